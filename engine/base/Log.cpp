@@ -1,0 +1,57 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace engine {
+
+namespace {
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+LogPriority g_lowestWritten = LogPriority::Debug;
+
+char priorityLetter(LogPriority p) {
+    switch (p) {
+        case LogPriority::Debug: return 'D';
+        case LogPriority::Info: return 'I';
+        case LogPriority::Warning: return 'W';
+        case LogPriority::Error: return 'E';
+    }
+    return '?';
+}
+}  // namespace
+
+void logMessage(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string message;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        message.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+
+    if (currentSink()) {
+        currentSink()(priority, tag ? tag : "", message);
+    } else if (priority >= g_lowestWritten) {
+        std::fprintf(stderr, "%c/%s: %s\n", priorityLetter(priority), tag ? tag : "", message.c_str());
+    }
+}
+
+LogSink setLogSink(LogSink sink) {
+    LogSink old = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return old;
+}
+
+void setLogThreshold(LogPriority lowest) { g_lowestWritten = lowest; }
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/nodes/Layer.h"
+
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+Layer* Layer::create() { return createWith(&Layer::init); }
+
+bool Layer::init() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(Point(0.5f, 0.5f));
+    setContentSize(Director::shared().getWinSize());
+    return true;
+}
+
+LayerColor* LayerColor::create() { return createWith(&LayerColor::init); }
+
+LayerColor* LayerColor::create(const Color4B& color) {
+    return createWith<LayerColor, const Color4B&>(&LayerColor::initWithColor, color);
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+    return createWith<LayerColor, const Color4B&, float, float>(&LayerColor::initWithColor, color, width, height);
+}
+
+bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }
+
+bool LayerColor::initWithColor(const Color4B& color) {
+    Size win = Director::shared().getWinSize();
+    return initWithColor(color, win.width, win.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(Color3B{color.r, color.g, color.b});
+    setOpacity(color.a);
+    setContentSize(Size(width, height));
+    setShaderProgram(ShaderCache::shared().programForKey(kShaderPositionColor));
+    return true;
+}
+
+void LayerColor::drawColorFill() {
+    Color3B c = getDisplayedColor();
+    Color4B bytes = premultipliedBytes(Color4F::fromBytes(c, getDisplayedOpacity()));
+    float w = m_contentSize.width, h = m_contentSize.height;
+    V2F_C4B corners[4] = {{0, 0, bytes}, {w, 0, bytes}, {0, h, bytes}, {w, h, bytes}};
+    drawColoredVertices(corners, 4, GL_TRIANGLE_STRIP, m_tBlendFunc, m_pShaderProgram);
+}
+
+void LayerColor::draw() { drawColorFill(); }
+
+}  // namespace engine

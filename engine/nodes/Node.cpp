@@ -1,0 +1,289 @@
+#include "engine/nodes/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/base/Log.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/Matrix.h"
+
+namespace engine {
+
+Node* Node::create() { return createWith(&Node::init); }
+
+NodeRGBA* NodeRGBA::create() {
+    auto* node = new NodeRGBA();
+    node->init();
+    node->autorelease();
+    return node;
+}
+
+Node::Node() = default;
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    for (Node* child : m_vecChildren) {
+        child->m_pParent = nullptr;
+        child->release();
+    }
+    releaseAndClear(m_pUserObject);
+    releaseAndClear(m_pShaderProgram);
+}
+
+unsigned Node::nextOrderOfArrival() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+
+// ---- tree ----------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child ? child->m_iZOrder : 0, child ? child->m_iTag : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_iTag : kInvalidTag); }
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (!child) {
+        ENGINE_LOGE("Node", "addChild: the child is null (tag %d)", tag);
+        return;
+    }
+    if (child->m_pParent) {
+        ENGINE_LOGE("Node", "addChild: node with tag %d already has a parent; remove it first", child->m_iTag);
+        return;
+    }
+    if (child == this) {
+        ENGINE_LOGE("Node", "addChild: a node cannot be its own child (tag %d)", m_iTag);
+        return;
+    }
+    child->retain();
+    child->m_iZOrder = zOrder;
+    child->m_iTag = tag;
+    child->m_uOrderOfArrival = nextOrderOfArrival();
+    child->m_pParent = this;
+    m_vecChildren.push_back(child);
+    m_bReorderChildDirty = true;
+    if (m_bRunning) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : m_vecChildren)
+        if (child->m_iTag == tag) return child;
+    return nullptr;
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_pParent) m_pParent->removeChild(this, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    // The child may be released below; keep it alive until it is fully detached.
+    child->retain();
+    if (m_bRunning) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    auto found = std::find(m_vecChildren.begin(), m_vecChildren.end(), child);
+    if (found != m_vecChildren.end()) {
+        m_vecChildren.erase(found);
+        child->m_pParent = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->m_pParent != this) return;
+    detachChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        ENGINE_LOGW("Node", "removeChildByTag: no child with tag %d", tag);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<Node*> children = m_vecChildren;
+    for (Node* child : children) child->retain();
+    for (Node* child : children) {
+        if (child->m_pParent == this) detachChild(child, cleanup);
+        child->release();
+    }
+}
+
+void Node::reorderChild(Node* child, int zOrder) {
+    if (!child || child->m_pParent != this) return;
+    child->m_iZOrder = zOrder;
+    child->m_uOrderOfArrival = nextOrderOfArrival();
+    m_bReorderChildDirty = true;
+}
+
+void Node::setZOrder(int zOrder) {
+    if (m_pParent)
+        m_pParent->reorderChild(this, zOrder);
+    else
+        m_iZOrder = zOrder;
+}
+
+void Node::sortAllChildren() {
+    if (!m_bReorderChildDirty) return;
+    std::stable_sort(m_vecChildren.begin(), m_vecChildren.end(), [](const Node* a, const Node* b) {
+        if (a->m_iZOrder != b->m_iZOrder) return a->m_iZOrder < b->m_iZOrder;
+        return a->m_uOrderOfArrival < b->m_uOrderOfArrival;
+    });
+    m_bReorderChildDirty = false;
+}
+
+void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
+    std::vector<Node*> children = m_vecChildren;
+    for (Node* child : children) child->retain();
+    for (Node* child : children) fn(child);
+    for (Node* child : children) child->release();
+}
+
+// ---- geometry --------------------------------------------------------------
+
+void Node::setPosition(const Point& position) {
+    m_position = position;
+    setTransformDirty();
+}
+
+void Node::setAnchorPoint(const Point& anchor) {
+    m_anchorPoint = anchor;
+    setTransformDirty();
+}
+
+Point Node::getAnchorPointInPoints() const {
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    m_bIgnoreAnchorPointForPosition = ignore;
+    setTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+    setTransformDirty();
+}
+
+void Node::setScaleX(float scale) {
+    m_fScaleX = scale;
+    setTransformDirty();
+}
+
+void Node::setScaleY(float scale) {
+    m_fScaleY = scale;
+    setTransformDirty();
+}
+
+void Node::setRotation(float degrees) {
+    m_fRotation = degrees;
+    setTransformDirty();
+}
+
+// ---- colour ------------------------------------------------------------------
+
+uint8_t Node::getDisplayedOpacity() const {
+    if (!m_pParent || !m_pParent->m_bCascadeOpacity) return m_cOpacity;
+    return static_cast<uint8_t>(m_cOpacity * m_pParent->getDisplayedOpacity() / 255);
+}
+
+Color3B Node::getDisplayedColor() const {
+    if (!m_pParent || !m_pParent->m_bCascadeColor) return m_tColor;
+    Color3B parent = m_pParent->getDisplayedColor();
+    return {static_cast<uint8_t>(m_tColor.r * parent.r / 255), static_cast<uint8_t>(m_tColor.g * parent.g / 255),
+            static_cast<uint8_t>(m_tColor.b * parent.b / 255)};
+}
+
+// ---- transforms --------------------------------------------------------------
+
+AffineTransform Node::nodeToParentTransform() const {
+    if (!m_bTransformDirty) return m_transform;
+    Point anchor = getAnchorPointInPoints();
+    Point origin = m_position;
+    if (m_bIgnoreAnchorPointForPosition) origin += anchor;
+    float radians = -m_fRotation * std::numbers::pi_v<float> / 180.0f;
+    m_transform = AffineTransform::translation(origin.x, origin.y)
+                      .concat(AffineTransform::rotation(radians))
+                      .concat(AffineTransform::scaling(m_fScaleX, m_fScaleY))
+                      .concat(AffineTransform::translation(-anchor.x, -anchor.y));
+    m_bTransformDirty = false;
+    return m_transform;
+}
+
+AffineTransform Node::nodeToWorldTransform() const {
+    AffineTransform t = nodeToParentTransform();
+    for (const Node* p = getParent(); p; p = p->getParent()) t = p->nodeToParentTransform().concat(t);
+    return t;
+}
+
+Point Node::convertToNodeSpace(const Point& worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
+
+Point Node::convertToWorldSpace(const Point& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+Point Node::convertToNodeSpaceAR(const Point& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Point Node::convertToWorldSpaceAR(const Point& nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().applyToRect(Rect(Point(), m_contentSize));
+}
+
+// ---- drawing -----------------------------------------------------------------
+
+void Node::setShaderProgram(GLProgram* program) { assignRetained(m_pShaderProgram, program); }
+
+void Node::transform() { modelViewStack().multiply(Mat4::fromAffine(nodeToParentTransform())); }
+
+void Node::drawSubtree() {
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < m_vecChildren.size() && m_vecChildren[i]->m_iZOrder < 0; ++i) m_vecChildren[i]->visit();
+    draw();
+    for (; i < m_vecChildren.size(); ++i) m_vecChildren[i]->visit();
+}
+
+void Node::visit() {
+    if (!m_bVisible) return;
+    modelViewStack().push();
+    transform();
+    drawSubtree();
+    modelViewStack().pop();
+}
+
+// ---- life cycle ----------------------------------------------------------------
+
+void Node::onEnter() {
+    m_bRunning = true;
+    forEachChildSafely([](Node* child) { child->onEnter(); });
+}
+
+void Node::onEnterTransitionDidFinish() {
+    forEachChildSafely([](Node* child) { child->onEnterTransitionDidFinish(); });
+}
+
+void Node::onExitTransitionDidStart() {
+    forEachChildSafely([](Node* child) { child->onExitTransitionDidStart(); });
+}
+
+void Node::onExit() {
+    m_bRunning = false;
+    forEachChildSafely([](Node* child) { child->onExit(); });
+}
+
+void Node::cleanup() {
+    forEachChildSafely([](Node* child) { child->cleanup(); });
+}
+
+}  // namespace engine

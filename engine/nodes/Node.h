@@ -1,0 +1,210 @@
+// Node: the element of the scene graph.
+//
+// A node has a parent (not retained) and children (retained) drawn in
+// z-order, ties in the order they arrived. Its transform to the parent is
+//   translate(position) * rotate(-rotation degrees) * scale * translate(-anchor)
+// with the anchor given as a fraction of the content size; nodes that ignore
+// the anchor for their position (layers, scenes) place their bottom-left
+// corner at the position instead.
+//
+// Drawing is immediate: `visit` pushes the model-view matrix, applies the
+// transform, visits children of negative z, calls `draw`, visits the rest
+// and pops. Subclasses override `draw` to issue GL calls, or `visit` to wrap
+// their subtree (stencil masks, render-texture passes).
+//
+// Colour and opacity: every node has its own ("real") colour and opacity;
+// what it shows ("displayed") is multiplied by the parent's displayed values
+// when the parent cascades them.
+//
+// Life cycle: a node added under a running node receives onEnter and
+// onEnterTransitionDidFinish; removal sends onExitTransitionDidStart and
+// onExit, and, with clean-up, `cleanup`.
+//
+// Threading: engine thread only.
+//
+//   Node* group = Node::create();
+//   group->setPosition(100, 200);
+//   group->addChild(Sprite::create("star.png"), 1);
+//   scene->addChild(group);
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class GLProgram;
+
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    Node();
+    virtual bool init();
+    ~Node() override;
+
+    // ---- tree ------------------------------------------------------------
+    void addChild(Node* child);
+    void addChild(Node* child, int zOrder);
+    virtual void addChild(Node* child, int zOrder, int tag);
+    Node* getChildByTag(int tag) const;
+    const std::vector<Node*>& getChildren() const { return m_vecChildren; }
+    size_t getChildrenCount() const { return m_vecChildren.size(); }
+    // Virtual so that a node can hide its parent while drawing off screen.
+    virtual Node* getParent() const { return m_pParent; }
+
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int zOrder);
+    // Orders children by z, ties by arrival (stable). Called before each visit.
+    virtual void sortAllChildren();
+
+    int getZOrder() const { return m_iZOrder; }
+    void setZOrder(int zOrder);
+    unsigned getOrderOfArrival() const { return m_uOrderOfArrival; }
+
+    int getTag() const { return m_iTag; }
+    void setTag(int tag) { m_iTag = tag; }
+    // Free pointer for the owner's use; the node neither owns nor reads it.
+    void* getUserData() const { return m_pUserData; }
+    void setUserData(void* data) { m_pUserData = data; }
+    // An engine object the node keeps alive (retained), e.g. a layout's animation manager.
+    Ref* getUserObject() const { return m_pUserObject; }
+    void setUserObject(Ref* object) { assignRetained(m_pUserObject, object); }
+
+    // ---- geometry --------------------------------------------------------
+    const Point& getPosition() const { return m_position; }
+    virtual void setPosition(const Point& position);
+    void setPosition(float x, float y) { setPosition(Point(x, y)); }
+    float getPositionX() const { return m_position.x; }
+    float getPositionY() const { return m_position.y; }
+
+    const Point& getAnchorPoint() const { return m_anchorPoint; }
+    virtual void setAnchorPoint(const Point& anchor);
+    Point getAnchorPointInPoints() const;
+    bool isIgnoreAnchorPointForPosition() const { return m_bIgnoreAnchorPointForPosition; }
+    void ignoreAnchorPointForPosition(bool ignore);
+
+    const Size& getContentSize() const { return m_contentSize; }
+    virtual void setContentSize(const Size& size);
+
+    float getScaleX() const { return m_fScaleX; }
+    float getScaleY() const { return m_fScaleY; }
+    float getScale() const { return m_fScaleX; }
+    virtual void setScaleX(float scale);
+    virtual void setScaleY(float scale);
+    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+
+    // Degrees, clockwise.
+    float getRotation() const { return m_fRotation; }
+    virtual void setRotation(float degrees);
+
+    bool isVisible() const { return m_bVisible; }
+    virtual void setVisible(bool visible) { m_bVisible = visible; }
+
+    // ---- colour ----------------------------------------------------------
+    // Whether the node is one of the colour-carrying kinds (sprites, colour
+    // layers, labels, colour nodes) whose colour a layout may set.
+    virtual bool isColorNode() const { return false; }
+    uint8_t getOpacity() const { return m_cOpacity; }
+    virtual void setOpacity(uint8_t opacity) { m_cOpacity = opacity; }
+    const Color3B& getColor() const { return m_tColor; }
+    virtual void setColor(const Color3B& color) { m_tColor = color; }
+    uint8_t getDisplayedOpacity() const;
+    Color3B getDisplayedColor() const;
+    bool isCascadeOpacityEnabled() const { return m_bCascadeOpacity; }
+    void setCascadeOpacityEnabled(bool enabled) { m_bCascadeOpacity = enabled; }
+    bool isCascadeColorEnabled() const { return m_bCascadeColor; }
+    void setCascadeColorEnabled(bool enabled) { m_bCascadeColor = enabled; }
+
+    // ---- transforms ------------------------------------------------------
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+    Point convertToNodeSpace(const Point& worldPoint) const;
+    Point convertToWorldSpace(const Point& nodePoint) const;
+    // The same, measured from the anchor point instead of the bottom-left corner.
+    Point convertToNodeSpaceAR(const Point& worldPoint) const;
+    Point convertToWorldSpaceAR(const Point& nodePoint) const;
+    // The content rectangle in the parent's space.
+    Rect boundingBox() const;
+
+    // ---- drawing ---------------------------------------------------------
+    virtual void visit();
+    virtual void draw() {}
+    // Multiplies the node's transform into the model-view matrix.
+    void transform();
+    GLProgram* getShaderProgram() const { return m_pShaderProgram; }
+    void setShaderProgram(GLProgram* program);   // retains
+    // Whether the node limits its subtree to an area (touch clipping asks this).
+    virtual bool hasClippingArea() const { return false; }
+
+    // ---- life cycle ------------------------------------------------------
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    // Stops what the node runs (actions, schedules), for it and all children.
+    virtual void cleanup();
+    bool isRunning() const { return m_bRunning; }
+
+protected:
+    // Calls fn on each child while holding a reference to every one of them,
+    // so a call-back that removes children cannot pull a child out from under us.
+    void forEachChildSafely(const std::function<void(Node*)>& fn);
+    // The middle of a visit, after the transform: sorts the children, visits
+    // those of negative z, calls draw and visits the others.
+    void drawSubtree();
+    void setTransformDirty() { m_bTransformDirty = true; }
+
+    Point m_position;                          // in the parent's space
+    Point m_anchorPoint;                       // fraction of the content size
+    Size m_contentSize;                        // points
+    float m_fScaleX = 1, m_fScaleY = 1;
+    float m_fRotation = 0;                     // degrees, clockwise
+    bool m_bIgnoreAnchorPointForPosition = false;
+    bool m_bVisible = true;
+
+    Color3B m_tColor = Color3B::white();       // the node's own colour
+    uint8_t m_cOpacity = 255;                  // the node's own opacity
+    bool m_bCascadeOpacity = false;            // children multiply their opacity by ours
+    bool m_bCascadeColor = false;              // children multiply their colour by ours
+
+    Node* m_pParent = nullptr;                 // not retained
+    std::vector<Node*> m_vecChildren;          // retained, in draw order after sorting
+    bool m_bReorderChildDirty = false;
+    int m_iZOrder = 0;
+    unsigned m_uOrderOfArrival = 0;            // ties in z keep this order
+    int m_iTag = kInvalidTag;
+    void* m_pUserData = nullptr;               // not owned
+    Ref* m_pUserObject = nullptr;              // retained
+    GLProgram* m_pShaderProgram = nullptr;     // retained; null for nodes that draw nothing
+    bool m_bRunning = false;                   // between onEnter and onExit
+
+private:
+    void detachChild(Node* child, bool cleanup);
+    static unsigned nextOrderOfArrival();
+
+    mutable AffineTransform m_transform;       // cached node-to-parent transform
+    mutable bool m_bTransformDirty = true;
+};
+
+// A plain node that carries colour and opacity for the layouts and the
+// colour-cascading subtrees built on it.
+class NodeRGBA : public Node {
+public:
+    static NodeRGBA* create();
+    bool isColorNode() const override { return true; }
+};
+
+}  // namespace engine

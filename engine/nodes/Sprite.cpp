@@ -1,0 +1,183 @@
+#include "engine/nodes/Sprite.h"
+
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Sprite* Sprite::create() { return createWith(&Sprite::init); }
+
+Sprite* Sprite::create(const std::string& file) {
+    return createWith<Sprite, const std::string&>(&Sprite::initWithFile, file);
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return createWith<Sprite, const std::string&, const Rect&>(&Sprite::initWithFile, file, rect);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return createWith<Sprite, Texture2D*>(&Sprite::initWithTexture, texture);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return createWith<Sprite, Texture2D*, const Rect&>(&Sprite::initWithTexture, texture, rect);
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return createWith(&Sprite::initWithSpriteFrame, frame);
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWith(&Sprite::initWithSpriteFrameName, name);
+}
+
+Sprite::~Sprite() { releaseAndClear(m_pTexture); }
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = TextureCache::shared().addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    Texture2D* texture = TextureCache::shared().addImage(file);
+    if (!texture) return false;
+    return initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) {
+        ENGINE_LOGE("Sprite", "a sprite was made from a null texture");
+        return false;
+    }
+    return initWithTexture(texture, Rect(Point(), texture->getContentSize()));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!Node::init()) return false;
+    m_anchorPoint = Point(0.5f, 0.5f);
+    m_bFlipX = m_bFlipY = false;
+    setShaderProgram(ShaderCache::shared().programForKey(kShaderPositionTextureColor));
+    releaseAndClear(m_pTexture);
+    setTexture(texture);
+    updateBlendFunc();
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) {
+        ENGINE_LOGE("Sprite", "a sprite was made from a null sprite frame");
+        return false;
+    }
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::shared().spriteFrameByName(name);
+    if (!frame) return false;
+    return initWithSpriteFrame(frame);
+}
+
+void Sprite::updateBlendFunc() {
+    bool premultiplied = !m_pTexture || m_pTexture->hasPremultipliedAlpha();
+    m_tBlendFunc = premultiplied ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
+    m_bOpacityModifyRGB = premultiplied;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture == m_pTexture) return;
+    assignRetained(m_pTexture, texture);
+    updateBlendFunc();
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    m_rect = rect;
+    m_bRectRotated = rotated;
+    setContentSize(untrimmedSize);
+    m_offsetPosition = Point((untrimmedSize.width - rect.size.width) / 2 + m_unflippedOffsetFromCentre.x,
+                             (untrimmedSize.height - rect.size.height) / 2 + m_unflippedOffsetFromCentre.y);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    m_unflippedOffsetFromCentre = frame->getOffset();
+    setTexture(frame->getTexture());
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    return frame && frame->getTexture() == m_pTexture && frame->getRect() == m_rect;
+}
+
+Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
+    Quad q{};
+    float x1 = m_offsetPosition.x, y1 = m_offsetPosition.y;
+    float x2 = x1 + m_rect.size.width, y2 = y1 + m_rect.size.height;
+    Point bl = toTarget.apply({x1, y1}), br = toTarget.apply({x2, y1});
+    Point tl = toTarget.apply({x1, y2}), tr = toTarget.apply({x2, y2});
+    q.bl.x = bl.x; q.bl.y = bl.y; q.br.x = br.x; q.br.y = br.y;
+    q.tl.x = tl.x; q.tl.y = tl.y; q.tr.x = tr.x; q.tr.y = tr.y;
+
+    Color3B c = getDisplayedColor();
+    uint8_t alpha = getDisplayedOpacity();
+    Color4B colour{c.r, c.g, c.b, alpha};
+    if (m_bOpacityModifyRGB) {
+        colour.r = static_cast<uint8_t>(c.r * alpha / 255);
+        colour.g = static_cast<uint8_t>(c.g * alpha / 255);
+        colour.b = static_cast<uint8_t>(c.b * alpha / 255);
+    }
+    q.bl.color = q.br.color = q.tl.color = q.tr.color = colour;
+
+    if (!m_pTexture) return q;
+    // Texture rectangle in texture coordinates; v = 0 is the image's top row.
+    float scale = m_pTexture->getContentScale();
+    float texW = static_cast<float>(m_pTexture->getPixelsWide());
+    float texH = static_cast<float>(m_pTexture->getPixelsHigh());
+    float rx = m_rect.origin.x * scale, ry = m_rect.origin.y * scale;
+    float rw = m_rect.size.width * scale, rh = m_rect.size.height * scale;
+    if (m_bRectRotated) std::swap(rw, rh);
+    float left = rx / texW, right = (rx + rw) / texW;
+    float top = ry / texH, bottom = (ry + rh) / texH;
+
+    if (!m_bRectRotated) {
+        if (m_bFlipX) std::swap(left, right);
+        if (m_bFlipY) std::swap(top, bottom);
+        q.bl.u = left;  q.bl.v = bottom;
+        q.br.u = right; q.br.v = bottom;
+        q.tl.u = left;  q.tl.v = top;
+        q.tr.u = right; q.tr.v = top;
+    } else {
+        // Stored turned 90 degrees clockwise: the image's left edge runs along the top.
+        if (m_bFlipX) std::swap(top, bottom);
+        if (m_bFlipY) std::swap(left, right);
+        q.bl.u = left;  q.bl.v = top;
+        q.br.u = left;  q.br.v = bottom;
+        q.tl.u = right; q.tl.v = top;
+        q.tr.u = right; q.tr.v = bottom;
+    }
+    return q;
+}
+
+void Sprite::draw() {
+    if (!m_pTexture) return;
+    Quad quad = makeQuad(AffineTransform::identity());
+    drawTexturedQuads(&quad, 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
+}
+
+}  // namespace engine

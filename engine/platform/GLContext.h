@@ -1,0 +1,21 @@
+// GLContext: the OpenGL ES 2.0 context and surface the engine draws into.
+//
+// The headless EGL context (tests, the launcher's scripted runs) and the
+// desktop window both implement it. The engine only needs to make the
+// context current, present a frame and know the surface size in pixels.
+#pragma once
+
+namespace engine {
+
+class GLContext {
+public:
+    virtual ~GLContext() = default;
+
+    virtual bool makeCurrent() = 0;
+    // Presents the finished frame (a no-op for off-screen surfaces).
+    virtual void swapBuffers() = 0;
+    virtual int getPixelWidth() const = 0;
+    virtual int getPixelHeight() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// GLState: a cache of the GL state the engine changes on every draw.
+//
+// The current program, the texture bound to unit 0 and the blend function
+// are set through here so that repeated draws skip redundant GL calls. Code
+// that changes these directly with GL must call `invalidate` afterwards; so
+// must the host after the GL context was re-created.
+//
+// Threading: engine thread only.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+namespace engine {
+
+struct BlendFunc {
+    GLenum src = GL_ONE;
+    GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
+    constexpr bool operator==(const BlendFunc&) const = default;
+
+    static constexpr BlendFunc premultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+    static constexpr BlendFunc straightAlpha() { return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; }
+    static constexpr BlendFunc disabled() { return {GL_ONE, GL_ZERO}; }
+};
+
+// Vertex attribute slots every built-in program binds its attributes to.
+enum VertexAttrib : GLuint {
+    kVertexAttribPosition = 0,
+    kVertexAttribColor = 1,
+    kVertexAttribTexCoords = 2,
+};
+
+namespace glstate {
+
+void useProgram(GLuint program);
+void bindTexture2D(GLuint texture);
+// Forgets a deleted texture so a new one with the same name is bound again.
+void deleteTexture(GLuint texture);
+void deleteProgram(GLuint program);
+void blendFunc(GLenum src, GLenum dst);
+inline void blendFunc(BlendFunc f) { blendFunc(f.src, f.dst); }
+// Enables exactly the listed attribute arrays (a mask of 1 << VertexAttrib).
+void enableVertexAttribs(unsigned mask);
+// Forgets everything cached; the next call of each kind reaches GL.
+void invalidate();
+// Blending on, depth test off, the premultiplied blend function, unit 0 active.
+void restoreDefaults();
+
+}  // namespace glstate
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+inline uint8_t premultiply(uint8_t colour, uint8_t alpha) {
+    return static_cast<uint8_t>((colour * alpha + 127) / 255);
+}
+
+inline uint8_t unpremultiply(uint8_t colour, uint8_t alpha) {
+    if (alpha == 0) return 0;
+    unsigned value = (colour * 255u + alpha / 2u) / alpha;
+    return static_cast<uint8_t>(value > 255 ? 255 : value);
+}
+
+}  // namespace
+
+bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!bytes || length == 0) {
+        error = "the file is empty";
+        return false;
+    }
+    if (!png_image_begin_read_from_memory(&image, bytes, length)) {
+        error = std::string("not a readable PNG (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        error = std::string("corrupt PNG data (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        uint8_t alpha = rgba[i + 3];
+        if (alpha == 255) continue;
+        rgba[i] = premultiply(rgba[i], alpha);
+        rgba[i + 1] = premultiply(rgba[i + 1], alpha);
+        rgba[i + 2] = premultiply(rgba[i + 2], alpha);
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba = std::move(rgba);
+    return true;
+}
+
+Image* Image::createWithImageFile(const std::string& name) {
+    return createWith(&Image::initWithImageFile, name);
+}
+
+Image* Image::createWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
+    return createWith(&Image::initWithImageData, bytes, length, nameForLog);
+}
+
+Image* Image::createWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    return createWith(&Image::initWithRawData, rgba, width, height, premultiplied);
+}
+
+bool Image::initWithImageFile(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    ResolvedPath resolved = FileUtils::shared().resolve(name);
+    if (!resolved.found || !FileUtils::shared().getFileData(resolved.path, bytes)) {
+        ENGINE_LOGE("Image", "%s: image file not found", name.c_str());
+        return false;
+    }
+    if (!initWithImageData(bytes.data(), bytes.size(), resolved.path)) return false;
+    m_strFilePath = resolved.path;
+    return true;
+}
+
+bool Image::initWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
+    DecodedPixels pixels;
+    std::string error;
+    if (!decodePng(bytes, length, pixels, error)) {
+        ENGINE_LOGE("Image", "%s: %s", nameForLog.c_str(), error.c_str());
+        return false;
+    }
+    return initWithDecodedPixels(std::move(pixels));
+}
+
+bool Image::initWithDecodedPixels(DecodedPixels&& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0) return false;
+    m_iWidth = pixels.width;
+    m_iHeight = pixels.height;
+    m_vecData = std::move(pixels.rgba);
+    m_bPremultiplied = true;
+    return true;
+}
+
+bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    if (width <= 0 || height <= 0) {
+        ENGINE_LOGE("Image", "raw image of %d x %d pixels: both sides must be positive", width, height);
+        return false;
+    }
+    size_t length = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    m_vecData.assign(length, 0);
+    if (rgba) std::memcpy(m_vecData.data(), rgba, length);
+    m_iWidth = width;
+    m_iHeight = height;
+    m_bPremultiplied = premultiplied;
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, bool withAlpha) const {
+    if (m_vecData.empty()) {
+        ENGINE_LOGE("Image", "%s: nothing to save, the image is empty", path.c_str());
+        return false;
+    }
+    std::vector<uint8_t> pixels;
+    size_t count = static_cast<size_t>(m_iWidth) * static_cast<size_t>(m_iHeight);
+    pixels.reserve(count * (withAlpha ? 4 : 3));
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &m_vecData[i * 4];
+        uint8_t alpha = p[3];
+        bool divide = withAlpha && m_bPremultiplied && alpha != 255;
+        for (int c = 0; c < 3; ++c) pixels.push_back(divide ? unpremultiply(p[c], alpha) : p[c]);
+        if (withAlpha) pixels.push_back(alpha);
+    }
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(m_iWidth);
+    image.height = static_cast<png_uint_32>(m_iHeight);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // Write beside the target and rename, so a failed write never leaves a
+    // half-written file where a good picture may have been.
+    std::string partial = path + ".partial";
+    if (!png_image_write_to_file(&image, partial.c_str(), 0, pixels.data(), 0, nullptr)) {
+        ENGINE_LOGE("Image", "%s: cannot write PNG (%s)", path.c_str(), image.message);
+        png_image_free(&image);
+        std::remove(partial.c_str());
+        return false;
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        ENGINE_LOGE("Image", "%s: cannot move the written PNG into place", path.c_str());
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

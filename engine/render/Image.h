@@ -1,0 +1,62 @@
+// Image: pixels in memory, 8-bit RGBA, rows from the top.
+//
+// PNG files decode with colour premultiplied by alpha (what the engine's
+// blending expects). A missing or corrupt file gives a failed init (null
+// from `create`) and one diagnostic naming the file. Saving writes PNG with
+// or without the alpha channel; premultiplied pixels are divided back so the
+// file holds ordinary colours.
+//
+// `decodePng` is a plain function that touches no engine state, so the
+// texture cache's worker thread may call it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+struct DecodedPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;   // width * height * 4 bytes, premultiplied
+};
+
+// False with `error` set to the reason (without the file name) on failure.
+bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::string& error);
+
+class Image : public Ref {
+public:
+    static Image* createWithImageFile(const std::string& name);
+    static Image* createWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog);
+    // Copies width * height * 4 bytes of RGBA (rows from the top).
+    static Image* createWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
+
+    bool initWithImageFile(const std::string& name);
+    bool initWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog);
+    bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
+    bool initWithDecodedPixels(DecodedPixels&& pixels);
+
+    int getWidth() const { return m_iWidth; }
+    int getHeight() const { return m_iHeight; }
+    uint8_t* getData() { return m_vecData.data(); }
+    const uint8_t* getData() const { return m_vecData.data(); }
+    size_t getDataLen() const { return m_vecData.size(); }
+    bool isPremultipliedAlpha() const { return m_bPremultiplied; }
+    // The file the pixels came from, empty for images made in memory.
+    const std::string& getFilePath() const { return m_strFilePath; }
+
+    // Writes a PNG; false with a diagnostic naming the path when it cannot.
+    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+
+private:
+    int m_iWidth = 0;                // pixels
+    int m_iHeight = 0;               // pixels
+    std::vector<uint8_t> m_vecData;  // RGBA8, rows from the top
+    bool m_bPremultiplied = true;    // colour already multiplied by alpha
+    std::string m_strFilePath;       // full path when loaded from a file
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+TextureCache& TextureCache::shared() {
+    static TextureCache cache;
+    return cache;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopping = true;
+    }
+    m_wakeWorker.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+    // Textures are left to the process end: their GL context may already be gone.
+}
+
+std::string TextureCache::keyFor(const std::string& name) const {
+    return FileUtils::shared().fullPathForFilename(name);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, Image* image, float scale, bool keepImage) {
+    Texture2D* texture = Texture2D::createWithImage(image, scale);
+    if (!texture) return nullptr;
+    Entry entry;
+    entry.texture = texture;
+    entry.scale = scale;
+    texture->retain();
+    if (keepImage) {
+        entry.image = image;
+        image->retain();
+    }
+    removeTextureForKey(key);
+    m_mapTextures[key] = entry;
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (name.empty()) {
+        ENGINE_LOGE("TextureCache", "an image was asked for with an empty file name");
+        return nullptr;
+    }
+    ResolvedPath resolved = FileUtils::shared().resolve(name);
+    auto found = m_mapTextures.find(resolved.path);
+    if (found != m_mapTextures.end()) return found->second.texture;
+    Image* image = Image::createWithImageFile(resolved.path);
+    if (!image) return nullptr;
+    return insert(resolved.path, image, resolved.scale, false);
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    auto found = m_mapTextures.find(key);
+    if (found != m_mapTextures.end()) return found->second.texture;
+    return insert(key, image, 1.0f, true);
+}
+
+void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback) {
+    ResolvedPath resolved = FileUtils::shared().resolve(name);
+    auto found = m_mapTextures.find(resolved.path);
+    if (found != m_mapTextures.end()) {
+        if (callback) callback(found->second.texture);
+        return;
+    }
+    auto& waiting = m_mapWaiting[resolved.path];
+    bool alreadyQueued = !waiting.empty();
+    waiting.push_back(std::move(callback));
+    if (alreadyQueued) return;
+
+    AsyncJob job;
+    job.key = resolved.path;
+    job.scale = resolved.scale;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queueToDecode.push_back(std::move(job));
+        if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
+    }
+    m_wakeWorker.notify_one();
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        AsyncJob job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wakeWorker.wait(lock, [this] { return m_bStopping || !m_queueToDecode.empty(); });
+            if (m_bStopping) return;
+            job = std::move(m_queueToDecode.front());
+            m_queueToDecode.pop_front();
+        }
+        std::vector<uint8_t> bytes;
+        if (!FileUtils::shared().getFileData(job.key, bytes))
+            job.error = "image file not found";
+        else
+            job.ok = decodePng(bytes.data(), bytes.size(), job.pixels, job.error);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queueDecoded.push_back(std::move(job));
+    }
+}
+
+bool TextureCache::hasPendingAsyncLoads() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_mapWaiting.empty() || !m_queueDecoded.empty();
+}
+
+void TextureCache::processAsyncLoads() {
+    std::deque<AsyncJob> decoded;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        decoded.swap(m_queueDecoded);
+    }
+    for (AsyncJob& job : decoded) {
+        Texture2D* texture = nullptr;
+        if (!job.ok) {
+            ENGINE_LOGE("TextureCache", "%s: %s", job.key.c_str(), job.error.c_str());
+        } else if (auto cached = m_mapTextures.find(job.key); cached != m_mapTextures.end()) {
+            texture = cached->second.texture;   // loaded synchronously in the meantime
+        } else {
+            Image* image = new Image();
+            if (image->initWithDecodedPixels(std::move(job.pixels))) texture = insert(job.key, image, job.scale, false);
+            image->release();
+        }
+        std::vector<AsyncCallback> callbacks;
+        if (auto waiting = m_mapWaiting.find(job.key); waiting != m_mapWaiting.end()) {
+            callbacks.swap(waiting->second);
+            m_mapWaiting.erase(waiting);
+        }
+        for (AsyncCallback& callback : callbacks)
+            if (callback) callback(texture);
+    }
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    auto found = m_mapTextures.find(name);
+    if (found == m_mapTextures.end()) found = m_mapTextures.find(keyFor(name));
+    return found == m_mapTextures.end() ? nullptr : found->second.texture;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = m_mapTextures.begin(); it != m_mapTextures.end(); ++it) {
+        if (it->second.texture != texture) continue;
+        Entry entry = it->second;
+        m_mapTextures.erase(it);
+        entry.texture->release();
+        if (entry.image) entry.image->release();
+        return;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    auto found = m_mapTextures.find(name);
+    if (found == m_mapTextures.end()) return;
+    Entry entry = found->second;
+    m_mapTextures.erase(found);
+    entry.texture->release();
+    if (entry.image) entry.image->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_mapTextures.begin(); it != m_mapTextures.end();) {
+        if (it->second.texture->retainCount() == 1) {
+            Entry entry = it->second;
+            it = m_mapTextures.erase(it);
+            entry.texture->release();
+            if (entry.image) entry.image->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    std::map<std::string, Entry> old;
+    old.swap(m_mapTextures);
+    for (auto& [key, entry] : old) {
+        entry.texture->release();
+        if (entry.image) entry.image->release();
+    }
+}
+
+void TextureCache::reloadAllTextures() {
+    for (auto& [key, entry] : m_mapTextures) {
+        if (entry.image) {
+            entry.texture->reloadWithImage(entry.image);
+            continue;
+        }
+        Image* image = Image::createWithImageFile(key);
+        if (!image || !entry.texture->reloadWithImage(image))
+            ENGINE_LOGE("TextureCache", "%s: could not be reloaded", key.c_str());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+// TextureCache: textures by the full path of their image file.
+//
+// `addImage` loads, decodes and uploads on the calling (engine) thread and
+// answers the cached texture on later calls. `addImageAsync` reads and
+// decodes on a worker thread; the upload and the callback happen on the
+// engine thread inside `processAsyncLoads`, which the main loop calls every
+// frame. The cache holds one reference to each texture; `removeUnusedTextures`
+// drops those nobody else holds.
+//
+// Use:
+//   Texture2D* crayon = TextureCache::shared().addImage("game/img/crayon.png");
+//   TextureCache::shared().addImageAsync("big.png", [](Texture2D* t) { ... });
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Texture2D;
+
+class TextureCache {
+public:
+    // Receives the texture, or null when the file was missing or corrupt.
+    using AsyncCallback = std::function<void(Texture2D*)>;
+
+    static TextureCache& shared();
+
+    // Null with a diagnostic naming the file when it is missing or corrupt.
+    Texture2D* addImage(const std::string& name);
+    // Caches a texture made from pixels in memory under `key`.
+    Texture2D* addImage(Image* image, const std::string& key);
+    void addImageAsync(const std::string& name, AsyncCallback callback);
+    // Uploads what the worker decoded and runs the callbacks (engine thread).
+    void processAsyncLoads();
+    // Whether async loads are still queued or decoded but not yet delivered.
+    bool hasPendingAsyncLoads();
+
+    Texture2D* textureForKey(const std::string& name) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& name);
+    void removeUnusedTextures();
+    void removeAllTextures();
+    // Uploads every cached texture again (after the GL context was re-created).
+    void reloadAllTextures();
+    size_t count() const { return m_mapTextures.size(); }
+
+private:
+    struct Entry {
+        Texture2D* texture = nullptr;   // retained
+        Image* image = nullptr;         // retained for textures made from memory, else null
+        float scale = 1.0f;             // content scale of the folder the file came from
+    };
+    struct AsyncJob {
+        std::string key;                // full path
+        float scale = 1.0f;
+        bool ok = false;
+        DecodedPixels pixels;
+        std::string error;
+    };
+
+    TextureCache() = default;
+    ~TextureCache();
+    std::string keyFor(const std::string& name) const;
+    Texture2D* insert(const std::string& key, Image* image, float scale, bool keepImage);
+    void workerLoop();
+
+    std::map<std::string, Entry> m_mapTextures;                  // by full path or key
+    std::map<std::string, std::vector<AsyncCallback>> m_mapWaiting; // callbacks by full path, engine thread
+
+    std::mutex m_mutex;                  // guards the two queues and m_bStopping
+    std::condition_variable m_wakeWorker;
+    std::deque<AsyncJob> m_queueToDecode;
+    std::deque<AsyncJob> m_queueDecoded;
+    bool m_bStopping = false;
+    std::thread m_worker;                // started on the first async load
+};
+
+}  // namespace engine

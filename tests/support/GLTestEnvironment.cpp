@@ -1,0 +1,70 @@
+#include "support/GLTestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/HeadlessGLContext.h"
+#include "engine/runtime/Director.h"
+
+namespace testsupport {
+
+namespace {
+std::unique_ptr<engine::HeadlessGLContext> g_context;
+std::string g_failure;
+}  // namespace
+
+void GLTestEnvironment::SetUp() {
+    g_context = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure);
+    if (!g_context) return;
+    engine::Director& director = engine::Director::shared();
+    director.setGLContext(g_context.get());
+    director.setGLDefaultValues();
+    director.setProjection2D();
+}
+
+void GLTestEnvironment::TearDown() {
+    engine::AutoreleasePool::shared().drain();
+    engine::Director::shared().setGLContext(nullptr);
+}
+
+bool GLTestEnvironment::hasContext() { return g_context != nullptr; }
+
+const std::string& GLTestEnvironment::failure() { return g_failure; }
+
+LogCapture::LogCapture() {
+    engine::setLogSink([this](engine::LogPriority, const std::string& tag, const std::string& message) {
+        m_text += tag + ": " + message + "\n";
+    });
+}
+
+LogCapture::~LogCapture() { engine::setLogSink({}); }
+
+TempDir::TempDir() {
+    std::random_device seed;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / ("colouring-test-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(candidate)) {
+            m_path = candidate.string();
+            return;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& bytes) const {
+    std::string path = file(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,58 @@
+// The headless GL context every rendering test draws into.
+//
+// One context per test program, made before the first test and kept to the
+// end: `main` registers the environment. Tests that draw call
+// `requireGL()` first; without a context they fail with the reason.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testsupport {
+
+constexpr int kSurfaceWidth = 64;
+constexpr int kSurfaceHeight = 64;
+
+class GLTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+    static bool hasContext();
+    static const std::string& failure();
+};
+
+// Fails the current test (and returns false) when there is no GL context.
+#define REQUIRE_GL()                                                                   \
+    do {                                                                               \
+        if (!::testsupport::GLTestEnvironment::hasContext())                          \
+            FAIL() << "no headless GL context: " << ::testsupport::GLTestEnvironment::failure(); \
+    } while (0)
+
+// Collects the engine's diagnostic lines for as long as it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    const std::string& text() const { return m_text; }
+    bool contains(const std::string& piece) const { return m_text.find(piece) != std::string::npos; }
+
+private:
+    std::string m_text;
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Writes bytes to a file in the folder and answers its full path.
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,33 @@
+// Pixel helpers for rendering tests: make small images, read single pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+
+namespace engine {
+class Image;
+class Texture2D;
+std::ostream& operator<<(std::ostream& out, const Color4B& c);
+}  // namespace engine
+
+namespace testsupport {
+
+// The pixel at column x, row y (row 0 at the top).
+engine::Color4B pixelAt(const engine::Image* image, int x, int y);
+
+// An image from a list of pixels, rows from the top.
+engine::Image* makeImage(int width, int height, const std::vector<engine::Color4B>& pixels, bool premultiplied = true);
+// The same, uploaded as a texture with nearest sampling.
+engine::Texture2D* makeTexture(int width, int height, const std::vector<engine::Color4B>& pixels);
+// A single-colour texture.
+engine::Texture2D* makeSolidTexture(int width, int height, engine::Color4B colour);
+
+// Every pixel of the image equals `expected` (reports the first that does not).
+::testing::AssertionResult allPixelsAre(const engine::Image* image, engine::Color4B expected);
+
+}  // namespace testsupport
