@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -84,10 +85,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
             allRead = false;
             continue;
         }
+        // `rect` is the region as stored; a rotated frame is stored turned, so
+        // its own width is the stored height.
         bool rotated = f.get("rotated", false).asBool();
+        if (rotated) std::swap(rect[2], rect[3]);
         if (!f.isMember("sourceSize")) {
-            source[0] = rotated ? rect[3] : rect[2];
-            source[1] = rotated ? rect[2] : rect[3];
+            source[0] = rect[2];
+            source[1] = rect[3];
         } else if (!readNumbers(f["sourceSize"], source, 2)) {
             ENGINE_LOGE(tag, "%s: frame \"%s\": \"sourceSize\" must be [width, height]", sheetFile.c_str(), name.c_str());
             allRead = false;

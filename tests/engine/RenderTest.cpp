@@ -66,6 +66,18 @@ TEST(Render, FlipsMirrorTheTextureInPlace) {
     EXPECT_EQ(pixelAt(image, 1, 1), kRed);
 }
 
+TEST(Render, RotatedSheetFramesShowUpright) {
+    REQUIRE_GL();
+    // A 1 x 2 frame (red above green) stored turned clockwise: green, red.
+    Texture2D* sheet = makeTexture(2, 1, {kGreen, kRed});
+    Sprite* sprite = Sprite::createWithTexture(sheet);
+    sprite->setTextureRect(Rect(0, 0, 1, 2), true, Size(1, 2));
+    sprite->setAnchorPoint({0, 0});
+    Image* image = drawInto(1, 2, {0, 0, 0, 0}, {sprite});
+    EXPECT_EQ(pixelAt(image, 0, 0), kRed);
+    EXPECT_EQ(pixelAt(image, 0, 1), kGreen);
+}
+
 TEST(Render, OpacityScalesAPremultipliedSpriteAndBlendsOver) {
     REQUIRE_GL();
     Sprite* white = spriteAt(makeSolidTexture(2, 2, kWhite), 0, 0);

@@ -109,6 +109,7 @@ TEST_F(TextureCacheTest, SpriteSheetFramesAndTheirErrors) {
     ASSERT_NE(frames.spriteFrameByName("left.png"), nullptr);
     EXPECT_EQ(frames.spriteFrameByName("left.png")->getRect(), Rect(0, 0, 2, 2));
     EXPECT_TRUE(frames.spriteFrameByName("turned.png")->isRotated());
+    EXPECT_EQ(frames.spriteFrameByName("turned.png")->getRect(), Rect(2, 0, 1, 2));
     EXPECT_EQ(frames.spriteFrameByName("turned.png")->getOriginalSize(), Size(1, 2));
 
     m_dir.write("bad.json", "{ not json");
