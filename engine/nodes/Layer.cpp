@@ -15,6 +15,58 @@ bool Layer::init() {
     return true;
 }
 
+void Layer::registerWithTouchDispatcher() {
+    Director::shared().getTouchDispatcher().addTargetedDelegate(this, m_iTouchPriority, m_bSwallowsTouches);
+}
+
+void Layer::setTouchEnabled(bool enabled) {
+    if (m_bTouchEnabled == enabled) return;
+    m_bTouchEnabled = enabled;
+    if (!m_bRunning) return;
+    if (enabled)
+        registerWithTouchDispatcher();
+    else
+        Director::shared().getTouchDispatcher().removeDelegate(this);
+}
+
+void Layer::setTouchPriority(int priority) {
+    if (m_iTouchPriority == priority) return;
+    m_iTouchPriority = priority;
+    if (m_bTouchEnabled && m_bRunning) Director::shared().getTouchDispatcher().setPriority(priority, this);
+}
+
+void Layer::setSwallowsTouches(bool swallows) {
+    if (m_bSwallowsTouches == swallows) return;
+    m_bSwallowsTouches = swallows;
+    if (m_bTouchEnabled && m_bRunning) {
+        Director::shared().getTouchDispatcher().removeDelegate(this);
+        registerWithTouchDispatcher();
+    }
+}
+
+void Layer::setKeypadEnabled(bool enabled) {
+    if (m_bKeypadEnabled == enabled) return;
+    m_bKeypadEnabled = enabled;
+    if (!m_bRunning) return;
+    KeypadDispatcher& keypad = Director::shared().getKeypadDispatcher();
+    if (enabled)
+        keypad.addDelegate(this);
+    else
+        keypad.removeDelegate(this);
+}
+
+void Layer::onEnter() {
+    if (m_bTouchEnabled) registerWithTouchDispatcher();
+    if (m_bKeypadEnabled) Director::shared().getKeypadDispatcher().addDelegate(this);
+    Node::onEnter();
+}
+
+void Layer::onExit() {
+    if (m_bTouchEnabled) Director::shared().getTouchDispatcher().removeDelegate(this);
+    if (m_bKeypadEnabled) Director::shared().getKeypadDispatcher().removeDelegate(this);
+    Node::onExit();
+}
+
 LayerColor* LayerColor::create() { return createWith(&LayerColor::init); }
 
 LayerColor* LayerColor::create(const Color4B& color) {

@@ -1,19 +1,50 @@
-// Layer and LayerColor: window-sized groups, the second filled with a colour.
+// Layer and LayerColor: window-sized groups that can take touches and the back key.
 //
-// Both place their bottom-left corner at their position. A LayerColor
-// draws its content rectangle in its colour and opacity (premultiplied, with
-// a blend function the owner may change) before its children of z >= 0.
+// Both place their bottom-left corner at their position. A touch-enabled
+// layer registers itself as a targeted touch delegate (with its touch
+// priority and swallow flag) while it is running; a keypad-enabled layer
+// hears the back key while running. Switching either on or off while
+// running takes effect at once. Subclasses override the touch call-backs
+// (a layer claims no touch by default) and `registerWithTouchDispatcher`.
+//
+// A LayerColor draws its content rectangle in its colour and opacity
+// (premultiplied, with a blend function the owner may change).
 #pragma once
 
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Node.h"
 #include "engine/render/GLState.h"
 
 namespace engine {
 
-class Layer : public Node {
+class Layer : public Node, public TouchDelegate, public KeypadDelegate {
 public:
     static Layer* create();
     bool init() override;
+
+    bool isTouchEnabled() const { return m_bTouchEnabled; }
+    virtual void setTouchEnabled(bool enabled);
+    int getTouchPriority() const { return m_iTouchPriority; }
+    void setTouchPriority(int priority);
+    bool isSwallowsTouches() const { return m_bSwallowsTouches; }
+    void setSwallowsTouches(bool swallows);
+    bool isKeypadEnabled() const { return m_bKeypadEnabled; }
+    virtual void setKeypadEnabled(bool enabled);
+
+    // Adds the layer to the touch dispatcher; override to register differently.
+    virtual void registerWithTouchDispatcher();
+
+    bool touchBegan(Touch* touch) override { return false; }
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    bool m_bTouchEnabled = false;     // registered for touches while running
+    int m_iTouchPriority = 0;         // lower hears first
+    bool m_bSwallowsTouches = false;  // a claimed touch stops here
+    bool m_bKeypadEnabled = false;    // hears the back key while running
 };
 
 class LayerColor : public Layer {

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Matrix.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
 
 namespace engine {
 
@@ -24,6 +28,8 @@ Node::Node() = default;
 bool Node::init() { return true; }
 
 Node::~Node() {
+    Director::shared().getScheduler().unscheduleAllForTarget(this);
+    Director::shared().getActionManager().removeAllActionsFromTarget(this);
     for (Node* child : m_vecChildren) {
         child->m_pParent = nullptr;
         child->release();
@@ -262,10 +268,72 @@ void Node::visit() {
     modelViewStack().pop();
 }
 
+// ---- actions ---------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        ENGINE_LOGE("Node", "runAction: null action on node with tag %d", m_iTag);
+        return nullptr;
+    }
+    Director::shared().getActionManager().addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void Node::stopAllActions() { Director::shared().getActionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) { Director::shared().getActionManager().removeAction(action); }
+
+void Node::stopActionByTag(int tag) { Director::shared().getActionManager().removeActionByTag(tag, this); }
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::shared().getActionManager().getActionByTag(tag, const_cast<Node*>(this));
+}
+
+unsigned Node::numberOfRunningActions() const {
+    return Director::shared().getActionManager().numberOfRunningActionsInTarget(const_cast<Node*>(this));
+}
+
+// ---- schedules -------------------------------------------------------------------
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    Director::shared().getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority, !m_bRunning);
+}
+
+void Node::unscheduleUpdate() { Director::shared().getScheduler().unscheduleUpdate(this); }
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, Scheduler::kRepeatForever, 0);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
+    Director::shared().getScheduler().schedule(selector, this, interval, repeat, delay, !m_bRunning);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
+
+void Node::unschedule(SEL_SCHEDULE selector) { Director::shared().getScheduler().unschedule(selector, this); }
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return Director::shared().getScheduler().isScheduled(selector, const_cast<Node*>(this));
+}
+
+void Node::unscheduleAllSelectors() { Director::shared().getScheduler().unscheduleAllForTarget(this); }
+
+void Node::pauseSchedulerAndActions() {
+    Director::shared().getScheduler().pauseTarget(this);
+    Director::shared().getActionManager().pauseTarget(this);
+}
+
+void Node::resumeSchedulerAndActions() {
+    Director::shared().getScheduler().resumeTarget(this);
+    Director::shared().getActionManager().resumeTarget(this);
+}
+
 // ---- life cycle ----------------------------------------------------------------
 
 void Node::onEnter() {
     m_bRunning = true;
+    resumeSchedulerAndActions();
     forEachChildSafely([](Node* child) { child->onEnter(); });
 }
 
@@ -278,11 +346,14 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    pauseSchedulerAndActions();
     m_bRunning = false;
     forEachChildSafely([](Node* child) { child->onExit(); });
 }
 
 void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
     forEachChildSafely([](Node* child) { child->cleanup(); });
 }
 

@@ -34,9 +34,11 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/runtime/Selectors.h"
 
 namespace engine {
 
+class Action;
 class GLProgram;
 
 class Node : public Ref {
@@ -148,6 +150,32 @@ public:
     void setShaderProgram(GLProgram* program);   // retains
     // Whether the node limits its subtree to an area (touch clipping asks this).
     virtual bool hasClippingArea() const { return false; }
+
+    // ---- actions -----------------------------------------------------------
+    // Runs the action on this node (paused until the node is running). Answers it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    unsigned numberOfRunningActions() const;
+
+    // ---- schedules ---------------------------------------------------------
+    // Calls `update(dt)` every frame; lower priorities run first.
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    virtual void update(float dt) {}
+    void schedule(SEL_SCHEDULE selector) { schedule(selector, 0); }
+    void schedule(SEL_SCHEDULE selector, float interval);
+    void schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay);
+    void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    void unschedule(SEL_SCHEDULE selector);
+    bool isScheduled(SEL_SCHEDULE selector) const;
+    void unscheduleAllSelectors();
+    // Pauses (resumes) this node's schedules and actions; leaving (entering) the stage does it.
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
 
     // ---- life cycle ------------------------------------------------------
     virtual void onEnter();

@@ -78,11 +78,10 @@ const BuiltIn kBuiltIns[] = {
 }  // namespace
 
 ShaderCache& ShaderCache::shared() {
-    static ShaderCache cache;
-    return cache;
+    // Never destroyed: what it holds may outlive the GL context at process exit.
+    static ShaderCache* cache = new ShaderCache();
+    return *cache;
 }
-
-ShaderCache::~ShaderCache() = default;   // programs die with the process and its context
 
 void ShaderCache::loadDefaultShaders() {
     for (const BuiltIn& builtIn : kBuiltIns) {

@@ -34,7 +34,6 @@ public:
 
 private:
     ShaderCache() = default;
-    ~ShaderCache();
     void loadDefaultShaders();
 
     std::map<std::string, GLProgram*> m_mapPrograms;   // retained

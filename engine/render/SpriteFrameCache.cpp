@@ -27,8 +27,9 @@ bool readNumbers(const Json::Value& value, float* out, unsigned count) {
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::shared() {
-    static SpriteFrameCache cache;
-    return cache;
+    // Never destroyed: what it holds may outlive the GL context at process exit.
+    static SpriteFrameCache* cache = new SpriteFrameCache();
+    return *cache;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

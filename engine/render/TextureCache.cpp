@@ -7,19 +7,11 @@
 namespace engine {
 
 TextureCache& TextureCache::shared() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed: what it holds may outlive the GL context at process exit.
+    static TextureCache* cache = new TextureCache();
+    return *cache;
 }
 
-TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStopping = true;
-    }
-    m_wakeWorker.notify_all();
-    if (m_worker.joinable()) m_worker.join();
-    // Textures are left to the process end: their GL context may already be gone.
-}
 
 std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::shared().fullPathForFilename(name);
@@ -79,7 +71,11 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueToDecode.push_back(std::move(job));
-        if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
+        // The worker lives as long as the process, like the cache.
+        if (!m_bWorkerStarted) {
+            std::thread(&TextureCache::workerLoop, this).detach();
+            m_bWorkerStarted = true;
+        }
     }
     m_wakeWorker.notify_one();
 }
@@ -89,8 +85,7 @@ void TextureCache::workerLoop() {
         AsyncJob job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wakeWorker.wait(lock, [this] { return m_bStopping || !m_queueToDecode.empty(); });
-            if (m_bStopping) return;
+            m_wakeWorker.wait(lock, [this] { return !m_queueToDecode.empty(); });
             job = std::move(m_queueToDecode.front());
             m_queueToDecode.pop_front();
         }

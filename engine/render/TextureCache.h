@@ -68,7 +68,6 @@ private:
     };
 
     TextureCache() = default;
-    ~TextureCache();
     std::string keyFor(const std::string& name) const;
     Texture2D* insert(const std::string& key, Image* image, float scale, bool keepImage);
     void workerLoop();
@@ -76,12 +75,11 @@ private:
     std::map<std::string, Entry> m_mapTextures;                  // by full path or key
     std::map<std::string, std::vector<AsyncCallback>> m_mapWaiting; // callbacks by full path, engine thread
 
-    std::mutex m_mutex;                  // guards the two queues and m_bStopping
+    std::mutex m_mutex;                  // guards the two queues
     std::condition_variable m_wakeWorker;
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
-    bool m_bStopping = false;
-    std::thread m_worker;                // started on the first async load
+    bool m_bWorkerStarted = false;       // the decode thread starts with the first async load
 };
 
 }  // namespace engine

@@ -2,18 +2,39 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/nodes/Node.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/TransitionScene.h"
 #include "engine/platform/GLContext.h"
+#include "engine/platform/PermissionService.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/PixelReadback.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Scheduler.h"
 
 namespace engine {
 
 Director& Director::shared() {
-    static Director director;
-    return director;
+    // Never destroyed: nodes released at process exit still reach their scheduler.
+    static Director* director = new Director();
+    return *director;
 }
+
+Director::Director()
+    : m_pScheduler(std::make_unique<Scheduler>()),
+      m_pActionManager(std::make_unique<ActionManager>()),
+      m_pTouchDispatcher(std::make_unique<TouchDispatcher>()),
+      m_pKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
+    ActionManager* actions = m_pActionManager.get();
+    m_pScheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, nullptr, Scheduler::kPrioritySystem, false);
+}
+
+// ---- screen ----------------------------------------------------------------------
 
 void Director::setGLContext(GLContext* context) {
     m_pContext = context;
@@ -38,8 +59,16 @@ void Director::updateWinSize() {
         m_winSize = m_frameSize;
 }
 
-float Director::getViewScale() const {
-    return m_winSize.width > 0 ? m_frameSize.width / m_winSize.width : 1.0f;
+float Director::getViewScale() const { return m_winSize.width > 0 ? m_frameSize.width / m_winSize.width : 1.0f; }
+
+Point Director::convertToGL(const Point& viewPoint) const {
+    float scale = getViewScale();
+    return {viewPoint.x / scale, m_winSize.height - viewPoint.y / scale};
+}
+
+Point Director::convertToUI(const Point& glPoint) const {
+    float scale = getViewScale();
+    return {glPoint.x * scale, (m_winSize.height - glPoint.y) * scale};
 }
 
 void Director::setProjection2D() {
@@ -53,13 +82,125 @@ void Director::setGLDefaultValues() {
     glClearColor(0, 0, 0, 1);
 }
 
+// ---- scenes -------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_LOGE("Director", "runWithScene: the scene is null");
+        return;
+    }
+    if (m_pRunningScene || !m_vecSceneStack.empty()) {
+        ENGINE_LOGE("Director", "runWithScene: a scene is already running; use replaceScene");
+        return;
+    }
+    m_bEnded = false;
+    m_bPurgeNextLoop = false;
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_LOGE("Director", "replaceScene: the scene is null");
+        return;
+    }
+    if (m_vecSceneStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    m_vecSceneStack.back()->release();
+    m_vecSceneStack.back() = scene;
+    m_bSendCleanupToScene = true;
+    m_pNextScene = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        ENGINE_LOGE("Director", "pushScene: the scene is null");
+        return;
+    }
+    scene->retain();
+    m_vecSceneStack.push_back(scene);
+    m_bSendCleanupToScene = false;
+    m_pNextScene = scene;
+}
+
+void Director::popScene() {
+    if (m_vecSceneStack.size() <= 1) {
+        end();
+        return;
+    }
+    m_vecSceneStack.back()->release();
+    m_vecSceneStack.pop_back();
+    m_bSendCleanupToScene = true;
+    m_pNextScene = m_vecSceneStack.back();
+}
+
+void Director::setNextScene() {
+    Scene* next = m_pNextScene;
+    m_pNextScene = nullptr;
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+
+    // A transition coming in takes over the exit calls of the scene it replaces.
+    Scene* old = m_pRunningScene;
+    m_pRunningScene = nullptr;
+    if (old && !nextIsTransition) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (m_bSendCleanupToScene) old->cleanup();
+    }
+    next->retain();
+    m_pRunningScene = next;
+    if (old) old->release();
+    // A transition going out has already entered the scene it leaves behind.
+    if (!runningIsTransition) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::purge() {
+    m_bPurgeNextLoop = false;
+    m_pNextScene = nullptr;
+    if (Scene* running = m_pRunningScene) {
+        m_pRunningScene = nullptr;
+        running->onExitTransitionDidStart();
+        running->onExit();
+        running->cleanup();
+        running->release();
+    }
+    std::vector<Scene*> stack;
+    stack.swap(m_vecSceneStack);
+    for (Scene* scene : stack) scene->release();
+    m_bEnded = true;
+    stopAnimation();
+}
+
+// ---- main loop --------------------------------------------------------------------------
+
+void Director::mainLoop(float dt) {
+    if (m_bPurgeNextLoop) {
+        purge();
+    } else if (m_bAnimating && !m_bEnded) {
+        TextureCache::shared().processAsyncLoads();
+        PermissionService::shared().deliverAnswers();
+        m_pScheduler->update(dt);
+        if (m_pNextScene) setNextScene();
+        drawFrame(m_pRunningScene);
+        present();
+        ++m_uTotalFrames;
+    }
+    AutoreleasePool::shared().drain();
+}
+
 void Director::drawFrame(Node* root) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (root) {
-        modelViewStack().push();
-        root->visit();
-        modelViewStack().pop();
-    }
+    if (!root) return;
+    modelViewStack().push();
+    root->visit();
+    modelViewStack().pop();
 }
 
 void Director::present() {

@@ -1,22 +1,43 @@
-// Director: the screen the engine draws to and how design points map onto it.
+// Director: the screen, the scene stack and the main loop.
 //
-// The GL surface has a frame size in pixels. The app lays out its screens
-// in design points; with the fixed-width policy the design width is kept and
+// Screen: the GL surface has a frame size in pixels. Screens are laid out in
+// design points; with the fixed-width policy the design width is kept and
 // the design height follows the screen's aspect ratio, so one design point
-// is frame width / design width pixels in both directions. The 2D
-// projection maps the window (0, 0)-(win width, win height) in points onto
-// the whole frame, y up.
+// is frame width / design width pixels both ways. The 2D projection maps
+// the window (0, 0)-(win width, win height) onto the whole frame, y up.
+//
+// Scenes: `runWithScene` starts the first one; `replaceScene`, `pushScene`
+// and `popScene` take effect at the start of the next frame's drawing.
+// Popping the last scene ends the loop (`isEnded`). A replaced scene gets
+// its exit calls and, when `isSendCleanupToScene`, its clean-up (actions
+// and schedules stopped); a pushed-over one keeps its state. Transitions
+// take over those calls for the scenes they hold.
+//
+// Main loop: `mainLoop(dt)` is one frame, stepped with the given frame time
+// (tests pass exact steps; nothing sleeps): async loads and permission
+// answers delivered, the
+// scheduler (actions first), the scene switch, drawing, presenting, then
+// the autorelease pool drains. While animation is stopped, frames draw
+// nothing and time does not pass.
 //
 // Threading: engine thread only. The GL context is not owned.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
+class ActionManager;
 class GLContext;
 class Image;
+class KeypadDispatcher;
 class Node;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
 
 enum class ResolutionPolicy {
     None,        // one design point per pixel: the window is the frame size
@@ -27,39 +48,93 @@ class Director {
 public:
     static Director& shared();
 
+    // ---- screen -------------------------------------------------------------
     // Attaches the surface to draw to and sets the frame size from it.
     void setGLContext(GLContext* context);
     GLContext* getGLContext() const { return m_pContext; }
-
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return m_frameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return m_designSize; }
     // The window in design points.
     const Size& getWinSize() const { return m_winSize; }
     // Pixels per design point.
     float getViewScale() const;
+    // Pixels per point of the art (1 here: design scaling happens in the projection).
+    float getContentScaleFactor() const { return m_fContentScaleFactor; }
+    void setContentScaleFactor(float scale) { m_fContentScaleFactor = scale > 0 ? scale : 1.0f; }
+    // The screen's density in dots per inch, as the host or launcher reports it.
+    int getDPI() const { return m_iDPI; }
+    void setDPI(int dpi) { m_iDPI = dpi > 0 ? dpi : 160; }
+    // View pixels (origin top left, y down) to GL design points (origin bottom left, y up), and back.
+    Point convertToGL(const Point& viewPoint) const;
+    Point convertToUI(const Point& glPoint) const;
 
-    // Viewport over the whole frame and the orthographic window projection.
     void setProjection2D();
-    // Blending on, depth test off, default blend function, clear colour.
+    // Blending on, depth test off, default blend function, clear colour; forgets cached GL state.
     void setGLDefaultValues();
 
-    // Clears the frame and draws `root` (a scene) once.
+    // ---- scenes ----------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    Scene* getRunningScene() const { return m_pRunningScene; }
+    size_t getSceneCount() const { return m_vecSceneStack.size(); }
+    bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+
+    // ---- main loop -------------------------------------------------------------
+    void mainLoop(float dt);
+    double getAnimationInterval() const { return m_dAnimationInterval; }
+    void setAnimationInterval(double seconds) { m_dAnimationInterval = seconds > 0 ? seconds : 1.0 / 60; }
+    void stopAnimation() { m_bAnimating = false; }
+    void startAnimation() { m_bAnimating = true; }
+    bool isAnimating() const { return m_bAnimating; }
+    // Ends the loop at the next frame: the scenes exit and are released.
+    void end() { m_bPurgeNextLoop = true; }
+    bool isEnded() const { return m_bEnded; }
+    unsigned getTotalFrames() const { return m_uTotalFrames; }
+
+    // Clears the frame and draws `root` once (the main loop draws the running scene this way).
     void drawFrame(Node* root);
     // Shows the drawn frame (swaps the surface's buffers).
     void present();
     // The frame as it is now, rows from the top (null without a context).
     Image* readFramePixels() const;
 
-private:
-    Director() = default;
-    void updateWinSize();
+    Scheduler& getScheduler() { return *m_pScheduler; }
+    ActionManager& getActionManager() { return *m_pActionManager; }
+    TouchDispatcher& getTouchDispatcher() { return *m_pTouchDispatcher; }
+    KeypadDispatcher& getKeypadDispatcher() { return *m_pKeypadDispatcher; }
 
-    GLContext* m_pContext = nullptr;              // not owned
+private:
+    Director();
+    void updateWinSize();
+    void setNextScene();
+    void purge();
+
+    GLContext* m_pContext = nullptr;               // not owned
     Size m_frameSize;                              // pixels
     Size m_designSize;                             // points, as asked for
     ResolutionPolicy m_ePolicy = ResolutionPolicy::None;
     Size m_winSize;                                // points, after the policy
+    float m_fContentScaleFactor = 1.0f;
+    int m_iDPI = 160;
+
+    std::vector<Scene*> m_vecSceneStack;           // retained; the top is the running or next scene
+    Scene* m_pRunningScene = nullptr;              // retained
+    Scene* m_pNextScene = nullptr;                 // not retained (the stack holds it); switched to next frame
+    bool m_bSendCleanupToScene = false;
+    bool m_bAnimating = true;
+    bool m_bPurgeNextLoop = false;
+    bool m_bEnded = false;
+    double m_dAnimationInterval = 1.0 / 60;        // seconds per frame
+    unsigned m_uTotalFrames = 0;
+
+    std::unique_ptr<Scheduler> m_pScheduler;
+    std::unique_ptr<ActionManager> m_pActionManager;
+    std::unique_ptr<TouchDispatcher> m_pTouchDispatcher;
+    std::unique_ptr<KeypadDispatcher> m_pKeypadDispatcher;
 };
 
 }  // namespace engine

@@ -1,0 +1,159 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+
+namespace engine {
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) {
+    for (Element* element : m_vecElements)
+        if (element->target == target) return element;
+    return nullptr;
+}
+
+const ActionManager::Element* ActionManager::find(const Node* target) const {
+    for (const Element* element : m_vecElements)
+        if (element->target == target) return element;
+    return nullptr;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        ENGINE_LOGE("ActionManager", "addAction needs an action and a target");
+        return;
+    }
+    Element* element = find(target);
+    if (!element) {
+        element = new Element();
+        element->target = target;
+        element->paused = paused;
+        target->retain();
+        m_vecElements.push_back(element);
+    }
+    if (std::find(element->actions.begin(), element->actions.end(), action) != element->actions.end()) {
+        ENGINE_LOGE("ActionManager", "the action is already running on node with tag %d", target->getTag());
+        return;
+    }
+    action->retain();
+    element->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Element& element, size_t index) {
+    Action* action = element.actions[index];
+    if (!action) return;
+    element.actions[index] = nullptr;
+    action->stop();
+    if (m_bUpdating)
+        m_vecDetached.push_back(action);   // it may be the action being stepped
+    else
+        action->release();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    for (Element* element : m_vecElements)
+        for (size_t i = 0; i < element->actions.size(); ++i)
+            if (element->actions[i] == action) {
+                detach(*element, i);
+                sweep();
+                return;
+            }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size(); ++i)
+        if (element->actions[i] && element->actions[i]->getTag() == tag) {
+            detach(*element, i);
+            break;
+        }
+    sweep();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (size_t i = 0; i < element->actions.size(); ++i) detach(*element, i);
+    sweep();
+}
+
+void ActionManager::removeAllActions() {
+    for (Element* element : m_vecElements)
+        for (size_t i = 0; i < element->actions.size(); ++i) detach(*element, i);
+    sweep();
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    const Element* element = find(target);
+    if (!element) return nullptr;
+    for (Action* action : element->actions)
+        if (action && action->getTag() == tag) return action;
+    return nullptr;
+}
+
+unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    const Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<unsigned>(std::count_if(element->actions.begin(), element->actions.end(),
+                                               [](const Action* a) { return a != nullptr; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    m_bUpdating = true;
+    std::vector<Node*> targets;
+    for (Element* element : m_vecElements) {
+        element->target->retain();
+        targets.push_back(element->target);
+    }
+    for (Node* target : targets) {
+        // Actions added during this step join at the end and run in it too.
+        for (size_t i = 0;; ++i) {
+            Element* element = find(target);
+            if (!element || element->paused || i >= element->actions.size()) break;
+            Action* action = element->actions[i];
+            if (!action) continue;
+            action->step(dt);
+            element = find(target);
+            if (element && i < element->actions.size() && element->actions[i] == action && action->isDone())
+                detach(*element, i);
+        }
+    }
+    m_bUpdating = false;
+    for (Action* action : m_vecDetached) action->release();
+    m_vecDetached.clear();
+    sweep();
+    for (Node* target : targets) target->release();
+}
+
+void ActionManager::sweep() {
+    if (m_bUpdating) return;
+    std::vector<Element*> emptied;
+    for (Element* element : m_vecElements) {
+        auto& list = element->actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        if (list.empty()) emptied.push_back(element);
+    }
+    for (Element* element : emptied) {
+        m_vecElements.erase(std::find(m_vecElements.begin(), m_vecElements.end(), element));
+        Node* target = element->target;
+        delete element;
+        target->release();   // may destroy the node, which may call back in here: the element is gone already
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// ActionManager: runs every node's actions, once per frame.
+//
+// Actions of one target run in the order they were added. A target with
+// running actions is retained until they finish or are removed, so a node
+// that removes itself in one of its actions lives until that step ends.
+// Actions may add and remove actions (their own included) while they run.
+// Removing an action stops it.
+//
+// Threading: engine thread only. The director steps it before every other
+// per-frame update.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ~ActionManager();
+
+    // Starts `action` on `target` (retaining both); paused targets wait.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, Node* target) const;
+    unsigned numberOfRunningActionsInTarget(Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target = nullptr;          // retained while it has actions
+        std::vector<Action*> actions;    // retained; null slots are removed ones awaiting the sweep
+        bool paused = false;
+    };
+
+    Element* find(const Node* target);
+    const Element* find(const Node* target) const;
+    void detach(Element& element, size_t index);
+    void sweep();
+
+    std::vector<Element*> m_vecElements;  // one per target, in the order targets got their first action
+    std::vector<Action*> m_vecDetached;   // removed while stepping; released after the step
+    bool m_bUpdating = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+// SimpleAudioEngine: sound effects and one background music channel.
+//
+// Names go through FileUtils, so search paths apply; effects are cached by
+// full path. Effects are decoded whole into memory and play on mixer
+// channels; each play answers a sound id (unique and increasing, 0 when
+// nothing played) that later calls use to stop, pause or query that sound.
+// Playing an effect that is not loaded yet loads it synchronously first.
+// Background music streams from its file; one piece is loaded at a time and
+// loading another replaces it.
+//
+// The audio device is opened on the first call that loads or plays. When it
+// cannot be opened (no device, no driver) one diagnostic says so and the
+// engine stays silent: loads answer false, plays answer 0, queries answer
+// "not playing", the rest does nothing. A missing or undecodable file gives
+// one diagnostic naming it and leaves what is loaded as it was. `end` frees
+// everything and closes the device; the next use opens it again.
+//
+// Threading: engine thread, except the decoding of `preloadEffectAsync`,
+// which runs on a worker thread of its own: the worker reads the file and
+// decodes it into a chunk that belongs to nobody until `processAsyncLoads`
+// (called by the main loop every frame) takes it into the table on the
+// engine thread. The worker touches no field but its queues; `end` joins it
+// before the device closes.
+//
+// Use:
+//   SimpleAudioEngine& audio = SimpleAudioEngine::shared();
+//   audio.preloadEffectAsync("game/sound/pop.wav");
+//   unsigned id = audio.playEffect("game/sound/pop.wav");
+//   audio.stopEffect(id);
+//   audio.playBackgroundMusic("game/sound/theme.ogg", true);
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// SDL_mixer's handles, declared the way SDL_mixer declares them.
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace engine {
+
+class SimpleAudioEngine {
+public:
+    static SimpleAudioEngine& shared();
+
+    // SDL's audio driver to use from the next opening of the device on
+    // ("dummy" plays into nothing, for tests); empty leaves the choice to SDL.
+    void setAudioDriver(const std::string& name);
+    // Opens the device if it is not open yet; whether sound can be played.
+    bool isAudioAvailable();
+
+    // Background music.
+    bool preloadBackgroundMusic(const std::string& path);
+    void playBackgroundMusic(const std::string& path, bool loop = false);
+    // Stops the music; `releaseData` also frees the loaded piece.
+    void stopBackgroundMusic(bool releaseData = false);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // Back to the start of the piece, if one is playing or paused.
+    void rewindBackgroundMusic();
+    // True while music sounds; false when paused or stopped.
+    bool isBackgroundMusicPlaying() const;
+    float getBackgroundMusicVolume() const { return m_fMusicVolume; }
+    // 0 (silent) to 1 (full), clamped.
+    void setBackgroundMusicVolume(float volume);
+
+    // Effects.
+    bool preloadEffect(const std::string& path);
+    // Queues the decoding on the worker; the effect is loaded once
+    // `processAsyncLoads` has taken it in.
+    void preloadEffectAsync(const std::string& path);
+    // Takes the effects the worker decoded into the table (engine thread).
+    void processAsyncLoads();
+    // Whether asynchronous preloads were asked for and not yet taken in.
+    bool hasPendingAsyncLoads() const { return !m_setPendingAsync.empty(); }
+    // The sound id, or 0 when nothing played.
+    unsigned playEffect(const std::string& path, bool loop = false);
+    void stopEffect(unsigned soundId);
+    void pauseEffect(unsigned soundId);
+    void resumeEffect(unsigned soundId);
+    void stopAllEffects();
+    // Stops the effect wherever it plays and frees it.
+    void unloadEffect(const std::string& path);
+    // True while the sound sounds; false when paused, finished or stopped.
+    bool isEffectPlaying(unsigned soundId) const;
+    bool isEffectLoaded(const std::string& path) const;
+    size_t loadedEffectCount() const { return m_mapEffects.size(); }
+    float getEffectsVolume() const { return m_fEffectsVolume; }
+    // 0 (silent) to 1 (full), clamped; applies to the effects playing too.
+    void setEffectsVolume(float volume);
+
+    // Frees every effect and the music and closes the device. Safe to call twice.
+    void end();
+
+private:
+    enum class DeviceState { Closed, Open, Unavailable };
+
+    struct AsyncJob {
+        std::string key;                 // full path
+        Mix_Chunk* chunk = nullptr;      // owned by the job until taken in; null when it failed
+        std::string error;               // why it failed
+    };
+
+    SimpleAudioEngine() = default;
+    ~SimpleAudioEngine();
+    bool ensureDevice();
+    std::string keyFor(const std::string& path) const;
+    Mix_Chunk* loadEffect(const std::string& key);
+    Mix_Music* loadMusic(const std::string& path);
+    int channelOf(unsigned soundId) const;
+    void applyVolumes();
+    void stopWorker();
+    void workerLoop();
+
+    DeviceState m_eDevice = DeviceState::Closed;    // opened on first load or play
+    std::string m_strDriver;                        // SDL audio driver; empty = SDL's choice
+    std::map<std::string, Mix_Chunk*> m_mapEffects; // owned, by full path
+    std::set<std::string> m_setPendingAsync;        // full paths queued and not taken in; engine thread
+    std::vector<unsigned> m_vecChannelSoundIds;     // sound id last started on each channel; 0 = none
+    unsigned m_uNextSoundId = 1;                    // never reused, not even after `end`
+    Mix_Music* m_pMusic = nullptr;                  // owned, null when no music is loaded
+    std::string m_strMusicPath;                     // full path of m_pMusic; empty when none
+    float m_fMusicVolume = 1.0f;                    // 0..1
+    float m_fEffectsVolume = 1.0f;                  // 0..1
+
+    std::mutex m_mutex;                  // guards the two queues and m_bStopping
+    std::condition_variable m_wakeWorker;
+    std::deque<AsyncJob> m_queueToDecode;
+    std::deque<AsyncJob> m_queueDecoded;
+    bool m_bStopping = false;
+    std::thread m_worker;                // started on the first asynchronous preload
+};
+
+}  // namespace engine

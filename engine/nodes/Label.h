@@ -1,0 +1,83 @@
+// Label: a sprite that shows a text, rendered with a TrueType font.
+//
+// The text is UTF-8; a line feed starts a new line. Without a box (zero
+// dimensions) the label is the size of its text: as wide as its widest line
+// and one line height (from the font's metrics) per line. With a box width,
+// words wrap to the box (a word wider than the box breaks between its
+// characters) and the label is the box's width; with a box height, it is the
+// box's height and lines beyond it are cut off. Inside the box each line is
+// aligned left, centre or right and the block of lines top, centre or
+// bottom. Spaces at the end of a line add no width. Sizes round up to whole
+// pixels; the font size is in points, one pixel each.
+//
+// The texture holds the glyph coverage as premultiplied white, so the node's
+// colour and opacity tint the text. It is rendered again whenever the text,
+// font, size, box or alignment changes to a different value, and kept
+// otherwise. An empty text gives a label of zero size that draws nothing.
+// The blend function survives re-rendering.
+//
+// Fonts: "system" or an empty name is DejaVu Sans; a name ending in ".ttf"
+// is a font file found through the file utilities (search paths apply). Any
+// other name, or a file that is missing or not a font, falls back to the
+// system font with one diagnostic naming it. Font files are loaded once and
+// shared by every label.
+//
+// Threading: engine thread only.
+//
+//   Label* title = Label::create("Pick a picture", "system", 32);
+//   title->setColor({40, 90, 200});
+//   Label* note = Label::create(text, "fonts/round.ttf", 18, Size(300, 0),
+//                               TextHAlignment::Centre, TextVAlignment::Top);
+#pragma once
+
+#include <string>
+
+#include "engine/nodes/Sprite.h"
+
+struct FT_FaceRec_;
+
+namespace engine {
+
+enum class TextHAlignment { Left, Centre, Right };
+enum class TextVAlignment { Top, Centre, Bottom };
+
+class Label : public Sprite {
+public:
+    // No box: the label is the size of its text, lines aligned left.
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
+                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+
+    const std::string& getString() const { return m_strText; }
+    void setString(const std::string& text);
+    const std::string& getFontName() const { return m_strFontName; }
+    void setFontName(const std::string& fontName);
+    float getFontSize() const { return m_fFontSize; }
+    void setFontSize(float fontSize);
+    // Zero in a dimension: that side follows the text.
+    const Size& getDimensions() const { return m_dimensions; }
+    void setDimensions(const Size& dimensions);
+    TextHAlignment getHorizontalAlignment() const { return m_eHAlignment; }
+    void setHorizontalAlignment(TextHAlignment alignment);
+    TextVAlignment getVerticalAlignment() const { return m_eVAlignment; }
+    void setVerticalAlignment(TextVAlignment alignment);
+
+private:
+    // Lays the text out, renders it and shows the result.
+    void updateTexture();
+    // Shows `texture` (null: nothing) at `size`, keeping the blend function.
+    void showTexture(Texture2D* texture, const Size& size);
+
+    std::string m_strText;                             // UTF-8, initially empty
+    std::string m_strFontName;                         // as given, e.g. "system" or "fonts/round.ttf"
+    FT_FaceRec_* m_pFace = nullptr;                    // owned by the font cache; null when no font loads
+    float m_fFontSize = 0;                             // points (pixels)
+    Size m_dimensions;                                 // the box in points; zero sides follow the text
+    TextHAlignment m_eHAlignment = TextHAlignment::Left;
+    TextVAlignment m_eVAlignment = TextVAlignment::Top;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Application: the app object the platform launches and notifies.
+//
+// One instance exists (the app's subclass, made by the host's native entry).
+// `run` calls `applicationDidFinishLaunching`; the host calls the
+// background and foreground hooks when the app leaves and regains the
+// screen. The current language comes from the device's preferred locales
+// (set by the host; the desktop reads LANGUAGE and LANG).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The order of these values is part of the app's language table.
+enum class LanguageType {
+    English = 0, Chinese, French, Italian, German, Spanish, Dutch, Russian, Korean, Japanese, Hungarian,
+    Portuguese, Arabic,
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    // The one instance, null before it is made.
+    static Application* sharedApplication();
+
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // Launches the app: answers the result of applicationDidFinishLaunching.
+    bool run();
+
+    // The device's preferred locales, most preferred first, as "language-REGION" texts.
+    const std::vector<std::string>& getPreferredLocales() const { return m_vecPreferredLocales; }
+    void setPreferredLocales(std::vector<std::string> locales);
+    // The first preferred locale's language among the supported ones; English otherwise.
+    LanguageType getCurrentLanguage() const;
+
+    // Locales from LANGUAGE ("de:en") or else LANG ("de_DE.UTF-8"), as "de-DE"; "en-US" when neither says.
+    static std::vector<std::string> localesFromEnvironment();
+    // The two-letter code of a language value ("en" for English).
+    static const char* languageCode(LanguageType language);
+
+private:
+    std::vector<std::string> m_vecPreferredLocales;   // never empty
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// Scheduler: per-frame updates and timed call-backs, stepped by the main loop.
+//
+// `update(dt)` runs, in this order, the per-frame updates by priority
+// (lower first; equal priorities in the order scheduled) and then the
+// timers in the order they were scheduled. Paused targets are skipped.
+//
+// A timer counts the frame time of every step after it was scheduled. With
+// a delay, it first fires once the delay has passed; after that it fires
+// each time `interval` has passed again (every step for interval 0). It
+// fires 1 + `repeat` times in all, or forever with kRepeatForever. The
+// call-back receives the time since it last fired (or since scheduling).
+// Times are summed in double precision with a microsecond of tolerance, so
+// 30 steps of 1/60 s reach a delay of 0.5 s on the 30th step.
+//
+// Call-backs may schedule and unschedule anything, themselves included;
+// timers added during a step start counting in the next one. Targets are
+// not retained: whoever schedules for a target unschedules before it dies
+// (nodes do it in their clean-up and destructor).
+//
+// Threading: engine thread only.
+//
+//   Scheduler& s = Director::shared().getScheduler();
+//   s.schedule(schedule_selector(Scene::tick), scene, 0.5f, Scheduler::kRepeatForever, 0, false);
+//   s.scheduleOnce([] { ... }, owner, "later", 0.7f);
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Selectors.h"
+
+namespace engine {
+
+class Ref;
+
+class Scheduler {
+public:
+    static constexpr unsigned kRepeatForever = UINT_MAX;
+    static constexpr int kPrioritySystem = INT_MIN;   // the action manager and engine services
+
+    using UpdateFunc = std::function<void(float dt)>;
+
+    // ---- timers -------------------------------------------------------------
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused);
+    // A timer identified by a key instead of a selector.
+    void schedule(UpdateFunc callback, Ref* target, const std::string& key, float interval, unsigned repeat,
+                  float delay, bool paused);
+    void scheduleOnce(std::function<void()> callback, Ref* target, const std::string& key, float delay);
+    void unschedule(SEL_SCHEDULE selector, Ref* target);
+    void unschedule(const std::string& key, Ref* target);
+    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
+    bool isScheduled(const std::string& key, Ref* target) const;
+
+    // ---- per-frame updates ---------------------------------------------------
+    // One per target; scheduling again replaces it.
+    void scheduleUpdate(UpdateFunc callback, Ref* target, int priority, bool paused);
+    void unscheduleUpdate(Ref* target);
+
+    // ---- targets ----------------------------------------------------------------
+    void unscheduleAllForTarget(Ref* target);
+    void pauseTarget(Ref* target);
+    void resumeTarget(Ref* target);
+    bool isTargetPaused(Ref* target) const;
+
+    // Speed factor applied to every dt (1 is real time).
+    void setTimeScale(float scale) { m_fTimeScale = scale; }
+    float getTimeScale() const { return m_fTimeScale; }
+
+    void update(float dt);
+
+private:
+    struct Timer {
+        Ref* target = nullptr;                 // not retained
+        SEL_SCHEDULE selector = nullptr;       // set for selector timers
+        std::string key;                       // set for keyed timers
+        UpdateFunc callback;
+        double interval = 0;
+        double delay = 0;
+        double elapsed = 0;                    // since the last firing
+        unsigned repeat = 0;
+        unsigned timesFired = 0;
+        bool useDelay = false;
+        bool removed = false;
+    };
+    struct Update {
+        Ref* target = nullptr;
+        int priority = 0;
+        UpdateFunc callback;
+        bool removed = false;
+    };
+
+    void addTimer(std::shared_ptr<Timer> timer, bool paused);
+    void fire(Timer& timer, double elapsed);
+    bool isPaused(const Ref* target) const;
+    void sweep();
+
+    std::vector<std::shared_ptr<Timer>> m_vecTimers;     // in scheduling order
+    std::vector<std::shared_ptr<Update>> m_vecUpdates;   // by priority, then scheduling order
+    std::vector<Ref*> m_vecPausedTargets;
+    float m_fTimeScale = 1.0f;
+    bool m_bUpdating = false;                            // inside update(): removals are deferred
+};
+
+}  // namespace engine

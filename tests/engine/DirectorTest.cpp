@@ -1,0 +1,196 @@
+// The scene stack, the stepped main loop and the transition base.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/nodes/TransitionScene.h"
+#include "engine/render/Image.h"
+#include "engine/runtime/Director.h"
+#include "support/GLTestEnvironment.h"
+#include "support/Pixels.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+// A scene that writes its life-cycle calls into a shared journal.
+class JournalScene : public Scene {
+public:
+    static JournalScene* create(const std::string& name, std::vector<std::string>* journal) {
+        auto* scene = new JournalScene();
+        scene->m_strName = name;
+        scene->m_pJournal = journal;
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void onEnter() override { note("enter"); Scene::onEnter(); }
+    void onEnterTransitionDidFinish() override { note("entered"); Scene::onEnterTransitionDidFinish(); }
+    void onExitTransitionDidStart() override { note("exiting"); Scene::onExitTransitionDidStart(); }
+    void onExit() override { note("exit"); Scene::onExit(); }
+    void cleanup() override { note("cleanup"); Scene::cleanup(); }
+
+private:
+    void note(const char* what) { m_pJournal->push_back(m_strName + "." + what); }
+    std::string m_strName;
+    std::vector<std::string>* m_pJournal = nullptr;
+};
+
+// A transition that waits its duration, then finishes.
+class WaitTransition : public TransitionScene {
+public:
+    static WaitTransition* create(float duration, Scene* scene) {
+        auto* t = new WaitTransition();
+        if (!t->initWithDuration(duration, scene)) {
+            delete t;
+            return nullptr;
+        }
+        t->autorelease();
+        return t;
+    }
+    void onEnter() override {
+        TransitionScene::onEnter();
+        runAction(Sequence::create({DelayTime::create(m_fDuration), CallFunc::create([this] { finish(); })}));
+    }
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Director& director = Director::shared();
+        director.end();
+        director.mainLoop(kFrame);   // the scenes exit and go
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::shared().mainLoop(kFrame);
+    }
+    std::vector<std::string> m_journal;
+};
+}  // namespace
+
+TEST_F(DirectorTest, ReplacePushAndPopTakeEffectAtTheNextFrame) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    JournalScene* a = JournalScene::create("a", &m_journal);
+    director.runWithScene(a);
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    frames(1);
+    EXPECT_EQ(director.getRunningScene(), a);
+
+    director.pushScene(JournalScene::create("b", &m_journal));
+    frames(1);
+    director.popScene();
+    frames(1);
+    director.replaceScene(JournalScene::create("c", &m_journal));
+    frames(1);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{
+                             "a.enter", "a.entered",
+                             "a.exiting", "a.exit", "b.enter", "b.entered",        // pushed over: no clean-up
+                             "b.exiting", "b.exit", "b.cleanup", "a.enter", "a.entered",
+                             "a.exiting", "a.exit", "a.cleanup", "c.enter", "c.entered"}));
+
+    m_journal.clear();
+    director.popScene();   // the last scene: the loop ends
+    frames(1);
+    EXPECT_TRUE(director.isEnded());
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"c.exiting", "c.exit", "c.cleanup"}));
+}
+
+TEST_F(DirectorTest, TheMainLoopStepsActionsDrawsAndStopsWhenAnimationStops) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    Scene* scene = Scene::create();
+    LayerColor* red = LayerColor::create(Color4B{255, 0, 0, 255});
+    red->setVisible(false);
+    red->runAction(Sequence::create({DelayTime::create(0.5f), Show::create()}));
+    scene->addChild(red);
+    director.runWithScene(scene);
+
+    // The scene enters during the first frame; its actions step from the second on.
+    frames(30);
+    EXPECT_EQ(testsupport::pixelAt(director.readFramePixels(), 0, 0), (Color4B{0, 0, 0, 255}));
+    director.stopAnimation();
+    frames(10);   // no time passes
+    EXPECT_FALSE(red->isVisible());
+    director.startAnimation();
+    frames(1);
+    EXPECT_TRUE(red->isVisible());
+    EXPECT_EQ(testsupport::pixelAt(director.readFramePixels(), 5, 5), (Color4B{255, 0, 0, 255}));
+}
+
+TEST_F(DirectorTest, ATransitionHandsOverWithTheOrderACrossFadeNeeds) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    JournalScene* a = JournalScene::create("a", &m_journal);
+    director.runWithScene(a);
+    frames(1);
+    m_journal.clear();
+
+    JournalScene* b = JournalScene::create("b", &m_journal);
+    auto* transition = WaitTransition::create(0.25f, b);
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->getOutScene(), a);
+    director.replaceScene(transition);
+    frames(1);
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"a.exiting", "b.enter"}));
+    EXPECT_FALSE(director.getTouchDispatcher().isDispatchEvents());
+
+    frames(16);   // 0.25 s of waiting, the finish, and the switch a frame later
+    EXPECT_EQ(director.getRunningScene(), b);
+    EXPECT_TRUE(director.getTouchDispatcher().isDispatchEvents());
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"a.exiting", "b.enter", "a.exit", "b.entered", "a.cleanup"}));
+    EXPECT_TRUE(b->isVisible());
+}
+
+namespace {
+struct TapReceiver : Ref {
+    void tapped(Ref* sender) { senders.push_back(sender); }
+    std::vector<Ref*> senders;
+};
+}  // namespace
+
+TEST_F(DirectorTest, AMenuItemActivatesOnlyWhenTheFingerLiftsOverIt) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    auto* receiver = new TapReceiver();
+    Sprite* image = Sprite::createWithTexture(testsupport::makeSolidTexture(10, 10, Color4B{0, 0, 255, 255}));
+    MenuItemSprite* item = MenuItemSprite::create(image, nullptr, nullptr, receiver, menu_selector(TapReceiver::tapped));
+    item->setPosition(20, 20);
+    MenuItem* hidden = MenuItem::create(receiver, menu_selector(TapReceiver::tapped));
+    hidden->setContentSize({64, 64});
+    hidden->setVisible(false);   // hidden items take no touches, even on top
+    Scene* scene = Scene::create();
+    scene->addChild(Menu::create({item, hidden}));
+    director.runWithScene(scene);
+    frames(1);
+
+    // The frame is 64 x 64 pixels at one point each; view y runs down.
+    auto at = [](float x, float y) { return std::vector<std::pair<int, Point>>{{0, {x, 64 - y}}}; };
+    TouchDispatcher& touches = director.getTouchDispatcher();
+    touches.handleTouchesBegin(at(20, 20));
+    EXPECT_TRUE(item->isSelected());
+    touches.handleTouchesMove(at(40, 40));
+    EXPECT_FALSE(item->isSelected());
+    touches.handleTouchesEnd(at(40, 40));
+    EXPECT_TRUE(receiver->senders.empty());
+
+    touches.handleTouchesBegin(at(18, 22));
+    touches.handleTouchesEnd(at(21, 19));
+    EXPECT_EQ(receiver->senders, (std::vector<Ref*>{item}));
+
+    item->setEnabled(false);
+    touches.handleTouchesBegin(at(20, 20));
+    touches.handleTouchesEnd(at(20, 20));
+    EXPECT_EQ(receiver->senders.size(), 1u);
+    receiver->release();
+}
