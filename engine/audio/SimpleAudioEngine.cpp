@@ -79,6 +79,9 @@ bool SimpleAudioEngine::ensureDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    // SDL_mixer marks a paused channel with the tick count, so a pause in the
+    // first millisecond of SDL's clock would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     m_vecChannelSoundIds.assign(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)), 0);
     m_eDevice = DeviceState::Open;
     applyVolumes();

@@ -68,4 +68,16 @@ T* createWith(bool (T::*initFn)(Params...), Args&&... args) {
     return nullptr;
 }
 
+// The same for an `init` without arguments, the class's own or inherited.
+template <typename T>
+T* createInitialised() {
+    T* object = new T();
+    if (object->init()) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
 }  // namespace engine

@@ -81,6 +81,10 @@ FT_Face faceForFontName(const std::string& fontName) {
     return systemFace();
 }
 
+// The smallest code point a UTF-8 sequence with this many continuation
+// bytes may carry; anything below is an overlong (malformed) encoding.
+constexpr char32_t kSmallestForContinuations[] = {0, 0x80, 0x800, 0x10000};
+
 // Code points of a UTF-8 text; each malformed sequence becomes U+FFFD.
 std::u32string decodeUtf8(const std::string& text) {
     std::u32string out;
@@ -93,14 +97,13 @@ std::u32string decodeUtf8(const std::string& text) {
             continue;
         }
         size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
         char32_t code = lead & (0x7F >> (extra + 1));
         size_t next = i + 1;
         while (next < text.size() && next <= i + extra && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
             code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
             ++next;
         }
-        bool valid = extra > 0 && next == i + 1 + extra && code >= kSmallest[extra] && code <= 0x10FFFF &&
+        bool valid = extra > 0 && next == i + 1 + extra && code >= kSmallestForContinuations[extra] && code <= 0x10FFFF &&
                      (code < 0xD800 || code > 0xDFFF);
         out += valid ? code : U'\uFFFD';
         i = next;

@@ -4,11 +4,11 @@
 // dimensions) the label is the size of its text: as wide as its widest line
 // and one line height (from the font's metrics) per line. With a box width,
 // words wrap to the box (a word wider than the box breaks between its
-// characters) and the label is the box's width; with a box height, it is the
-// box's height and lines beyond it are cut off. Inside the box each line is
-// aligned left, centre or right and the block of lines top, centre or
-// bottom. Spaces at the end of a line add no width. Sizes round up to whole
-// pixels; the font size is in points, one pixel each.
+// characters) and the label is the box's width; with a box height, it is
+// the box's height and text that does not fit is cut off. Inside the box
+// each line is aligned left, centre or right and the block of lines top,
+// centre or bottom. Spaces at the end of a line add no width. Sizes round up
+// to whole pixels; the font size is in points, one pixel each.
 //
 // The texture holds the glyph coverage as premultiplied white, so the node's
 // colour and opacity tint the text. It is rendered again whenever the text,

@@ -16,12 +16,7 @@ namespace engine {
 
 Node* Node::create() { return createWith(&Node::init); }
 
-NodeRGBA* NodeRGBA::create() {
-    auto* node = new NodeRGBA();
-    node->init();
-    node->autorelease();
-    return node;
-}
+NodeRGBA* NodeRGBA::create() { return createInitialised<NodeRGBA>(); }
 
 Node::Node() = default;
 
@@ -128,6 +123,32 @@ void Node::reorderChild(Node* child, int zOrder) {
     child->m_iZOrder = zOrder;
     child->m_uOrderOfArrival = nextOrderOfArrival();
     m_bReorderChildDirty = true;
+}
+
+void Node::replaceChild(Node* child, Node* replacement) {
+    auto found = std::find(m_vecChildren.begin(), m_vecChildren.end(), child);
+    if (found == m_vecChildren.end() || !replacement || replacement->m_pParent) {
+        ENGINE_LOGE("Node", "replaceChild: node with tag %d is not a child, or the replacement is null or has a parent", child ? child->m_iTag : kInvalidTag);
+        return;
+    }
+    replacement->retain();
+    replacement->m_iZOrder = child->m_iZOrder;
+    replacement->m_uOrderOfArrival = child->m_uOrderOfArrival;
+    replacement->m_pParent = this;
+    *found = replacement;
+    child->retain();
+    if (m_bRunning) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    child->cleanup();
+    child->m_pParent = nullptr;
+    child->release();   // the list's reference
+    child->release();
+    if (m_bRunning) {
+        replacement->onEnter();
+        replacement->onEnterTransitionDidFinish();
+    }
 }
 
 void Node::setZOrder(int zOrder) {

@@ -67,6 +67,9 @@ public:
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int zOrder);
+    // Puts `replacement` where `child` was: same place in the list, z-order and arrival.
+    // The old child leaves (with clean-up), the new one enters when this node is running.
+    void replaceChild(Node* child, Node* replacement);
     // Orders children by z, ties by arrival (stable). Called before each visit.
     virtual void sortAllChildren();
 

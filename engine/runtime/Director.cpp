@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -186,6 +187,7 @@ void Director::mainLoop(float dt) {
     } else if (m_bAnimating && !m_bEnded) {
         TextureCache::shared().processAsyncLoads();
         PermissionService::shared().deliverAnswers();
+        SimpleAudioEngine::shared().processAsyncLoads();
         m_pScheduler->update(dt);
         if (m_pNextScene) setNextScene();
         drawFrame(m_pRunningScene);

@@ -50,10 +50,10 @@ TEST_F(TextureCacheTest, AddImageCachesByFullPathAndRemovesUnused) {
     texture->retain();
     AutoreleasePool::shared().drain();   // the frame ends: only the cache and the test hold it
     cache.removeUnusedTextures();
-    EXPECT_EQ(cache.count(), 1u);   // still used by the test
+    EXPECT_EQ(cache.textureForKey(m_dir.file("green.png")), texture);   // still used by the test
     texture->release();
     cache.removeUnusedTextures();
-    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.textureForKey(m_dir.file("green.png")), nullptr);
 }
 
 TEST_F(TextureCacheTest, ImagesInScaledFoldersTakeTheirScaleAsContentScale) {

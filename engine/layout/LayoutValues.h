@@ -1,0 +1,42 @@
+// Typed values of layout files, read from their JSON form.
+//
+// Each reader answers the value, or nothing with `error` saying what the
+// JSON should have been; the layout reader adds the file, node and property.
+//
+// Points and sizes may be absolute or relative to a reference size (the
+// parent's content size, or the canvas size for a layout's root):
+//   [x, y]                                  points
+//   {"value": [x, y], "unit": "percent"}    percent of the reference size
+//   {"value": [x, y], "unit": "topLeft"}    x from the left, y down from the top (also topRight, bottomRight)
+//   [w, h] / {"value": [w, h], "unit": "percent"} / {"value": [l, t], "unit": "inset"}  sizes; inset = reference minus the value
+#pragma once
+
+#include <json/value.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/GLState.h"
+
+namespace engine::layoutvalues {
+
+std::optional<bool> readBool(const Json::Value& v, std::string& error);
+std::optional<float> readFloat(const Json::Value& v, std::string& error);
+std::optional<int> readInt(const Json::Value& v, std::string& error);
+std::optional<std::string> readText(const Json::Value& v, std::string& error);
+std::optional<Point> readPair(const Json::Value& v, std::string& error);   // [a, b] of numbers
+std::optional<Point> readPosition(const Json::Value& v, const Size& reference, std::string& error);
+std::optional<Size> readSize(const Json::Value& v, const Size& reference, std::string& error);
+// A number gives both axes the same scale.
+std::optional<Point> readScale(const Json::Value& v, std::string& error);
+// [r, g, b] of bytes or "#RRGGBB".
+std::optional<Color3B> readColor3(const Json::Value& v, std::string& error);
+// [source, destination] of names such as "one", "src_alpha", "one_minus_src_alpha", "dst_alpha", "zero".
+std::optional<BlendFunc> readBlendFunc(const Json::Value& v, std::string& error);
+
+// The JSON kind of a value, for messages ("a number", "an array of 3", ...).
+std::string describe(const Json::Value& v);
+
+}  // namespace engine::layoutvalues

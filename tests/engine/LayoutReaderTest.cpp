@@ -1,0 +1,263 @@
+// Reading layout files: trees, properties, owners, embedded layouts, timelines, bad input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/layout/BuiltInLoaders.h"
+#include "engine/layout/LayoutAnimationManager.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "support/GLTestEnvironment.h"
+#include "support/Pixels.h"
+
+using namespace engine;
+
+namespace {
+// The owner of the layouts: records member variables, answers selectors and call-backs.
+class Owner : public Node, public LayoutMemberVariableAssigner, public LayoutSelectorResolver {
+public:
+    bool onAssignLayoutMemberVariable(Ref*, const std::string& name, Node* node) override {
+        assigned.emplace_back(name, node);
+        return true;
+    }
+    SEL_MenuHandler onResolveMenuItemSelector(Ref*, const std::string& name) override {
+        return name == "onTap" ? menu_selector(Owner::onTap) : nullptr;
+    }
+    Action* onResolveCallbackKeyframe(Node* target, const std::string& name) override {
+        return CallFunc::create([this, name, target] { called.push_back(name + (target ? "" : "!")); });
+    }
+    void onTap(Ref*) { ++taps; }
+
+    std::vector<std::pair<std::string, Node*>> assigned;
+    std::vector<std::string> called;
+    int taps = 0;
+};
+
+class LayoutReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pOwner = new Owner();
+        m_pOwner->init();
+        testsupport::makeImage(8, 4, std::vector<Color4B>(32, Color4B{255, 0, 0, 255}))->saveToFile(m_dir.file("red.png"));
+        FileUtils::shared().setSearchPaths({m_dir.path()});
+    }
+    void TearDown() override {
+        Director::shared().getActionManager().removeAllActions();   // timelines left running hold their nodes
+        TextureCache::shared().removeAllTextures();
+        FileUtils::shared().setSearchPaths({""});
+        m_pOwner->release();
+    }
+    Node* read(const std::string& name, const std::string& json, Size canvas = {200, 100}) {
+        m_dir.write(name, json);
+        return LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(name, m_pOwner, canvas);
+    }
+    static LayoutAnimationManager* managerOf(Node* root) { return dynamic_cast<LayoutAnimationManager*>(root->getUserObject()); }
+    // Steps the shared action manager, as frames would.
+    static void advance(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) Director::shared().getActionManager().update(0.01f);
+    }
+
+    testsupport::TempDir m_dir;
+    Owner* m_pOwner = nullptr;
+};
+
+const char* kMenuLayout = R"({
+  "root": {"class": "Layer", "properties": {"contentSize": {"value": [50, 100], "unit": "percent"}},
+    "children": [
+      {"class": "Sprite", "id": "picture", "memberVariable": "@tag(picture);",
+       "properties": {"displayFrame": "red.png", "position": {"value": [10, 20], "unit": "topRight"},
+                      "anchorPoint": [0, 1], "scale": [2, 3], "rotation": 45, "tag": 7, "color": "#00FF80",
+                      "opacity": 128, "flip": [true, false], "blendFunc": ["one", "one_minus_src_alpha"]}},
+      {"class": "Label", "properties": {"string": "Hello", "fontSize": 20, "visible": false}},
+      {"class": "Menu", "children": [
+        {"class": "MenuItemImage", "properties": {"normalImage": "red.png", "block": {"selector": "onTap"}}}]}
+    ]}
+})";
+}  // namespace
+
+TEST_F(LayoutReaderTest, TreePropertiesAndOwnerCallbacksReadRight) {
+    REQUIRE_GL();
+    Node* root = read("menu.ccbi", kMenuLayout);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getContentSize(), Size(100, 100));   // half the canvas width
+    ASSERT_EQ(root->getChildrenCount(), 3u);
+    ASSERT_NE(managerOf(root), nullptr);
+
+    auto* picture = dynamic_cast<Sprite*>(root->getChildren()[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getContentSize(), Size(8, 4));
+    EXPECT_EQ(picture->getPosition(), Point(90, 80));   // from the top right of the layer
+    EXPECT_EQ(picture->getAnchorPoint(), Point(0, 1));
+    EXPECT_EQ(picture->getScaleY(), 3);
+    EXPECT_EQ(picture->getRotation(), 45);
+    EXPECT_EQ(picture->getTag(), 7);
+    EXPECT_EQ(picture->getColor(), (Color3B{0, 255, 128}));
+    EXPECT_EQ(picture->getOpacity(), 128);
+    EXPECT_TRUE(picture->isFlipX());
+
+    auto* label = dynamic_cast<Label*>(root->getChildren()[1]);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "Hello");
+    EXPECT_FALSE(label->isVisible());
+
+    ASSERT_EQ(m_pOwner->assigned.size(), 1u);
+    EXPECT_EQ(m_pOwner->assigned[0], std::make_pair(std::string("@tag(picture);"), static_cast<Node*>(picture)));
+
+    auto* item = dynamic_cast<MenuItem*>(root->getChildren()[2]->getChildren()[0]);
+    ASSERT_NE(item, nullptr);
+    item->activate();
+    EXPECT_EQ(m_pOwner->taps, 1);
+}
+
+TEST_F(LayoutReaderTest, AnEmbeddedLayoutTakesTheSubFileNodesPlaceAndProperties) {
+    REQUIRE_GL();
+    m_dir.write("badge.ccbi", R"({"root": {"class": "Sprite", "id": "me", "properties": {"displayFrame": "red.png"}},
+        "timelines": [{"name": "spin", "duration": 1, "autoPlay": true,
+                       "tracks": [{"node": "me", "property": "color", "keyframes": [{"time": 0, "value": "#FFFFFF"}]}]}]})");
+    Node* root = read("outer.ccbi", R"({"root": {"class": "Node", "children": [
+        {"class": "Node"},
+        {"class": "SubFile", "id": "badge", "memberVariable": "@badge;",
+         "properties": {"file": "badge.ccbi", "position": [30, 40], "scale": 2, "rotation": 90, "tag": 5, "visible": false}},
+        {"class": "Node"}]},
+      "timelines": [{"name": "show", "duration": 1,
+                     "tracks": [{"node": "badge", "property": "opacity", "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 255}]}]}]})");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 3u);
+    Node* badge = root->getChildren()[1];
+    ASSERT_NE(dynamic_cast<Sprite*>(badge), nullptr) << "the embedded root stands in the second place";
+    EXPECT_EQ(badge->getPosition(), Point(30, 40));
+    EXPECT_EQ(badge->getScaleX(), 2);
+    EXPECT_EQ(badge->getRotation(), 90);
+    EXPECT_EQ(badge->getTag(), 5);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_NE(managerOf(badge), nullptr);   // the embedded layout keeps its own timelines
+    ASSERT_EQ(m_pOwner->assigned.size(), 1u);
+    EXPECT_EQ(m_pOwner->assigned[0].second, badge);
+
+    // The outer timeline's track moved to the embedded root.
+    root->onEnter();
+    managerOf(root)->runAnimationsForSequenceNamedTweenDuration("show", 0);
+    advance(0.5f);
+    EXPECT_NEAR(badge->getOpacity(), 128, 1);
+    root->onExit();
+}
+
+TEST_F(LayoutReaderTest, TimelinesRunTheirTracksCallbacksAndChainAndStretch) {
+    REQUIRE_GL();
+    Node* root = read("anim.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Node", "id": "ball"}]},
+      "timelines": [
+        {"name": "drop", "duration": 1, "next": "rest",
+         "tracks": [{"node": "ball", "property": "position",
+                     "keyframes": [{"time": 0, "value": [0, 100]}, {"time": 1, "value": [0, 0]}]}],
+         "callbacks": [{"time": 0.5, "name": "@half();"}, {"time": 1, "name": "@landed();"}]},
+        {"name": "rest", "duration": 0.2, "callbacks": [{"time": 0.2, "name": "@rested();"}]}]})");
+    ASSERT_NE(root, nullptr);
+    LayoutAnimationManager* manager = managerOf(root);
+    Node* ball = root->getChildren()[0];
+    std::vector<std::string> completed;
+    manager->setCompletedCallback([&](const std::string& name) { completed.push_back(name); });
+    root->onEnter();
+
+    manager->runAnimationsForSequenceNamedTweenDuration("drop", 0);
+    advance(0.25f);
+    EXPECT_NEAR(ball->getPositionY(), 75, 0.01f);
+    EXPECT_TRUE(m_pOwner->called.empty());
+    advance(0.3f);
+    EXPECT_EQ(m_pOwner->called, (std::vector<std::string>{"@half();"}));
+    advance(0.5f);
+    EXPECT_EQ(m_pOwner->called, (std::vector<std::string>{"@half();", "@landed();"}));
+    EXPECT_EQ(completed, (std::vector<std::string>{"drop"}));
+    EXPECT_EQ(manager->getRunningSequenceName(), "rest");
+    advance(0.25f);
+    EXPECT_EQ(m_pOwner->called.back(), "@rested();");
+
+    // Stretched twice: the same drop takes two seconds.
+    manager->setKeyframeTimeStretch(2);
+    EXPECT_FLOAT_EQ(manager->getSequenceDuration("drop"), 2);
+    manager->runAnimationsForSequenceNamedTweenDuration("drop", 0);
+    advance(1.0f);
+    EXPECT_NEAR(ball->getPositionY(), 50, 0.01f);
+    manager->stopAllAnimations();
+    advance(1.0f);
+    EXPECT_NEAR(ball->getPositionY(), 50, 0.01f);
+    root->onExit();
+}
+
+TEST_F(LayoutReaderTest, AOneNodeMotionPlaysOnAnotherNode) {
+    REQUIRE_GL();
+    const char* motion = R"({"root": {"class": "Node", "children": [{"class": "Node", "id": "actor"}]},
+      "timelines": [{"name": "hop", "duration": 1, "autoPlay": true,
+                     "tracks": [{"node": "actor", "property": "scale", "keyframes": [{"time": 0, "value": 1}, {"time": 1, "value": 3}]}]}]})";
+    Node* target = Node::create();
+    target->onEnter();
+    Node* layout = read("hop.ccbi", motion);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(managerOf(layout)->runAnimationOnNode(target, "missing"), -1);
+    EXPECT_EQ(managerOf(layout)->runAnimationOnNode(target, ""), 0);
+    advance(0.5f);
+    EXPECT_NEAR(target->getScale(), 2, 0.01f);
+
+    testsupport::LogCapture log;
+    Node* twoActors = read("two.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Node", "id": "a"}, {"class": "Node", "id": "b"}]},
+      "timelines": [{"name": "t", "duration": 1, "tracks": [
+        {"node": "a", "property": "rotation", "keyframes": [{"time": 0, "value": 0}]},
+        {"node": "b", "property": "rotation", "keyframes": [{"time": 0, "value": 0}]}]}]})");
+    ASSERT_NE(twoActors, nullptr);
+    EXPECT_EQ(managerOf(twoActors)->runAnimationOnNode(target, "t"), -2);
+    EXPECT_TRUE(log.contains("exactly one node")) << log.text();
+    target->onExit();
+}
+
+TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
+    REQUIRE_GL();
+    struct Case {
+        const char* file;
+        const char* json;       // null: the file does not exist
+        bool rootExpected;
+        const char* message;
+    } cases[] = {
+        {"missing.ccbi", nullptr, false, "missing.ccbi: layout file not found"},
+        {"broken.ccbi", "{\"root\": {\"class\": \"Node\",", false, "broken.ccbi: not valid JSON"},
+        {"rootless.ccbi", "{\"nodes\": []}", false, "rootless.ccbi: a layout is an object whose \"root\""},
+        {"unknownroot.ccbi", R"({"root": {"class": "Gizmo"}})", false, "unknownroot.ccbi: root:Gizmo: unknown class \"Gizmo\""},
+        {"unknownchild.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Gizmo", "children": [{"class": "Node"}]}, {"class": "Node"}]}})",
+         true, "unknownchild.ccbi: root:Node/0:Gizmo: unknown class \"Gizmo\"; the node and its children are skipped"},
+        {"badtype.ccbi", R"({"root": {"class": "Node", "id": "r", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})",
+         true, "badtype.ccbi: root:Node \"r\": property \"position\": expected [x, y]"},
+        {"badtrack.ccbi", R"({"root": {"class": "Node"}, "timelines": [{"name": "t", "duration": 1,
+            "tracks": [{"node": "ghost", "property": "position", "keyframes": []}]}]})",
+         true, "badtrack.ccbi: timeline \"t\": a track names the node \"ghost\""},
+        {"badprop.ccbi", R"({"root": {"class": "Sprite", "properties": {"wobble": 3, "displayFrame": "nothere.png"}}})",
+         true, "badprop.ccbi: root:Sprite: property \"wobble\": is not a property of this class"},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        Node* root = c.json ? read(c.file, c.json)
+                            : LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(c.file, m_pOwner, {1, 1});
+        EXPECT_EQ(root != nullptr, c.rootExpected) << c.file;
+        EXPECT_TRUE(log.contains(c.message)) << c.file << ":\n" << log.text();
+        if (root) EXPECT_EQ(root->getParent(), nullptr) << c.file;
+    }
+
+    // The skipped child took its subtree with it; the sibling and the good properties remain.
+    Node* partial = read("partial.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Gizmo"}, {"class": "Node", "properties": {"tag": 3}}]}})");
+    ASSERT_NE(partial, nullptr);
+    ASSERT_EQ(partial->getChildrenCount(), 1u);
+    EXPECT_EQ(partial->getChildren()[0]->getTag(), 3);
+    Node* typed = read("typed.ccbi", R"({"root": {"class": "Node", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})");
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->getPosition(), Point(0, 0));
+    EXPECT_EQ(typed->getTag(), Node::kInvalidTag);
+    EXPECT_EQ(typed->getRotation(), 30);
+}
