@@ -219,6 +219,39 @@ TEST_F(LayoutReaderTest, AOneNodeMotionPlaysOnAnotherNode) {
     target->onExit();
 }
 
+namespace {
+// An app class registered by name, with a typed custom property and a fallback for the rest.
+class BlinkerLoader : public NodeLoaderBase {
+public:
+    static BlinkerLoader* create() { return createInitialised<BlinkerLoader>(); }
+    bool onHandleProperty(Node* node, Node* parent, const std::string& name, const Json::Value& value,
+                          LayoutReader* reader) override {
+        if (name != "speed") return NodeLoaderBase::onHandleProperty(node, parent, name, value, reader);
+        speed = typedValue(value).asFloat();
+        return true;
+    }
+    void onHandleUnknownProperty(Node*, Node*, const std::string& name, const Json::Value& value, LayoutReader*) override {
+        fallback.emplace_back(name, value.asInt());
+    }
+    float speed = 0;
+    std::vector<std::pair<std::string, int>> fallback;
+};
+}  // namespace
+
+TEST_F(LayoutReaderTest, CustomLoadersGetTheirPropertiesAndTheRestInTheirFallback) {
+    auto* loader = BlinkerLoader::create();
+    NodeLoaderLibrary* library = NodeLoaderLibrary::create();
+    library->registerDefaultLoaders();
+    library->registerNodeLoader("Blinker", loader);
+    m_dir.write("blink.ccbi", R"({"root": {"class": "Blinker",
+        "properties": {"speed": {"type": "float", "value": 2.5}, "17": 4, "tag": 9}}})");
+    Node* root = LayoutReader::create(library)->readNodeGraphFromFile("blink.ccbi", m_pOwner, {10, 10});
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getTag(), 9);
+    EXPECT_FLOAT_EQ(loader->speed, 2.5f);
+    EXPECT_EQ(loader->fallback, (std::vector<std::pair<std::string, int>>{{"17", 4}}));
+}
+
 TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
     REQUIRE_GL();
     struct Case {
