@@ -8,7 +8,6 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
@@ -16,7 +15,6 @@
 using namespace engine;
 
 namespace {
-std::unique_ptr<HeadlessGLContext> g_context;
 
 Texture2D* brushTexture() {
     static Texture2D* texture = [] {
@@ -64,18 +62,3 @@ static void BM_CanvasReadBack(benchmark::State& state) {
     canvas->release();
 }
 BENCHMARK(BM_CanvasReadBack)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    std::string error;
-    g_context = HeadlessGLContext::create(64, 64, &error);
-    if (!g_context) {
-        std::fprintf(stderr, "engine_bench: %s\n", error.c_str());
-        return 1;
-    }
-    Director::shared().setGLContext(g_context.get());
-    Director::shared().setGLDefaultValues();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,7 +9,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/RenderTexture.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
@@ -17,7 +16,6 @@
 using namespace engine;
 
 namespace {
-std::unique_ptr<HeadlessGLContext> g_context;
 
 // A 16 x 16 soft-edged white dot, premultiplied.
 Texture2D* dotTexture() {
@@ -74,18 +72,3 @@ static void BM_UpdateAndDrawParticles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_UpdateAndDrawParticles)->Arg(500)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    std::string error;
-    g_context = HeadlessGLContext::create(64, 64, &error);
-    if (!g_context) {
-        std::fprintf(stderr, "particles_bench: %s\n", error.c_str());
-        return 1;
-    }
-    Director::shared().setGLContext(g_context.get());
-    Director::shared().setGLDefaultValues();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
