@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 Application* g_pApplication = nullptr;
+std::vector<std::string> g_vecHostLocales;   // reported by the host before the application exists
 
 constexpr const char* kLanguageCodes[] = {"en", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja", "hu", "pt", "ar"};
 
@@ -22,6 +23,7 @@ std::string localeFromPosix(std::string value) {
 }  // namespace
 
 Application::Application() : m_vecPreferredLocales{"en-US"} {
+    if (!g_vecHostLocales.empty()) m_vecPreferredLocales = g_vecHostLocales;
     if (g_pApplication) ENGINE_LOGE("Application", "a second application object was made; the first stays shared");
     else g_pApplication = this;
 }
@@ -33,6 +35,8 @@ Application::~Application() {
 Application* Application::sharedApplication() { return g_pApplication; }
 
 bool Application::run() { return applicationDidFinishLaunching(); }
+
+void Application::setHostPreferredLocales(std::vector<std::string> locales) { g_vecHostLocales = std::move(locales); }
 
 void Application::setPreferredLocales(std::vector<std::string> locales) {
     m_vecPreferredLocales = locales.empty() ? std::vector<std::string>{"en-US"} : std::move(locales);

@@ -38,6 +38,9 @@ public:
     // The first preferred locale's language among the supported ones; English otherwise.
     LanguageType getCurrentLanguage() const;
 
+    // What the host reports before the application object exists; every new one starts with it.
+    static void setHostPreferredLocales(std::vector<std::string> locales);
+
     // Locales from LANGUAGE ("de:en") or else LANG ("de_DE.UTF-8"), as "de-DE"; "en-US" when neither says.
     static std::vector<std::string> localesFromEnvironment();
     // The two-letter code of a language value ("en" for English).

@@ -1,0 +1,117 @@
+// The host renderer's calls into the engine: frames, input, life cycle and set-up.
+//
+// The host's GL renderer (kr.co.nuvolk.engine.EngineRenderer) owns the GL
+// context and the thread; it calls these on that thread, which is the
+// engine thread. Surface creation (nativeInit) belongs to the app's shell.
+// Touch locations are view pixels, origin at the top left.
+#include <jni.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+
+using namespace engine;
+
+namespace {
+constexpr jint kKeyCodeBack = 4;    // the host platform's code for the back key
+constexpr jint kKeyCodeMenu = 82;
+
+std::string toString(JNIEnv* env, jstring text) {
+    if (!text) return {};
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    std::string copy = chars ? chars : "";
+    if (chars) env->ReleaseStringUTFChars(text, chars);
+    return copy;
+}
+
+std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    std::vector<std::pair<int, Point>> touches;
+    if (!ids || !xs || !ys) return touches;
+    jsize count = env->GetArrayLength(ids);
+    if (env->GetArrayLength(xs) < count || env->GetArrayLength(ys) < count) return touches;
+    std::vector<jint> idValues(static_cast<size_t>(count));
+    std::vector<jfloat> xValues(static_cast<size_t>(count)), yValues(static_cast<size_t>(count));
+    env->GetIntArrayRegion(ids, 0, count, idValues.data());
+    env->GetFloatArrayRegion(xs, 0, count, xValues.data());
+    env->GetFloatArrayRegion(ys, 0, count, yValues.data());
+    for (jsize i = 0; i < count; ++i) touches.emplace_back(idValues[i], Point(xValues[i], yValues[i]));
+    return touches;
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
+    Director::shared().mainLoop(dt);
+}
+
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeIsEnded(JNIEnv*, jclass) {
+    return Director::shared().isEnded() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    Director::shared().getTouchDispatcher().handleTouchesBegin({{id, Point(x, y)}});
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+    Director::shared().getTouchDispatcher().handleTouchesEnd({{id, Point(x, y)}});
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
+                                                                                jfloatArray xs, jfloatArray ys) {
+    Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys));
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
+                                                                                  jfloatArray xs, jfloatArray ys) {
+    Director::shared().getTouchDispatcher().handleTouchesCancel(toTouches(env, ids, xs, ys));
+}
+
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
+    KeypadDispatcher& keypad = Director::shared().getKeypadDispatcher();
+    if (keyCode == kKeyCodeBack) return keypad.dispatchKeypad(KeypadDispatcher::Key::Back) ? JNI_TRUE : JNI_FALSE;
+    if (keyCode == kKeyCodeMenu) return keypad.dispatchKeypad(KeypadDispatcher::Key::Menu) ? JNI_TRUE : JNI_FALSE;
+    return JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
+    if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnResume(JNIEnv*, jclass) {
+    if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetScreenDensity(JNIEnv*, jclass, jint dpi) {
+    Director::shared().setDPI(dpi);
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass, jstring path) {
+    FileUtils::shared().setWritablePath(toString(env, path));
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring path) {
+    FileUtils::shared().setSearchPaths({toString(env, path)});
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetPreferredLocales(JNIEnv* env, jclass,
+                                                                                        jobjectArray locales) {
+    std::vector<std::string> list;
+    jsize count = locales ? env->GetArrayLength(locales) : 0;
+    for (jsize i = 0; i < count; ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(locales, i));
+        list.push_back(toString(env, text));
+        env->DeleteLocalRef(text);
+    }
+    Application::setHostPreferredLocales(list);
+    if (Application* app = Application::sharedApplication()) app->setPreferredLocales(list);
+}
+
+}  // extern "C"

@@ -1,0 +1,110 @@
+#include "shell/AppShell.h"
+
+#include <json/json.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "framework/VelaLocalizedString.h"
+#include "framework/VelaUtil.h"
+#include "shell/LocalUtil.h"
+#include "shell/StartScene.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kDesignWidth = 768;
+constexpr float kDesignHeight = 1366;
+constexpr float kHighResolutionFrameHeight = 1536;
+
+// Environment values are texts; anything else is kept as its JSON text.
+std::string valueAsText(const Json::Value& value) {
+    if (value.isString()) return value.asString();
+    if (value.isNull()) return "";
+    if (value.isBool()) return value.asBool() ? "true" : "false";
+    if (value.isNumeric() || value.isConvertibleTo(Json::stringValue)) return value.asString();
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
+}
+}  // namespace
+
+AppShell::AppShell() = default;
+
+AppShell::~AppShell() {
+    SimpleAudioEngine::shared().end();
+    NodeLoaderLibrary::purgeSharedLibrary();
+    m_mapEnv.clear();
+}
+
+AppShell* AppShell::sharedAppShell() { return dynamic_cast<AppShell*>(Application::sharedApplication()); }
+
+void AppShell::setKey2Str(const std::string& key, const std::string& value) { m_mapEnv[key] = value; }
+
+const char* AppShell::getKey2Str(const std::string& key, const char* defaultValue) const {
+    auto found = m_mapEnv.find(key);
+    return found == m_mapEnv.end() ? defaultValue : found->second.c_str();
+}
+
+void AppShell::setEnvJson(const std::string& json) {
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    std::string errors;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return;
+    for (const std::string& name : root.getMemberNames()) setKey2Str(name, valueAsText(root[name]));
+}
+
+std::vector<ResolutionFolder> AppShell::resourceFolders(float frameHeight, const std::string& language) {
+    bool highResolution = frameHeight >= kHighResolutionFrameHeight;
+    std::vector<ResolutionFolder> folders;
+    if (highResolution) folders.push_back({"res-" + language + "-ipadhd", 2.0f});
+    folders.push_back({"res-" + language, 1.0f});
+    if (highResolution) folders.push_back({"res-ipadhd", 2.0f});
+    return folders;
+}
+
+bool AppShell::applicationDidFinishLaunching() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Director& director = Director::shared();
+
+    // The host always sends "cmsid"; without it the build has an empty identity rather than none.
+    const char* cmsid = getKey2Str("cmsid", nullptr);
+    if (!cmsid) ENGINE_LOGD("main", "the environment has no \"cmsid\"; the build identity is empty");
+    LocalUtil::setAppCMSId(cmsid ? cmsid : "");
+
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::FixedWidth);
+    director.setAnimationInterval(1.0 / 60);
+    director.setProjection2D();
+
+    std::string language = VelaUtil::getCurrentLanguageCode();
+    FileUtils::shared().setSearchResolutionsOrder(resourceFolders(director.getFrameSize().height, language));
+    VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", language.c_str());
+
+    Scene* first = StartScene::create();
+    if (!first) {
+        ENGINE_LOGE("main", "the first scene could not be made");
+        return false;
+    }
+    director.runWithScene(first);
+    return true;
+}
+
+void AppShell::applicationDidEnterBackground() {
+    Director::shared().stopAnimation();
+    SimpleAudioEngine::shared().pauseBackgroundMusic();
+    NotificationCenter::shared().postNotification("come_to_background");
+}
+
+void AppShell::applicationWillEnterForeground() {
+    Director::shared().startAnimation();
+    SimpleAudioEngine::shared().resumeBackgroundMusic();
+    NotificationCenter::shared().postNotification("come_to_foreground");
+}

@@ -1,0 +1,66 @@
+// The library's two entry points: the VM loading it, and the host's
+// renderer reporting a drawing surface (first, or again after the GL
+// context was lost).
+#include <jni.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/HostGLView.h"
+#include "engine/platform/JavaVMHolder.h"
+#include "engine/render/GLState.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "shell/AppShell.h"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<HostGLView> g_pGLView;    // the host's surface, from the first native init on
+std::unique_ptr<AppShell> g_pAppShell;    // lives to the end of the process
+
+std::string copyOut(JNIEnv* env, jstring text) {
+    if (!text) return {};
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    std::string copy = chars ? chars : "";
+    if (chars) env->ReleaseStringUTFChars(text, chars);
+    return copy;
+}
+
+// The GL context was made anew: everything GL held is gone.
+void reloadGLState() {
+    ENGINE_LOGD("main", "nativeInit : second..");
+    glstate::invalidate();
+    ShaderCache::shared().reloadDefaultShaders();
+    TextureCache::shared().reloadAllTextures();
+    NotificationCenter::shared().postNotification("event_come_to_foreground");
+    Director::shared().setGLDefaultValues();
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JavaVMHolder::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height,
+                                                                         jstring envJson) {
+    if (Director::shared().getGLContext()) {
+        reloadGLState();
+        return;
+    }
+    ENGINE_LOGD("main", "nativeInit : first..");
+    g_pGLView = std::make_unique<HostGLView>(width, height);
+    Director::shared().setGLContext(g_pGLView.get());
+    Director::shared().setGLDefaultValues();
+    g_pAppShell = std::make_unique<AppShell>();
+    g_pAppShell->setEnvJson(copyOut(env, envJson));
+    g_pAppShell->run();
+}
+
+}  // extern "C"
