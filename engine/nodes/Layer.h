@@ -14,23 +14,24 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Touchable.h"
 #include "engine/render/GLState.h"
 
 namespace engine {
 
-class Layer : public Node, public TouchDelegate, public KeypadDelegate {
+class Layer : public Node, public TouchDelegate, public KeypadDelegate, public Touchable, public Keypadable {
 public:
     static Layer* create();
     bool init() override;
 
-    bool isTouchEnabled() const { return m_bTouchEnabled; }
-    virtual void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const override { return m_bTouchEnabled; }
+    void setTouchEnabled(bool enabled) override;
     int getTouchPriority() const { return m_iTouchPriority; }
     void setTouchPriority(int priority);
     bool isSwallowsTouches() const { return m_bSwallowsTouches; }
     void setSwallowsTouches(bool swallows);
-    bool isKeypadEnabled() const { return m_bKeypadEnabled; }
-    virtual void setKeypadEnabled(bool enabled);
+    bool isKeypadEnabled() const override { return m_bKeypadEnabled; }
+    void setKeypadEnabled(bool enabled) override;
 
     // Adds the layer to the touch dispatcher; override to register differently.
     virtual void registerWithTouchDispatcher();

@@ -31,6 +31,7 @@ Node::~Node() {
     }
     releaseAndClear(m_pUserObject);
     releaseAndClear(m_pShaderProgram);
+    for (auto& [key, object] : m_mapUserObjects) object->release();
 }
 
 unsigned Node::nextOrderOfArrival() {
@@ -172,6 +173,65 @@ void Node::forEachChildSafely(const std::function<void(Node*)>& fn) {
     for (Node* child : children) child->retain();
     for (Node* child : children) fn(child);
     for (Node* child : children) child->release();
+}
+
+// ---- named user objects and string tags ------------------------------------------
+
+namespace {
+constexpr const char* kStringTagPrefix = "@@TAG:";
+
+// The value a string tag is stored with: an object that only marks the key.
+class TagMark : public Ref {
+public:
+    bool init() { return true; }
+};
+}  // namespace
+
+void Node::setUserObject(const std::string& key, Ref* object) {
+    auto found = m_mapUserObjects.find(key);
+    if (object) object->retain();
+    if (found != m_mapUserObjects.end()) {
+        Ref* old = found->second;
+        if (object) found->second = object;
+        else m_mapUserObjects.erase(found);
+        old->release();
+    } else if (object) {
+        m_mapUserObjects.emplace(key, object);
+    }
+}
+
+Ref* Node::getUserObject(const std::string& key) const {
+    auto found = m_mapUserObjects.find(key);
+    return found == m_mapUserObjects.end() ? nullptr : found->second;
+}
+
+void Node::addStringTag(const std::string& tag) {
+    if (!hasStringTag(tag)) setUserObject(kStringTagPrefix + tag, createInitialised<TagMark>());
+}
+
+bool Node::hasStringTag(const std::string& tag) const { return getUserObject(kStringTagPrefix + tag) != nullptr; }
+
+void Node::removeStringTag(const std::string& tag) { setUserObject(kStringTagPrefix + tag, nullptr); }
+
+void Node::clearStringTags() {
+    for (const std::string& tag : getStringTags()) removeStringTag(tag);
+}
+
+std::vector<std::string> Node::getStringTags() const {
+    std::vector<std::string> tags;
+    std::string prefix = kStringTagPrefix;
+    for (auto it = m_mapUserObjects.lower_bound(prefix); it != m_mapUserObjects.end() && it->first.rfind(prefix, 0) == 0; ++it)
+        tags.push_back(it->first.substr(prefix.size()));
+    return tags;
+}
+
+bool Node::checkClipped(const Point& nodePoint) const {
+    Point p = nodePoint;
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (node->hasClippingArea() && !Rect(Point(), node->getContentSize()).containsPoint(p)) return true;
+        p = node->nodeToParentTransform().apply(p);
+    }
+    return false;
 }
 
 // ---- geometry --------------------------------------------------------------

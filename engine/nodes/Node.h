@@ -29,6 +29,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -85,6 +87,17 @@ public:
     // An engine object the node keeps alive (retained), e.g. a layout's animation manager.
     Ref* getUserObject() const { return m_pUserObject; }
     void setUserObject(Ref* object) { assignRetained(m_pUserObject, object); }
+
+    // Named user objects (retained): setting null removes the key, an absent key answers null.
+    void setUserObject(const std::string& key, Ref* object);
+    Ref* getUserObject(const std::string& key) const;
+    // String tags: texts marking the node ("#touchable#", "sketch"), kept as named
+    // user objects under "@@TAG:" + tag.
+    void addStringTag(const std::string& tag);
+    bool hasStringTag(const std::string& tag) const;
+    void removeStringTag(const std::string& tag);
+    void clearStringTags();
+    std::vector<std::string> getStringTags() const;
 
     // ---- geometry --------------------------------------------------------
     const Point& getPosition() const { return m_position; }
@@ -153,6 +166,9 @@ public:
     void setShaderProgram(GLProgram* program);   // retains
     // Whether the node limits its subtree to an area (touch clipping asks this).
     virtual bool hasClippingArea() const { return false; }
+    // True when the point (in this node's space), carried up through the node and its
+    // ancestors, falls outside the content rectangle of one that has a clipping area.
+    virtual bool checkClipped(const Point& nodePoint) const;
 
     // ---- actions -----------------------------------------------------------
     // Runs the action on this node (paused until the node is running). Answers it.
@@ -219,6 +235,7 @@ protected:
     int m_iTag = kInvalidTag;
     void* m_pUserData = nullptr;               // not owned
     Ref* m_pUserObject = nullptr;              // retained
+    std::map<std::string, Ref*> m_mapUserObjects;   // named user objects, retained; string tags among them
     GLProgram* m_pShaderProgram = nullptr;     // retained; null for nodes that draw nothing
     bool m_bRunning = false;                   // between onEnter and onExit
 

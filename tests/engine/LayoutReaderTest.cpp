@@ -280,7 +280,9 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
                             : LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(c.file, m_pOwner, {1, 1});
         EXPECT_EQ(root != nullptr, c.rootExpected) << c.file;
         EXPECT_TRUE(log.contains(c.message)) << c.file << ":\n" << log.text();
-        if (root) EXPECT_EQ(root->getParent(), nullptr) << c.file;
+        if (root) {
+            EXPECT_EQ(root->getParent(), nullptr) << c.file;
+        }
     }
 
     // The skipped child took its subtree with it; the sibling and the good properties remain.

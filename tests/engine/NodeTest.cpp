@@ -138,3 +138,54 @@ TEST(Node, UserObjectIsRetainedAndReleased) {
     node->setUserObject(nullptr);
     EXPECT_EQ(object->retainCount(), 1u);
 }
+
+TEST(Node, NamedUserObjectsAndStringTags) {
+    Node* node = Node::create();
+    Node* value = Node::create();
+    node->setUserObject("#onClick", value);
+    EXPECT_EQ(node->getUserObject("#onClick"), value);
+    EXPECT_EQ(value->retainCount(), 2u);
+    node->setUserObject("#onClick", nullptr);
+    EXPECT_EQ(node->getUserObject("#onClick"), nullptr);
+    EXPECT_EQ(value->retainCount(), 1u);
+
+    node->addStringTag("a");
+    node->addStringTag("#touchable#");
+    EXPECT_TRUE(node->hasStringTag("a"));
+    EXPECT_FALSE(node->hasStringTag("b"));
+    EXPECT_NE(node->getUserObject("@@TAG:a"), nullptr);
+    EXPECT_EQ(node->getStringTags(), (std::vector<std::string>{"#touchable#", "a"}));
+    node->removeStringTag("a");
+    EXPECT_EQ(node->getUserObject("@@TAG:a"), nullptr);
+    node->clearStringTags();
+    EXPECT_TRUE(node->getStringTags().empty());
+}
+
+namespace {
+// A node that clips its subtree to its own rectangle, as a scroll view does.
+class ClippingNode : public Node {
+public:
+    bool hasClippingArea() const override { return true; }
+};
+}  // namespace
+
+TEST(Node, ClipTestLooksForAClippingAncestor) {
+    auto* view = new ClippingNode();
+    view->init();
+    view->setContentSize({100, 100});
+    Node* content = Node::create();
+    content->setContentSize({300, 300});
+    content->setPosition(-50, 0);   // the content hangs out on the left
+    view->addChild(content);
+    Node* plainParent = Node::create();
+    Node* loose = Node::create();
+    plainParent->addChild(loose);
+
+    struct Case {
+        Point inContent;
+        bool clipped;
+    } cases[] = {{{60, 10}, false}, {{40, 10}, true}, {{140, 99}, false}, {{140, 101}, true}, {{160, 50}, true}};
+    for (const Case& c : cases) EXPECT_EQ(content->checkClipped(c.inContent), c.clipped) << c.inContent.x << ", " << c.inContent.y;
+    EXPECT_FALSE(loose->checkClipped({-1000, 5000}));
+    view->release();
+}
