@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/actions/Action.h"
@@ -21,6 +22,9 @@ using namespace layoutvalues;
 namespace {
 constexpr const char* kTag = "LayoutReader";
 LayoutSubFileListener* g_pSubFileListener = nullptr;
+// The files being read, outermost first: a layout that embeds itself, directly or
+// through others, would otherwise be read without end.
+std::vector<std::string> g_vecFilesBeingRead;
 
 struct PropertyName {
     const char* name;
@@ -136,15 +140,27 @@ void LayoutReader::reportProperty(Node* node, const std::string& property, const
 Size LayoutReader::referenceSize(Node* parent) const { return parent ? parent->getContentSize() : m_canvasSize; }
 
 Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Ref* owner, const Size& canvasSize) {
-    m_strFile = file;
-    m_pOwner = owner;
-    m_canvasSize = canvasSize;
     ResolvedPath resolved = FileUtils::shared().resolve(file);
-    std::string text = resolved.found ? FileUtils::shared().getStringFromFile(resolved.path) : std::string();
     if (!resolved.found) {
         ENGINE_LOGE(kTag, "%s: layout file not found", file.c_str());
         return nullptr;
     }
+    return readNodeGraphFromData(FileUtils::shared().getStringFromFile(resolved.path), file, owner, canvasSize);
+}
+
+Node* LayoutReader::readNodeGraphFromData(const std::string& text, const std::string& file, Ref* owner,
+                                          const Size& canvasSize) {
+    m_strFile = file;
+    m_pOwner = owner;
+    m_canvasSize = canvasSize;
+    g_vecFilesBeingRead.push_back(file);
+    Node* root = readDocument(text);
+    g_vecFilesBeingRead.pop_back();
+    return root;
+}
+
+Node* LayoutReader::readDocument(const std::string& text) {
+    const std::string& file = m_strFile;
     Json::Value document;
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
@@ -265,6 +281,12 @@ bool LayoutReader::resolveMenuSelector(Node* node, const Json::Value& value, Ref
 }
 
 Node* LayoutReader::readEmbeddedFile(const std::string& file, const Size& canvasSize) {
+    if (std::find(g_vecFilesBeingRead.begin(), g_vecFilesBeingRead.end(), file) != g_vecFilesBeingRead.end()) {
+        std::string chain;
+        for (const std::string& outer : g_vecFilesBeingRead) chain += outer + " -> ";
+        ENGINE_LOGE(kTag, "%s: embeds itself (%s%s); the embedded copy is skipped", m_strFile.c_str(), chain.c_str(), file.c_str());
+        return nullptr;
+    }
     LayoutReader* reader = LayoutReader::create(m_pLibrary);
     return reader ? reader->readNodeGraphFromFile(file, m_pOwner, canvasSize) : nullptr;
 }

@@ -75,6 +75,8 @@ public:
 
     // Reads `file` for `owner` (may be null); `canvasSize` is what relative sizes of the root refer to.
     Node* readNodeGraphFromFile(const std::string& file, Ref* owner, const Size& canvasSize);
+    // The same from a layout's text; `fileName` names it in diagnostics.
+    Node* readNodeGraphFromData(const std::string& text, const std::string& fileName, Ref* owner, const Size& canvasSize);
 
     // ---- for loaders and listeners -----------------------------------------
     const std::string& getFileName() const { return m_strFile; }
@@ -97,6 +99,7 @@ public:
     void reportProperty(Node* node, const std::string& property, const std::string& message);
 
 private:
+    Node* readDocument(const std::string& text);
     Node* readNode(const Json::Value& json, Node* parent, const std::string& path);
     void assignMemberVariable(const Json::Value& json, Node* node);
     // Puts every embedded root in its sub-file node's place; answers the (possibly new) document root.

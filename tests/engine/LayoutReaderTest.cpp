@@ -285,6 +285,16 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
         }
     }
 
+    // A layout embedding itself through another is cut at the repeat, with the chain named.
+    m_dir.write("ping.ccbi", R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "pong.ccbi"}}]}})");
+    m_dir.write("pong.ccbi", R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "ping.ccbi"}}]}})");
+    {
+        testsupport::LogCapture log;
+        Node* ping = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile("ping.ccbi", m_pOwner, {1, 1});
+        ASSERT_NE(ping, nullptr);
+        EXPECT_TRUE(log.contains("pong.ccbi: embeds itself (ping.ccbi -> pong.ccbi -> ping.ccbi)")) << log.text();
+    }
+
     // The skipped child took its subtree with it; the sibling and the good properties remain.
     Node* partial = read("partial.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Gizmo"}, {"class": "Node", "properties": {"tag": 3}}]}})");
     ASSERT_NE(partial, nullptr);
