@@ -137,13 +137,13 @@ bool LabelLoader::onHandleProperty(Node* node, Node* parent, const std::string& 
     } else if (name == "dimensions") {
         if (auto size = readSize(value, reader->referenceSize(parent), error)) label->setDimensions(*size);
     } else if (name == "horizontalAlignment") {
-        std::string a = value.asString();
+        std::string a = value.isString() ? value.asString() : "";
         if (a == "left") label->setHorizontalAlignment(TextHAlignment::Left);
         else if (a == "centre" || a == "center") label->setHorizontalAlignment(TextHAlignment::Centre);
         else if (a == "right") label->setHorizontalAlignment(TextHAlignment::Right);
         else error = "expected \"left\", \"centre\" or \"right\", found " + describe(value);
     } else if (name == "verticalAlignment") {
-        std::string a = value.asString();
+        std::string a = value.isString() ? value.asString() : "";
         if (a == "top") label->setVerticalAlignment(TextVAlignment::Top);
         else if (a == "centre" || a == "center") label->setVerticalAlignment(TextVAlignment::Centre);
         else if (a == "bottom") label->setVerticalAlignment(TextVAlignment::Bottom);
@@ -246,7 +246,7 @@ bool ParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const std:
     } else if (name == "blendFunc") {
         if (auto blend = readBlendFunc(value, error)) particles->setBlendFunc(*blend);
     } else if (name == "positionType") {
-        std::string type = value.asString();
+        std::string type = value.isString() ? value.asString() : "";
         if (type == "free") particles->setPositionType(ParticlePositionType::Free);
         else if (type == "relative") particles->setPositionType(ParticlePositionType::Relative);
         else if (type == "grouped") particles->setPositionType(ParticlePositionType::Grouped);

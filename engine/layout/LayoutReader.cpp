@@ -154,7 +154,14 @@ Node* LayoutReader::readNodeGraphFromData(const std::string& text, const std::st
     m_pOwner = owner;
     m_canvasSize = canvasSize;
     g_vecFilesBeingRead.push_back(file);
-    Node* root = readDocument(text);
+    Node* root = nullptr;
+    try {
+        root = readDocument(text);
+    } catch (const Json::Exception& e) {
+        // A value of an unexpected JSON kind somewhere the reader did not check: the
+        // file is refused whole rather than read half.
+        ENGINE_LOGE(kTag, "%s: unexpected content (%s); nothing was read", file.c_str(), e.what());
+    }
     g_vecFilesBeingRead.pop_back();
     return root;
 }
@@ -200,7 +207,7 @@ Node* LayoutReader::readNode(const Json::Value& json, Node* parent, const std::s
                     describe(json).c_str());
         return nullptr;
     }
-    std::string className = json.get("class", "").asString();
+    std::string className = textOr(json, "class", "");
     std::string nodePath = path + ":" + className;
     if (json["id"].isString()) nodePath += " \"" + json["id"].asString() + "\"";
     NodeLoader* loader = m_pLibrary->getNodeLoader(className);
@@ -225,9 +232,16 @@ Node* LayoutReader::readNode(const Json::Value& json, Node* parent, const std::s
 
     const Json::Value& properties = json["properties"];
     if (properties.isObject()) {
-        for (const std::string& name : properties.getMemberNames())
-            if (!loader->onHandleProperty(node, parent, name, properties[name], this))
-                loader->onHandleUnknownProperty(node, parent, name, properties[name], this);
+        for (const std::string& name : properties.getMemberNames()) {
+            // A loader reading a value as the wrong JSON kind makes jsoncpp throw: that
+            // property is reported and skipped, the rest of the node is read.
+            try {
+                if (!loader->onHandleProperty(node, parent, name, properties[name], this))
+                    loader->onHandleUnknownProperty(node, parent, name, properties[name], this);
+            } catch (const Json::Exception& e) {
+                reportProperty(node, name, std::string("has a value of the wrong kind (") + e.what() + "); the default is kept");
+            }
+        }
     } else if (!properties.isNull()) {
         report(node, "\"properties\" must be an object; none were set");
     }
@@ -258,7 +272,7 @@ void LayoutReader::assignMemberVariable(const Json::Value& json, Node* node) {
         return;
     }
     if (name.asString().empty()) return;
-    std::string targetName = json.get("memberVariableTarget", "owner").asString();
+    std::string targetName = textOr(json, "memberVariableTarget", "owner");
     Ref* target = targetName == "root" ? static_cast<Ref*>(m_pDocumentRoot) : m_pOwner;
     if (auto* assigner = dynamic_cast<LayoutMemberVariableAssigner*>(target))
         assigner->onAssignLayoutMemberVariable(target, name.asString(), node);
@@ -270,7 +284,7 @@ bool LayoutReader::resolveMenuSelector(Node* node, const Json::Value& value, Ref
         return false;
     }
     std::string name = value["selector"].asString();
-    target = value.get("target", "owner").asString() == "root" ? static_cast<Ref*>(m_pDocumentRoot) : m_pOwner;
+    target = textOr(value, "target", "owner") == "root" ? static_cast<Ref*>(m_pDocumentRoot) : m_pOwner;
     auto* resolver = dynamic_cast<LayoutSelectorResolver*>(target);
     selector = resolver ? resolver->onResolveMenuItemSelector(target, name) : nullptr;
     if (!selector) {
@@ -344,19 +358,19 @@ bool LayoutReader::readTimelineHeaders(const Json::Value& document) {
     for (Json::ArrayIndex i = 0; i < timelines.size(); ++i) {
         const Json::Value& t = timelines[i];
         std::string error;
-        std::string name = t.get("name", "").asString();
-        auto duration = readFloat(t["duration"], error);
-        if (!t.isObject() || name.empty() || !duration) {
+        std::string name = textOr(t, "name", "");
+        auto duration = t.isObject() ? readFloat(t["duration"], error) : std::nullopt;
+        if (name.empty() || !duration) {
             ENGINE_LOGE(kTag, "%s: timeline %u needs a \"name\" and a \"duration\" in seconds; skipped", m_strFile.c_str(), i);
             continue;
         }
-        int id = t["id"].isIntegral() ? t["id"].asInt() : static_cast<int>(i);
+        int id = t["id"].isInt() ? t["id"].asInt() : static_cast<int>(i);
         if (m_pAnimationManager->timelineById(id) || m_pAnimationManager->getSequenceId(name) != LayoutAnimationManager::kNoTimeline) {
             ENGINE_LOGE(kTag, "%s: timeline \"%s\" repeats a name or id; skipped", m_strFile.c_str(), name.c_str());
             continue;
         }
         m_pAnimationManager->addTimeline(name, id, *duration);
-        if (t.get("autoPlay", false).asBool()) {
+        if (boolOr(t, "autoPlay", false)) {
             if (m_pAnimationManager->getAutoPlaySequenceId() == LayoutAnimationManager::kNoTimeline)
                 m_pAnimationManager->setAutoPlaySequenceId(id);
             else
@@ -371,7 +385,7 @@ void LayoutReader::readTimelineContents(const Json::Value& document) {
     if (!timelines.isArray()) return;
     for (const Json::Value& t : timelines) {
         if (!t.isObject()) continue;
-        std::string name = t.get("name", "").asString();
+        std::string name = textOr(t, "name", "");
         int id = m_pAnimationManager->getSequenceId(name);
         auto* timeline = const_cast<LayoutAnimationManager::Timeline*>(m_pAnimationManager->timelineById(id));
         if (!timeline) continue;
@@ -382,14 +396,16 @@ void LayoutReader::readTimelineContents(const Json::Value& document) {
                 ENGINE_LOGE(kTag, "%s: \"next\" names no timeline (\"%s\")", where.c_str(), t["next"].asCString());
             timeline->chainedId = next;
         }
-        for (const Json::Value& track : t["tracks"]) readTrack(*timeline, track, where);
-        for (const Json::Value& callback : t["callbacks"]) readCallback(*timeline, callback, where);
+        if (t["tracks"].isArray())
+            for (const Json::Value& track : t["tracks"]) readTrack(*timeline, track, where);
+        if (t["callbacks"].isArray())
+            for (const Json::Value& callback : t["callbacks"]) readCallback(*timeline, callback, where);
     }
 }
 
 void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const Json::Value& json, const std::string& where) {
-    std::string nodeId = json.get("node", "").asString();
-    std::string propertyName = json.get("property", "").asString();
+    std::string nodeId = textOr(json, "node", "");
+    std::string propertyName = textOr(json, "property", "");
     Node* node = nodeById(nodeId);
     if (!node) {
         ENGINE_LOGE(kTag, "%s: a track names the node \"%s\", which the layout does not have; skipped", where.c_str(), nodeId.c_str());
@@ -407,9 +423,11 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
     track.node = node;
     track.property = property->property;
     Size reference = referenceSize(node->getParent());
-    for (const Json::Value& k : json["keyframes"]) {
-        std::string error;
-        auto time = readFloat(k["time"], error);
+    const Json::Value& keyframes = json["keyframes"];
+    for (Json::ArrayIndex i = 0; keyframes.isArray() && i < keyframes.size(); ++i) {
+        const Json::Value& k = keyframes[i];
+        std::string error = "a keyframe is an object with \"time\" and \"value\"";
+        auto time = k.isObject() ? readFloat(k["time"], error) : std::nullopt;
         auto value = time ? readKeyframeValue(property->property, k["value"], reference, error) : std::nullopt;
         if (!value) {
             ENGINE_LOGE(kTag, "%s: node \"%s\" %s: a keyframe is skipped: %s", where.c_str(), nodeId.c_str(),
@@ -419,7 +437,7 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
         LayoutKeyframe keyframe;
         keyframe.time = *time;
         keyframe.value = *value;
-        std::string easing = k.get("easing", "linear").asString();
+        std::string easing = textOr(k, "easing", "linear");
         bool known = false;
         for (const EasingName& e : kEasings)
             if (easing == e.name) {
@@ -435,21 +453,23 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
 
 void LayoutReader::readCallback(LayoutAnimationManager::Timeline& timeline, const Json::Value& json, const std::string& where) {
     std::string error;
-    auto time = readFloat(json["time"], error);
-    std::string name = json.get("name", "").asString();
-    if (!time || name.empty()) {
+    std::string name = textOr(json, "name", "");
+    float seconds = 0;
+    if (auto time = json.isObject() ? readFloat(json["time"], error) : std::nullopt) seconds = *time;
+    else name.clear();
+    if (name.empty()) {
         ENGINE_LOGE(kTag, "%s: a call-back keyframe needs a \"time\" and a \"name\"; skipped", where.c_str());
         return;
     }
-    Node* target = json.get("target", "root").asString() == "owner" ? dynamic_cast<Node*>(m_pOwner) : nullptr;
+    Node* target = textOr(json, "target", "root") == "owner" ? dynamic_cast<Node*>(m_pOwner) : nullptr;
     if (!target) target = m_pDocumentRoot;
     auto* resolver = dynamic_cast<LayoutSelectorResolver*>(m_pOwner);
     Action* action = resolver ? resolver->onResolveCallbackKeyframe(target, name) : nullptr;
     if (!action) {
-        ENGINE_LOGW(kTag, "%s: nothing answers the call-back \"%s\" at %g s; it does nothing", where.c_str(), name.c_str(), *time);
+        ENGINE_LOGW(kTag, "%s: nothing answers the call-back \"%s\" at %g s; it does nothing", where.c_str(), name.c_str(), seconds);
         return;
     }
-    m_pAnimationManager->addCallback(timeline, *time, name, action);
+    m_pAnimationManager->addCallback(timeline, seconds, name, action);
 }
 
 Node* LayoutReader::nodeById(const std::string& id) const {

@@ -25,6 +25,16 @@ std::optional<GLenum> blendFactor(const std::string& name) {
 }
 }  // namespace
 
+std::string textOr(const Json::Value& object, const char* key, const std::string& fallback) {
+    if (!object.isObject() || !object[key].isString()) return fallback;
+    return object[key].asString();
+}
+
+bool boolOr(const Json::Value& object, const char* key, bool fallback) {
+    if (!object.isObject() || !object[key].isBool()) return fallback;
+    return object[key].asBool();
+}
+
 std::string describe(const Json::Value& v) {
     switch (v.type()) {
         case Json::nullValue: return "nothing";
@@ -72,7 +82,7 @@ std::optional<Point> readPosition(const Json::Value& v, const Size& ref, std::st
     if (!v.isObject()) return fail(error, "[x, y] or {\"value\": [x, y], \"unit\": ...}", v);
     std::optional<Point> p = readPair(v["value"], error);
     if (!p) return std::nullopt;
-    std::string unit = v.get("unit", "points").asString();
+    std::string unit = textOr(v, "unit", "points");
     if (unit == "points") return p;
     if (unit == "percent") return Point(p->x * ref.width / 100, p->y * ref.height / 100);
     if (unit == "topLeft") return Point(p->x, ref.height - p->y);
@@ -89,7 +99,7 @@ std::optional<Size> readSize(const Json::Value& v, const Size& ref, std::string&
         p = readPair(v, error);
     } else if (v.isObject()) {
         p = readPair(v["value"], error);
-        unit = v.get("unit", "points").asString();
+        unit = textOr(v, "unit", "points");
     } else {
         return fail(error, "[width, height] or {\"value\": [w, h], \"unit\": ...}", v);
     }
@@ -121,7 +131,7 @@ std::optional<Color3B> readColor3(const Json::Value& v, std::string& error) {
     if (!v.isArray() || v.size() != 3) return fail(error, "\"#RRGGBB\" or [r, g, b]", v);
     uint8_t c[3];
     for (unsigned i = 0; i < 3; ++i) {
-        if (!v[i].isIntegral() || v[i].isBool() || v[i].asInt() < 0 || v[i].asInt() > 255)
+        if (!v[i].isInt() || v[i].isBool() || v[i].asInt() < 0 || v[i].asInt() > 255)
             return fail(error, "[r, g, b] of whole numbers 0 to 255", v);
         c[i] = static_cast<uint8_t>(v[i].asInt());
     }

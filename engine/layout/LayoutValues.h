@@ -36,6 +36,11 @@ std::optional<Color3B> readColor3(const Json::Value& v, std::string& error);
 // [source, destination] of names such as "one", "src_alpha", "one_minus_src_alpha", "dst_alpha", "zero".
 std::optional<BlendFunc> readBlendFunc(const Json::Value& v, std::string& error);
 
+// The text member `key` of an object, or `fallback` when the value is no object or the member no text.
+std::string textOr(const Json::Value& object, const char* key, const std::string& fallback);
+// The same for a true/false member.
+bool boolOr(const Json::Value& object, const char* key, bool fallback);
+
 // The JSON kind of a value, for messages ("a number", "an array of 3", ...).
 std::string describe(const Json::Value& v);
 

@@ -76,7 +76,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
     for (const std::string& name : frames.getMemberNames()) {
         const Json::Value& f = frames[name];
         float rect[4], offset[2] = {0, 0}, source[2];
-        if (!readNumbers(f["rect"], rect, 4)) {
+        if (!f.isObject() || !readNumbers(f["rect"], rect, 4)) {
             ENGINE_LOGE(tag, "%s: frame \"%s\": \"rect\" must be [x, y, width, height]", sheetFile.c_str(), name.c_str());
             allRead = false;
             continue;
@@ -88,7 +88,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
         }
         // `rect` is the region as stored; a rotated frame is stored turned, so
         // its own width is the stored height.
-        bool rotated = f.get("rotated", false).asBool();
+        bool rotated = f["rotated"].isBool() && f["rotated"].asBool();
         if (rotated) std::swap(rect[2], rect[3]);
         if (!f.isMember("sourceSize")) {
             source[0] = rect[2];

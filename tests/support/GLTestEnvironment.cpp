@@ -13,15 +13,17 @@
 namespace testsupport {
 
 namespace {
-std::unique_ptr<engine::HeadlessGLContext> g_context;
+// Kept to the end of the process: closing it would unload the GL driver before
+// the leak checker runs, and leave it unable to name what the driver holds.
+engine::HeadlessGLContext* g_context = nullptr;
 std::string g_failure;
 }  // namespace
 
 void GLTestEnvironment::SetUp() {
-    g_context = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure);
+    g_context = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure).release();
     if (!g_context) return;
     engine::Director& director = engine::Director::shared();
-    director.setGLContext(g_context.get());
+    director.setGLContext(g_context);
     director.setGLDefaultValues();
     director.setProjection2D();
 }
