@@ -271,6 +271,10 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
         {"badtrack.ccbi", R"({"root": {"class": "Node"}, "timelines": [{"name": "t", "duration": 1,
             "tracks": [{"node": "ghost", "property": "position", "keyframes": []}]}]})",
          true, "badtrack.ccbi: timeline \"t\": a track names the node \"ghost\""},
+        {"kinds.ccbi", R"({"root": {"class": "Label", "memberVariableTarget": 4, "properties": {"horizontalAlignment": 3}},
+            "timelines": [5, {"name": "t", "duration": 1, "autoPlay": "yes", "id": 99999999999,
+                              "tracks": [7, {"node": 3, "keyframes": 2}], "callbacks": {"a": 1}}]})",
+         true, "kinds.ccbi: timeline 0 needs a \"name\" and a \"duration\""},
         {"badprop.ccbi", R"({"root": {"class": "Sprite", "properties": {"wobble": 3, "displayFrame": "nothere.png"}}})",
          true, "badprop.ccbi: root:Sprite: property \"wobble\": is not a property of this class"},
     };
