@@ -81,10 +81,10 @@ void VelaTransitionCrossFade::startFade(RenderTexture* outSnapshot, RenderTextur
     LayerColor* layer = LayerColor::create(Color4B{0, 0, 0, 0});
     layer->addChild(inSnapshot);
     layer->addChild(outSnapshot);
+    inSnapshot->getSprite()->setOpacity(255);
+    outSnapshot->getSprite()->setOpacity(255);
 
-    // A render texture hands its own opacity (255 here) to its sprite on every visit, so
-    // the fade runs on the outgoing render texture to reach the sprite.
-    outSnapshot->runAction(Sequence::create({FadeTo::create(m_fDuration, 0),
+    outSnapshot->getSprite()->runAction(Sequence::create({FadeTo::create(m_fDuration, 0),
                                              CallFunc::create([this] { hideOutShowIn(); }),
                                              CallFunc::create([this] { finish(); })}));
     addChild(layer, kFadeLayerZOrder, kFadeLayerTag);

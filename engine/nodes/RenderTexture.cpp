@@ -149,14 +149,29 @@ void RenderTexture::draw() {
     if (m_pSprite) m_pSprite->visit();
 }
 
-void RenderTexture::visit() {
-    if (!m_bVisible) return;
-    // The sprite passes on the node's displayed colour and opacity.
-    if (m_pSprite) {
-        m_pSprite->setColor(getDisplayedColor());
-        m_pSprite->setOpacity(getDisplayedOpacity());
-    }
-    Node::visit();
+void RenderTexture::onEnter() {
+    Node::onEnter();
+    if (m_pSprite) m_pSprite->onEnter();
+}
+
+void RenderTexture::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (m_pSprite) m_pSprite->onEnterTransitionDidFinish();
+}
+
+void RenderTexture::onExitTransitionDidStart() {
+    if (m_pSprite) m_pSprite->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void RenderTexture::onExit() {
+    if (m_pSprite) m_pSprite->onExit();
+    Node::onExit();
+}
+
+void RenderTexture::cleanup() {
+    if (m_pSprite) m_pSprite->cleanup();
+    Node::cleanup();
 }
 
 }  // namespace engine

@@ -59,8 +59,14 @@ public:
     Image* createImage();
     bool saveToFile(const std::string& path, bool withAlpha = true);
 
-    void visit() override;
+    // Draws the sprite, which keeps its own colour, opacity and blend function.
     void draw() override;
+    // The sprite shares the render texture's life on stage, so actions run on it.
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+    void cleanup() override;
 
 private:
     void clearBuffers(float r, float g, float b, float a, GLbitfield extraBits, float depth, int stencil);
