@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
 #include "engine/render/GLState.h"
@@ -33,9 +34,10 @@ std::string copyOut(JNIEnv* env, jstring text) {
 // The GL context was made anew: everything GL held is gone.
 void reloadGLState() {
     ENGINE_LOGD("main", "nativeInit : second..");
-    glstate::invalidate();
+    glstate::markContextLost();
     ShaderCache::shared().reloadDefaultShaders();
     TextureCache::shared().reloadAllTextures();
+    Label::reloadAllLabels();
     NotificationCenter::shared().postNotification("event_come_to_foreground");
     Director::shared().setGLDefaultValues();
 }

@@ -295,6 +295,18 @@ Texture2D* textureFromCoverage(const Coverage& coverage) {
 
 }  // namespace
 
+namespace {
+std::vector<Label*> g_vecLiveLabels;   // every label that exists, for reloadAllLabels
+}
+
+Label::Label() { g_vecLiveLabels.push_back(this); }
+
+Label::~Label() { std::erase(g_vecLiveLabels, this); }
+
+void Label::reloadAllLabels() {
+    for (Label* label : std::vector<Label*>(g_vecLiveLabels)) label->updateTexture();
+}
+
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextHAlignment::Left, TextVAlignment::Top);
 }

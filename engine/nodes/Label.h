@@ -50,6 +50,12 @@ public:
 
     bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+    Label();
+    ~Label() override;
+
+    // Renders every live label's texture again: their textures are not in the texture
+    // cache, so after the GL context was re-created only this brings the text back.
+    static void reloadAllLabels();
 
     const std::string& getString() const { return m_strText; }
     void setString(const std::string& text);

@@ -38,6 +38,7 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &m_uFramebuffer);
+    m_uGeneration = glstate::contextGeneration();
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
     if (withDepthStencil) {
@@ -76,8 +77,10 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat fo
 }
 
 RenderTexture::~RenderTexture() {
-    if (m_uFramebuffer) glDeleteFramebuffers(1, &m_uFramebuffer);
-    if (m_uDepthStencil) glDeleteRenderbuffers(1, &m_uDepthStencil);
+    // Buffers of a context that is gone are not deleted: their numbers may name new ones now.
+    bool current = m_uGeneration == glstate::contextGeneration();
+    if (m_uFramebuffer && current) glDeleteFramebuffers(1, &m_uFramebuffer);
+    if (m_uDepthStencil && current) glDeleteRenderbuffers(1, &m_uDepthStencil);
     releaseAndClear(m_pSprite);
 }
 

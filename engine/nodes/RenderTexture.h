@@ -74,6 +74,7 @@ private:
     int m_iWidth = 0, m_iHeight = 0;   // pixels (one point each)
     GLuint m_uFramebuffer = 0;
     GLuint m_uDepthStencil = 0;        // 0 without a depth-stencil buffer
+    unsigned m_uGeneration = 0;        // the GL context generation the buffers belong to
     Sprite* m_pSprite = nullptr;       // retained; shows the texture
     bool m_bDrawing = false;           // between begin and end
     GLint m_iSavedFramebuffer = 0;     // restored by end

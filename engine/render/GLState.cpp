@@ -62,6 +62,17 @@ void enableVertexAttribs(unsigned mask) {
 
 void invalidate() { g_cache = Cache{}; }
 
+namespace {
+unsigned g_uContextGeneration = 0;
+}
+
+void markContextLost() {
+    ++g_uContextGeneration;
+    invalidate();
+}
+
+unsigned contextGeneration() { return g_uContextGeneration; }
+
 void restoreDefaults() {
     invalidate();
     glEnable(GL_BLEND);

@@ -42,6 +42,12 @@ inline void blendFunc(BlendFunc f) { blendFunc(f.src, f.dst); }
 void enableVertexAttribs(unsigned mask);
 // Forgets everything cached; the next call of each kind reaches GL.
 void invalidate();
+// The GL context was made anew: names of textures, buffers and programs made
+// before belong to the old context and must not be deleted in the new one,
+// where the same numbers may name new objects. Objects compare the generation
+// they were made in with the current one.
+void markContextLost();
+unsigned contextGeneration();
 // Blending on, depth test off, the premultiplied blend function, unit 0 active.
 void restoreDefaults();
 

@@ -15,7 +15,7 @@ Texture2D* Texture2D::createEmpty(int pixelWidth, int pixelHeight, float content
 }
 
 Texture2D::~Texture2D() {
-    if (m_uName) glstate::deleteTexture(m_uName);
+    if (m_uName && m_uGeneration == glstate::contextGeneration()) glstate::deleteTexture(m_uName);
 }
 
 bool Texture2D::initWithImage(Image* image, float contentScale) {
@@ -44,7 +44,10 @@ bool Texture2D::upload(const void* rgba, int pixelWidth, int pixelHeight) {
         ENGINE_LOGE("Texture2D", "texture of %d x %d pixels exceeds the GL limit of %d", pixelWidth, pixelHeight, maxSize);
         return false;
     }
-    if (!m_uName) glGenTextures(1, &m_uName);
+    if (!m_uName || m_uGeneration != glstate::contextGeneration()) {
+        glGenTextures(1, &m_uName);
+        m_uGeneration = glstate::contextGeneration();
+    }
     glstate::bindTexture2D(m_uName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelWidth, pixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -51,6 +51,7 @@ private:
     void applyFilter();
 
     GLuint m_uName = 0;               // GL texture name, 0 when none
+    unsigned m_uGeneration = 0;       // the GL context generation the name belongs to
     int m_iPixelsWide = 0;
     int m_iPixelsHigh = 0;
     float m_fContentScale = 1.0f;     // pixels per point

@@ -1,0 +1,99 @@
+// The desktop host's surface (kr.co.nuvolk.desktop.DesktopSurface): a window
+// or a headless GL context, current on the host's thread, shown after each
+// frame, read back into PNG screenshots, and the window's events.
+//
+// One surface at a time. Calls that can fail answer null on success and a
+// one-line reason otherwise, which the Java side turns into its exception.
+#include <jni.h>
+
+#include <memory>
+#include <string>
+
+#include "app/JniText.h"
+#include "app/WindowGLContext.h"
+#include "engine/platform/HeadlessGLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/PixelReadback.h"
+#include "engine/runtime/Application.h"
+
+using namespace desktop;
+
+namespace {
+std::unique_ptr<engine::GLContext> g_pSurface;   // the open surface; null when none is open
+WindowGLContext* g_pWindow = nullptr;             // the same object when it is a window; null when headless
+
+constexpr const char* kAlreadyOpen = "a surface is already open; close it first";
+constexpr const char* kNoneOpen = "no surface is open";
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWindow(JNIEnv* env, jclass, jint width,
+                                                                                    jint height, jfloat scale) {
+    if (g_pSurface) return toJava(env, kAlreadyOpen);
+    std::string error;
+    std::unique_ptr<WindowGLContext> window = WindowGLContext::create(width, height, scale, &error);
+    if (!window) return toJava(env, error.c_str());
+    g_pWindow = window.get();
+    g_pSurface = std::move(window);
+    return nullptr;
+}
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenHeadless(JNIEnv* env, jclass, jint width,
+                                                                                      jint height) {
+    if (g_pSurface) return toJava(env, kAlreadyOpen);
+    std::string error;
+    g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
+    return g_pSurface ? nullptr : toJava(env, error.c_str());
+}
+
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeMakeCurrent(JNIEnv*, jclass) {
+    return g_pSurface && g_pSurface->makeCurrent() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSwap(JNIEnv*, jclass) {
+    if (g_pSurface) g_pSurface->swapBuffers();
+}
+
+// Fills event[0..2] with the touch id, x and y; answers the kind (0 when nothing is waiting).
+JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(JNIEnv* env, jclass,
+                                                                               jfloatArray event) {
+    SurfaceEvent next;
+    if (!g_pWindow || !event || env->GetArrayLength(event) < 3 || !g_pWindow->pollEvent(next)) return 0;
+    const jfloat values[3] = {static_cast<jfloat>(next.id), next.x, next.y};
+    env->SetFloatArrayRegion(event, 0, 3, values);
+    return static_cast<jint>(next.kind);
+}
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreate(JNIEnv* env, jclass) {
+    if (!g_pSurface) return toJava(env, kNoneOpen);
+    std::string error;
+    if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : toJava(env, error.c_str());
+    int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
+    g_pSurface.reset();
+    g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
+    return g_pSurface ? nullptr : toJava(env, error.c_str());
+}
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSaveScreenshot(JNIEnv* env, jclass,
+                                                                                        jstring path) {
+    if (!g_pSurface) return toJava(env, kNoneOpen);
+    std::string file = toUtf8(env, path);
+    // Between frames the surface's own framebuffer is bound (the window's frame, or the pbuffer).
+    engine::Image* pixels = engine::readFramebufferPixels(g_pSurface->getPixelWidth(), g_pSurface->getPixelHeight());
+    if (pixels && pixels->saveToFile(file, false)) return nullptr;
+    return toJava(env, ("could not write the screenshot " + file).c_str());
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIEnv*, jclass) {
+    g_pWindow = nullptr;
+    g_pSurface.reset();
+}
+
+// The desktop's preferred locales: LANGUAGE or else LANG, read the engine's way.
+JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeEnvironmentLocales(JNIEnv* env,
+                                                                                                jclass) {
+    return toJava(env, engine::Application::localesFromEnvironment());
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+// SurfaceEvents: the desktop window's SDL events in the form the host hands to the app.
+//
+// The host reads plain events from a queue: touches with small ids (the
+// first finger or the mouse is 0, a second finger 1, and an id is free again
+// once its touch ended), the back key (Escape or SDL's AC_BACK), the menu
+// key, going to the background (window minimised or focus lost), coming back
+// (restored or focus gained) and quit. A left mouse press is a touch; SDL's
+// mouse events made from touches are skipped, since the finger events stand
+// for them. Positions are surface pixels, origin top left, y down: the window
+// shows the surface scaled, so window coordinates are scaled by surface size
+// / window size. Going to the background first cancels the touches still
+// down, as a phone does when the app leaves the screen, so no touch stays
+// open for ever.
+//
+// The kind numbers are shared with the Java host (DesktopSurface.EVENT_*).
+//
+// Threading: the thread that owns the window.
+//
+//   SurfaceEventTranslator events(1080, 1920, 540, 960);
+//   SDL_Event sdl;
+//   while (SDL_PollEvent(&sdl)) events.translate(sdl);
+//   for (SurfaceEvent event; events.takeNext(event);) deliver(event);
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace desktop {
+
+enum class SurfaceEventKind : int {
+    None = 0,
+    TouchBegin = 1,
+    TouchMove = 2,
+    TouchEnd = 3,
+    TouchCancel = 4,
+    Back = 5,
+    Menu = 6,
+    Pause = 7,
+    Resume = 8,
+    Quit = 9,
+};
+
+struct SurfaceEvent {
+    SurfaceEventKind kind = SurfaceEventKind::None;
+    int id = 0;        // touch id; 0 for other kinds
+    float x = 0;       // surface pixels from the left; 0 for other kinds
+    float y = 0;       // surface pixels from the top; 0 for other kinds
+};
+
+class SurfaceEventTranslator {
+public:
+    SurfaceEventTranslator(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
+
+    // Queues what the SDL event means to the app (nothing for events it does not care about).
+    void translate(const SDL_Event& event);
+    // Moves the oldest queued event into `out`; false when the queue is empty.
+    bool takeNext(SurfaceEvent& out);
+
+private:
+    struct OpenTouch {
+        int id;    // the touch id the app sees
+        float x;   // last position, surface pixels
+        float y;
+    };
+
+    void translateWindowEvent(const SDL_WindowEvent& event);
+    void translateKey(const SDL_KeyboardEvent& event);
+    void translateMouse(const SDL_Event& event);
+    void translateFinger(const SDL_TouchFingerEvent& event);
+    int lowestFreeTouchId() const;
+    void cancelOpenTouches();
+    void push(SurfaceEventKind kind, const OpenTouch& touch);
+    void push(SurfaceEventKind kind);
+
+    float m_fSurfaceWidth;                     // pixels
+    float m_fSurfaceHeight;                    // pixels
+    float m_fWindowWidth;                      // window coordinates; follows size changes
+    float m_fWindowHeight;                     // window coordinates; follows size changes
+    std::optional<OpenTouch> m_mouseTouch;     // the left button's touch while it is down, empty otherwise
+    std::map<SDL_FingerID, OpenTouch> m_mapFingerTouches;   // fingers down and their touches
+    std::deque<SurfaceEvent> m_queEvents;      // translated, not yet taken
+};
+
+}  // namespace desktop

@@ -1,0 +1,75 @@
+// WindowGLContext: the desktop window the app draws in, with an OpenGL ES 2.0 context.
+//
+// An SDL window shows a phone-sized surface scaled: by default a 1080 x 1920
+// surface at half size in a 540 x 960 window. The app draws into an
+// off-screen frame of the surface's full size (a framebuffer object with
+// depth 24 and stencil 8), so screenshots and touches are in surface pixels
+// whatever the window's scale. `swapBuffers` draws that frame scaled into the
+// window, shows it and binds the frame again: between frames the frame is the
+// bound framebuffer, so reading pixels reads the surface. `recreateContext`
+// drops the GL context and makes a new one, as when a phone loses its GL
+// context; everything GL held is gone and the app must reload it.
+//
+// `create` answers null and fills `error` with one line saying what failed
+// (no display, no ES 2.0 context, no complete framebuffer).
+//
+// Threading: the thread that made it; SDL's video subsystem lives as long as the window.
+//
+//   std::string error;
+//   auto window = WindowGLContext::create(1080, 1920, 0.5f, &error);
+//   Director::shared().mainLoop(dt);   // draws into the frame
+//   window->swapBuffers();             // shows it
+#pragma once
+
+#include <SDL.h>
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <string>
+
+#include "app/SurfaceEvents.h"
+#include "engine/platform/GLContext.h"
+
+namespace engine {
+class GLProgram;
+}
+
+namespace desktop {
+
+class WindowGLContext : public engine::GLContext {
+public:
+    static std::unique_ptr<WindowGLContext> create(int surfaceWidth, int surfaceHeight, float windowScale,
+                                                   std::string* error);
+    ~WindowGLContext() override;
+
+    bool makeCurrent() override;
+    // Shows the frame in the window (scaled to it) and binds the frame again.
+    void swapBuffers() override;
+    int getPixelWidth() const override { return m_iWidth; }
+    int getPixelHeight() const override { return m_iHeight; }
+
+    // Replaces the GL context with a new one (the old one's textures, programs and buffers are gone).
+    bool recreateContext(std::string* error);
+    // The next window event the app cares about, translated; false when there is none now.
+    bool pollEvent(SurfaceEvent& out);
+
+private:
+    WindowGLContext(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
+    bool init(int windowWidth, int windowHeight, std::string* error);
+    bool createContext(std::string* error);
+    bool createFrame(std::string* error);
+    void destroyContext();
+
+    int m_iWidth;                                 // surface pixels
+    int m_iHeight;                                // surface pixels
+    bool m_bVideoStarted = false;                 // SDL's video subsystem was started here
+    SDL_Window* m_pWindow = nullptr;              // owned
+    SDL_GLContext m_pContext = nullptr;           // owned; null between contexts
+    GLuint m_uFrameTexture = 0;                   // the frame's colour, RGBA8, surface size; 0 without
+    GLuint m_uFrameDepthStencil = 0;              // renderbuffer, depth 24 + stencil 8; 0 without
+    GLuint m_uFramebuffer = 0;                    // the frame the app draws into; 0 without
+    engine::GLProgram* m_pPresentProgram = nullptr;   // retained; copies the frame into the window
+    SurfaceEventTranslator m_events;
+};
+
+}  // namespace desktop

@@ -1,0 +1,307 @@
+package kr.co.nuvolk.desktop;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.locks.LockSupport;
+import kr.co.nuvolk.engine.EngineRenderer;
+
+/**
+ * The desktop host: runs the app's core library the way a phone's GL renderer does.
+ *
+ * <p>It loads the core and the desktop helper, hands the core the screen density, the
+ * writable folder, the asset root and the preferred locales, opens a window or a headless
+ * surface, makes its GL context current on this thread, and calls {@code nativeInit} with the
+ * environment JSON. Then it runs frames: in a window at 60 frames a second of real time until
+ * the window closes or the app ends, passing on mouse and finger touches, the back and menu
+ * keys and the window going to the background and back; or it plays a script (a play script,
+ * or "--frames n": n frames and a screenshot). A script's frames are 1/60 s each; headless
+ * they never wait, in a window they keep to real time. While a script plays the window only
+ * shows it: the person's input is not passed on, closing the window stops it.
+ *
+ * <p>While the app is in the background no frames are drawn, as on a phone.
+ *
+ * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
+ * be opened (no display, no GL).
+ *
+ * <pre>
+ *   java -jar build/host/colouring_host.jar                        (a window)
+ *   java -jar build/host/colouring_host.jar --headless --script assets/play/sample.play
+ * </pre>
+ */
+public final class DesktopHost {
+    public static final int EXIT_OK = 0;
+    public static final int EXIT_FAILED = 1;
+    public static final int EXIT_USAGE = 2;
+    public static final int EXIT_NO_SURFACE = 3;
+
+    private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
+    private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
+    // After a stall (a debugger, a slow disk) the app takes one long step, not a jump.
+    private static final float LONGEST_FRAME_SECONDS = 0.25f;
+    private static final long BACKGROUND_POLL_NANOS = TimeUnit.MILLISECONDS.toNanos(50);
+    private static final int SCRIPT_FINGER = 0;
+
+    /** The host could not set the app up; the message says what failed. */
+    public static final class HostFailure extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        HostFailure(String reason) {
+            super(reason);
+        }
+    }
+
+    private static boolean librariesLoaded;
+
+    private final HostOptions options;
+    private final List<Path> screenshots = new ArrayList<>();
+    private boolean inBackground;
+    private boolean windowClosed;
+    private long nextFrameNanos;   // when a paced frame may start
+
+    private DesktopHost(HostOptions options) {
+        this.options = options;
+    }
+
+    public static void main(String[] args) {
+        System.exit(run(args));
+    }
+
+    /** Runs the host with these options; answers the exit code. */
+    public static int run(String... args) {
+        HostOptions options;
+        PlayScript script;
+        try {
+            options = HostOptions.parse(args);
+            if (options.help()) {
+                System.out.println(HostOptions.USAGE);
+                return EXIT_OK;
+            }
+            script = scriptOf(options);
+            if (options.headless() && script == null)
+                throw new HostOptions.UsageError("a headless run needs --script file or --frames n: no one could use it otherwise");
+        } catch (HostOptions.UsageError e) {
+            System.err.println("host: " + e.getMessage() + " (--help lists the options)");
+            return EXIT_USAGE;
+        } catch (PlayScript.ScriptError e) {
+            System.err.println(e.getMessage());
+            return EXIT_USAGE;
+        }
+
+        DesktopHost host;
+        try {
+            host = open(options);
+        } catch (DesktopSurface.Failure e) {
+            System.err.println("host: " + e.getMessage());
+            return EXIT_NO_SURFACE;
+        } catch (HostFailure e) {
+            System.err.println("host: " + e.getMessage());
+            return EXIT_FAILED;
+        }
+        try {
+            if (script != null) host.play(script);
+            else host.runInteractive();
+            host.reportScreenshots();
+            return EXIT_OK;
+        } catch (DesktopSurface.Failure e) {
+            System.err.println("host: " + e.getMessage());
+            return EXIT_FAILED;
+        } finally {
+            host.close();
+        }
+    }
+
+    /**
+     * Sets the app up on a new surface and launches it. Once per process: the core keeps its
+     * application object to the end.
+     */
+    public static DesktopHost open(HostOptions options) throws HostFailure, DesktopSurface.Failure {
+        loadLibraries(options);
+        Path assets = options.assets();
+        if (assets == null || !Files.isDirectory(assets))
+            throw new HostFailure("the asset folder " + (assets == null ? "is not known" : assets + " does not exist")
+                    + ": pass --assets folder");
+        try {
+            Files.createDirectories(options.out());
+            Files.createDirectories(options.writable());
+        } catch (IOException e) {
+            throw new HostFailure("cannot make the folder " + e.getMessage());
+        }
+        EngineRenderer.nativeSetScreenDensity(options.dpi());
+        EngineRenderer.nativeSetWritablePath(options.writable().toAbsolutePath().toString());
+        EngineRenderer.nativeSetAssetRoot(assets.toAbsolutePath().toString());
+        EngineRenderer.nativeSetPreferredLocales(options.locales() != null
+                ? options.locales().toArray(new String[0])
+                : DesktopSurface.environmentLocales());
+
+        if (options.headless()) DesktopSurface.openHeadless(options.width(), options.height());
+        else DesktopSurface.openWindow(options.width(), options.height(), options.scale());
+        DesktopHost host = new DesktopHost(options);
+        host.surfaceCreated();
+        return host;
+    }
+
+    /** Plays the script's steps in order; stops early when the app ends or the window closes. */
+    public void play(PlayScript script) throws DesktopSurface.Failure {
+        nextFrameNanos = System.nanoTime();
+        for (PlayScript.Step step : script.steps()) {
+            if (stopped()) {
+                System.out.println(script.where(step) + ": " + stopReason() + "; the rest of the script is not played");
+                return;
+            }
+            switch (step.action()) {
+                case FRAMES -> scriptedFrames(step.frames());
+                case TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, step.x(), step.y());
+                case TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(
+                        new int[] {SCRIPT_FINGER}, new float[] {step.x()}, new float[] {step.y()});
+                case TOUCH_END -> EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, step.x(), step.y());
+                case KEY -> {
+                    if (!EngineRenderer.nativeKeyDown(step.keyCode()))
+                        System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
+                }
+                case BACKGROUND -> toBackground();
+                case FOREGROUND -> toForeground();
+                case SCREENSHOT -> screenshot(step.name());
+                case SURFACE_LOST -> surfaceLost();
+            }
+        }
+    }
+
+    /** Runs frames in real time until the window closes or the app ends. */
+    public void runInteractive() {
+        long previous = System.nanoTime();
+        nextFrameNanos = previous;
+        while (!stopped()) {
+            pollWindow(true);
+            if (inBackground) {
+                DesktopSurface.swap();   // keeps showing the last frame
+                LockSupport.parkNanos(BACKGROUND_POLL_NANOS);
+                previous = System.nanoTime();
+                continue;
+            }
+            long now = System.nanoTime();
+            float dt = Math.min((now - previous) / 1e9f, LONGEST_FRAME_SECONDS);
+            previous = now;
+            EngineRenderer.nativeRender(dt);
+            DesktopSurface.swap();
+            keepToRealTime();
+        }
+    }
+
+    /** Saves the surface as it is now as {@code <out>/<name>.png}; answers the file. */
+    public Path screenshot(String name) throws DesktopSurface.Failure {
+        Path file = options.out().resolve(name + ".png");
+        DesktopSurface.saveScreenshot(file);
+        screenshots.add(file);
+        System.out.println("screenshot " + name + ": " + file);
+        return file;
+    }
+
+    /** The GL context is lost and made anew; the app reloads its GL state. */
+    public void surfaceLost() throws DesktopSurface.Failure {
+        DesktopSurface.recreate();
+        surfaceCreated();
+    }
+
+    public void close() {
+        DesktopSurface.close();
+    }
+
+    private static PlayScript scriptOf(HostOptions options) throws PlayScript.ScriptError {
+        if (options.script() != null) return PlayScript.read(options.script(), options.width(), options.height());
+        if (options.frames() > 0) return PlayScript.framesThenScreenshot(options.frames(), "final");
+        return null;
+    }
+
+    private static void loadLibraries(HostOptions options) throws HostFailure {
+        if (librariesLoaded) return;
+        // The core first: the helper links against it and must find the one the VM loaded.
+        load(options.coreLibrary(), "core", "--core-library");
+        load(options.desktopLibrary(), "desktop helper", "--desktop-library");
+        librariesLoaded = true;
+    }
+
+    private static void load(Path library, String what, String option) throws HostFailure {
+        if (library == null) throw new HostFailure("the " + what + " library's path is not known: pass " + option + " file");
+        try {
+            System.load(library.toAbsolutePath().toString());
+        } catch (UnsatisfiedLinkError e) {
+            throw new HostFailure("cannot load the " + what + " library " + library + ": " + e.getMessage());
+        }
+    }
+
+    // What a phone's renderer does when its surface was created: context current, then nativeInit.
+    private void surfaceCreated() throws DesktopSurface.Failure {
+        DesktopSurface.makeCurrent();
+        EngineRenderer.nativeInit(options.width(), options.height(), options.environmentJson());
+    }
+
+    private void scriptedFrames(int count) {
+        for (int i = 0; i < count && !stopped(); i++) {
+            pollWindow(false);
+            if (inBackground) continue;
+            EngineRenderer.nativeRender(SCRIPT_FRAME_SECONDS);
+            DesktopSurface.swap();
+            if (!options.headless()) keepToRealTime();
+        }
+    }
+
+    // Passes the window's events on to the app, or, while a script plays, only notes a close.
+    private void pollWindow(boolean toApp) {
+        float[] event = new float[3];
+        for (int kind; (kind = DesktopSurface.pollEvent(event)) != DesktopSurface.EVENT_NONE;) {
+            if (kind == DesktopSurface.EVENT_QUIT) windowClosed = true;
+            else if (toApp) deliver(kind, (int) event[0], event[1], event[2]);
+        }
+    }
+
+    private void deliver(int kind, int id, float x, float y) {
+        switch (kind) {
+            case DesktopSurface.EVENT_TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(id, x, y);
+            case DesktopSurface.EVENT_TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(new int[] {id}, new float[] {x}, new float[] {y});
+            case DesktopSurface.EVENT_TOUCH_END -> EngineRenderer.nativeTouchesEnd(id, x, y);
+            case DesktopSurface.EVENT_TOUCH_CANCEL -> EngineRenderer.nativeTouchesCancel(new int[] {id}, new float[] {x}, new float[] {y});
+            case DesktopSurface.EVENT_BACK -> EngineRenderer.nativeKeyDown(PlayScript.KEY_BACK);
+            case DesktopSurface.EVENT_MENU -> EngineRenderer.nativeKeyDown(PlayScript.KEY_MENU);
+            case DesktopSurface.EVENT_PAUSE -> toBackground();
+            case DesktopSurface.EVENT_RESUME -> toForeground();
+            default -> { }
+        }
+    }
+
+    private void toBackground() {
+        if (inBackground) return;
+        inBackground = true;
+        EngineRenderer.nativeOnPause();
+    }
+
+    private void toForeground() {
+        if (!inBackground) return;
+        inBackground = false;
+        EngineRenderer.nativeOnResume();
+    }
+
+    // Waits until the next frame is due, 1/60 s after the previous one was; a late frame starts the count anew.
+    private void keepToRealTime() {
+        nextFrameNanos += FRAME_NANOS;
+        long wait = nextFrameNanos - System.nanoTime();
+        if (wait > 0) LockSupport.parkNanos(wait);
+        else nextFrameNanos = System.nanoTime();
+    }
+
+    private boolean stopped() {
+        return windowClosed || EngineRenderer.nativeIsEnded();
+    }
+
+    private String stopReason() {
+        return windowClosed ? "the window was closed" : "the app ended";
+    }
+
+    private void reportScreenshots() {
+        if (!screenshots.isEmpty())
+            System.out.println("host: " + screenshots.size() + " screenshot(s) in " + options.out().toAbsolutePath());
+    }
+}

@@ -1,0 +1,27 @@
+package kr.co.nuvolk.desktop;
+
+/**
+ * What the desktop host's tests ask the running app that a screenshot cannot show. Read
+ * between frames, on the host's thread.
+ */
+public final class HostProbe {
+    private HostProbe() {}
+
+    /** The running scene's C++ class ("StartScene"), or null before the first scene runs. */
+    public static native String runningSceneClass();
+
+    /** The running scene object's address, 0 without one: the same value is the same scene object. */
+    public static native long runningSceneAddress();
+
+    /** The application object's address, 0 before the first native init. */
+    public static native long appShellAddress();
+
+    /** The environment's value for {@code key}, or null when it has none. */
+    public static native String environmentValue(String key);
+
+    /** The store type derived from the build's content-management id. */
+    public static native int storeType();
+
+    /** The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2"). */
+    public static native String[] resolutionFolders();
+}

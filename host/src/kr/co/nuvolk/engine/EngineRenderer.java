@@ -1,0 +1,52 @@
+package kr.co.nuvolk.engine;
+
+/**
+ * The GL renderer's calls into the core library.
+ *
+ * <p>The host owns the GL context and the thread. It makes the context current on the thread
+ * that calls these, calls {@link #nativeInit} each time a drawing surface was created (the
+ * first time the app launches; later the app reloads its GL state), then {@link #nativeRender}
+ * once per frame, and presents the frame itself after each one. The set-up calls (density,
+ * writable folder, asset root, locales) come before the first {@code nativeInit}.
+ *
+ * <p>Touches are view pixels, origin top left, y down; the first finger is id 0. Key codes are
+ * the phone's: 4 is back, 82 is menu.
+ */
+public final class EngineRenderer {
+    private EngineRenderer() {}
+
+    /** The surface was created, {@code width} x {@code height} pixels; the environment is a JSON object of texts. */
+    public static native void nativeInit(int width, int height, String envJson);
+
+    /** One frame, {@code dt} seconds after the previous one. */
+    public static native void nativeRender(float dt);
+
+    /** The app has ended; the host then exits. */
+    public static native boolean nativeIsEnded();
+
+    public static native void nativeTouchesBegin(int id, float x, float y);
+
+    public static native void nativeTouchesEnd(int id, float x, float y);
+
+    public static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
+
+    public static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
+
+    /** A key went down; answers whether the app took it. */
+    public static native boolean nativeKeyDown(int keyCode);
+
+    /** The app goes to the background. */
+    public static native void nativeOnPause();
+
+    /** The app comes back to the foreground. */
+    public static native void nativeOnResume();
+
+    public static native void nativeSetScreenDensity(int dpi);
+
+    public static native void nativeSetWritablePath(String path);
+
+    public static native void nativeSetAssetRoot(String path);
+
+    /** The device's preferred locales, most preferred first, as "language-REGION" texts. */
+    public static native void nativeSetPreferredLocales(String[] locales);
+}
