@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/base/StringFormat.h"
+
 namespace strutil {
 
 namespace {
@@ -173,17 +175,7 @@ std::string format(const char* formatText, ...) {
     if (!formatText) return {};
     va_list arguments;
     va_start(arguments, formatText);
-    // A first pass measures, so the text is written once into room of its own size.
-    va_list measuring;
-    va_copy(measuring, arguments);
-    int length = std::vsnprintf(nullptr, 0, formatText, measuring);
-    va_end(measuring);
-    std::string result;
-    if (length > 0) {
-        result.resize(static_cast<size_t>(length));
-        // The string's own terminating byte takes the one printf writes.
-        std::vsnprintf(result.data(), result.size() + 1, formatText, arguments);
-    }
+    std::string result = engine::formatString(formatText, arguments);
     va_end(arguments);
     return result;
 }
