@@ -17,7 +17,7 @@
 // attached: a missing or malformed file gives null and one diagnostic
 // naming it; a bad node (unknown class, failed creation) is skipped with
 // its subtree; a bad property keeps its default. Every diagnostic names
-// the file and the node's path, e.g. "menu.ccbi: root/1:Sprite \"play\": ...".
+// the file and the node's path, e.g. "menu.ccbi: root:Layer/1:Sprite \"play\": ...".
 //
 // Threading: engine thread only.
 #pragma once

@@ -39,7 +39,8 @@
 //
 // Ticking: `update(dt)` steps the system (ages and moves the particles,
 // removes the dead ones, then emits: newborn particles show their start
-// values until the next step). Whoever runs the system calls it every frame.
+// values until the next step). On the stage the scheduler calls it every
+// frame; off the stage (in tests, say) the caller steps it.
 // With auto-remove on, the system takes itself off its parent once it has
 // stopped emitting and its last particle died.
 //
@@ -53,8 +54,7 @@
 //   sparkles->setTexture(TextureCache::shared().addImage("spark.png"));
 //   sparkles->setLife(0.8f);
 //   sparkles->setEmissionRate(7);        // 0 stops emitting; the sparkles alive fade out
-//   canvas->addChild(sparkles);
-//   sparkles->update(dt);                // every frame
+//   canvas->addChild(sparkles);          // steps itself every frame from now on
 #pragma once
 
 #include <random>
