@@ -9,6 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionScene.h"
@@ -193,4 +194,20 @@ TEST_F(DirectorTest, AMenuItemActivatesOnlyWhenTheFingerLiftsOverIt) {
     touches.handleTouchesEnd(at(20, 20));
     EXPECT_EQ(receiver->senders.size(), 1u);
     receiver->release();
+}
+
+TEST_F(DirectorTest, AParticleSystemOnStageStepsWithTheMainLoop) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    Scene* scene = Scene::create();
+    ParticleSystem* sparkles = ParticleSystem::create(100);
+    sparkles->setLife(10);
+    sparkles->setEmissionRate(30);
+    scene->addChild(sparkles);
+    director.runWithScene(scene);
+    frames(61);   // the scene enters in the first frame, then 60 steps: one second
+    EXPECT_EQ(sparkles->getParticleCount(), 30u);
+    sparkles->removeFromParent();   // off the stage it no longer steps
+    frames(30);
+    EXPECT_EQ(sparkles->getParticleCount(), 30u);
 }
