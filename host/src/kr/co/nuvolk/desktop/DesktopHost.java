@@ -185,6 +185,7 @@ public final class DesktopHost {
             long now = System.nanoTime();
             float dt = Math.min((now - previous) / 1e9f, LONGEST_FRAME_SECONDS);
             previous = now;
+            kr.co.nuvolk.host.HostCallbacks.drainBeforeFrame(!options.headless());
             EngineRenderer.nativeRender(dt);
             DesktopSurface.swap();
             keepToRealTime();
@@ -243,6 +244,7 @@ public final class DesktopHost {
         for (int i = 0; i < count && !stopped(); i++) {
             pollWindow(false);
             if (inBackground) continue;
+            kr.co.nuvolk.host.HostCallbacks.drainBeforeFrame(!options.headless());
             EngineRenderer.nativeRender(SCRIPT_FRAME_SECONDS);
             DesktopSurface.swap();
             if (!options.headless()) keepToRealTime();

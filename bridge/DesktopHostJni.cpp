@@ -1,0 +1,66 @@
+// What the desktop host (kr.co.nuvolk.host.HostRuntime) asks of the core:
+// where the app may write, where its assets are (the asset roots, and the
+// full path of one asset), that the engine's permission requests be decided
+// by the host's settings, and that the app end when the host is told to
+// terminate it. Called on the engine thread.
+#include <jni.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bridge/HostCall.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PermissionService.h"
+#include "engine/runtime/Director.h"
+
+namespace {
+// The host's decision for one permission kind; refused when the host cannot be asked.
+bool hostGrantsPermission(int permission) {
+    HostCall call("HostPermissions", "kr/co/nuvolk/host/HostPermissions", "isGranted", "(I)Z");
+    return call.callBoolean(false, static_cast<jint>(permission));
+}
+
+std::string utf8(JNIEnv* env, jstring text) {
+    HostChars chars(env, text);
+    return chars.c_str();
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeWritablePath(JNIEnv* env, jclass) {
+    return env->NewStringUTF(engine::FileUtils::shared().getWritablePath().c_str());
+}
+
+JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeAssetRoots(JNIEnv* env, jclass) {
+    const std::vector<std::string>& roots = engine::FileUtils::shared().getSearchPaths();
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(roots.size()), stringClass, nullptr);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        jstring root = env->NewStringUTF(roots[i].c_str());
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), root);
+        env->DeleteLocalRef(root);
+    }
+    env->DeleteLocalRef(stringClass);
+    return array;
+}
+
+// The full path of an asset found under the asset roots, or null when there is none.
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeFindAsset(JNIEnv* env, jclass, jstring name) {
+    engine::ResolvedPath resolved = engine::FileUtils::shared().resolve(utf8(env, name));
+    return resolved.found ? env->NewStringUTF(resolved.path.c_str()) : nullptr;
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeInstallPermissionResolver(JNIEnv*, jclass) {
+    engine::PermissionService::shared().setResolver(
+        [](const engine::PermissionRequest& request, std::function<void(bool)> answer) {
+            answer(hostGrantsPermission(request.permission));
+        });
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeEndApp(JNIEnv*, jclass) {
+    engine::Director::shared().end();
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+#include "bridge/MoviePlayerProxy.h"
+
+#include <jni.h>
+
+#include "bridge/HostCall.h"
+
+namespace {
+constexpr const char* kTag = "MoviePlayerProxy";
+constexpr const char* kClassPath = "kr/co/nuvolk/anicommon/MoviePlayerProxy";
+
+void callWithoutArguments(const char* method) {
+    HostCall call(kTag, kClassPath, method, "()V");
+    call.callVoid();
+}
+
+void callWithNumber(const char* method, int value) {
+    HostCall call(kTag, kClassPath, method, "(I)V");
+    call.callVoid(static_cast<jint>(value));
+}
+}  // namespace
+
+void MoviePlayerProxy::startMoviePlayer() { STATICCALL_MOVIEPLAYERPROXY_startMoviePlayer(); }
+void MoviePlayerProxy::endMoviePlayer() { STATICCALL_MOVIEPLAYERPROXY_endMoviePlayer(); }
+void MoviePlayerProxy::play() { STATICCALL_MOVIEPLAYERPROXY_play(); }
+void MoviePlayerProxy::pause() { STATICCALL_MOVIEPLAYERPROXY_pause(); }
+void MoviePlayerProxy::seek(int position) { STATICCALL_MOVIEPLAYERPROXY_seek(position); }
+void MoviePlayerProxy::loadMovie(const char* path) { STATICCALL_MOVIEPLAYERPROXY_loadMovie(path); }
+void MoviePlayerProxy::loadMovieNPK(const char* first, const char* second, const char* third) {
+    STATICCALL_MOVIEPLAYERPROXY_loadMovieNPK(first, second, third);
+}
+void MoviePlayerProxy::setViewMode(int mode) { STATICCALL_MOVIEPLAYERPROXY_setViewMode(mode); }
+
+void STATICCALL_MOVIEPLAYERPROXY_startMoviePlayer() { callWithoutArguments("startMoviePlayer"); }
+void STATICCALL_MOVIEPLAYERPROXY_endMoviePlayer() { callWithoutArguments("endMoviePlayer"); }
+void STATICCALL_MOVIEPLAYERPROXY_play() { callWithoutArguments("play"); }
+void STATICCALL_MOVIEPLAYERPROXY_pause() { callWithoutArguments("pause"); }
+void STATICCALL_MOVIEPLAYERPROXY_seek(int position) { callWithNumber("seek", position); }
+void STATICCALL_MOVIEPLAYERPROXY_setViewMode(int mode) { callWithNumber("setViewMode", mode); }
+
+void STATICCALL_MOVIEPLAYERPROXY_loadMovie(const char* path) {
+    HostCall call(kTag, kClassPath, "loadMovie", "(Ljava/lang/String;)V");
+    call.callVoid(call.text(path));
+}
+
+void STATICCALL_MOVIEPLAYERPROXY_loadMovieNPK(const char* first, const char* second, const char* third) {
+    HostCall call(kTag, kClassPath, "loadMovieNPK", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+    call.callVoid(call.text(first), call.text(second), call.text(third));
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPrepareComplete(JNIEnv*, jclass,
+                                                                                                 jboolean flag, jint a,
+                                                                                                 jint b) {
+    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+        handler->onMoviePlayerPrepared(flag == JNI_TRUE, a, b);
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPlayingInfo(JNIEnv*, jclass,
+                                                                                             jboolean flag, jint a,
+                                                                                             jint b) {
+    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+        handler->onMoviePlayerPlayingInfo(flag == JNI_TRUE, a, b);
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnMoviePlayerComplete(JNIEnv*, jclass) {
+    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+        handler->onMoviePlayerComplete();
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnMoviePlayerError(JNIEnv*, jclass) {
+    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+        handler->onMoviePlayerError();
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnScreenShotReceived(JNIEnv* env, jclass,
+                                                                                                    jbyteArray bytes) {
+    MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler();
+    if (!handler || !bytes) return;   // a null array carries no screenshot
+    jsize length = env->GetArrayLength(bytes);
+    jbyte* elements = env->GetByteArrayElements(bytes, nullptr);
+    if (!elements) return;
+    handler->onScreenShotReceived(elements, static_cast<int>(length));
+    env->ReleaseByteArrayElements(bytes, elements, JNI_ABORT);   // nothing to copy back
+}
+
+}  // extern "C"

@@ -1,0 +1,10 @@
+#include "bridge/UIHelper.h"
+
+#include "bridge/HostCall.h"
+
+float UIHelper::getSystemNavHeight() { return STATICCALL_UIHELPER_getSystemNavHeight(); }
+
+float STATICCALL_UIHELPER_getSystemNavHeight() {
+    HostCall call("UIHelper", "kr/co/nuvolk/anicommon/UIHelper", "getSystemNavHeight", "()F");
+    return call.callFloat(0.0f);
+}

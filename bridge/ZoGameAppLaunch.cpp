@@ -1,0 +1,54 @@
+#include "bridge/ZoGameAppLaunch.h"
+
+#include <jni.h>
+
+#include "bridge/HostCall.h"
+
+namespace {
+constexpr const char* kTag = "ZoGameAppLaunch";
+constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameAppLaunch";
+}  // namespace
+
+ZoGameAppLaunch* ZoGameAppLaunch::sharedInstance() {
+    static ZoGameAppLaunch* instance = new ZoGameAppLaunch();
+    return instance;
+}
+
+bool ZoGameAppLaunch::isInstalled(AppLaunchInfo& info) {
+    return ZoGALIsInstalled(info.packageName.c_str(), info.urlScheme.c_str());
+}
+
+bool ZoGameAppLaunch::runApp(AppLaunchInfo& info) {
+    return ZoGALRunApp(info.packageName.c_str(), info.urlScheme.c_str());
+}
+
+bool ZoGameAppLaunch::installApp(AppLaunchInfo& info) {
+    return ZoGALInstallApp(info.market.c_str(), info.appId.c_str(), info.installFrom.c_str(),
+                           info.installDetail.c_str());
+}
+
+std::string ZoGameAppLaunch::getProperPkgName(AppLaunchInfo& info) {
+    return ZoGALGetProperPkgName(info.packageName.c_str(), info.urlScheme.c_str());
+}
+
+bool ZoGALIsInstalled(const char* packageName, const char* urlScheme) {
+    HostCall call(kTag, kClassPath, "isInstalled", "(Ljava/lang/String;Ljava/lang/String;)Z");
+    return call.callBoolean(false, call.text(packageName), call.text(urlScheme));
+}
+
+bool ZoGALRunApp(const char* packageName, const char* urlScheme) {
+    HostCall call(kTag, kClassPath, "runApp", "(Ljava/lang/String;Ljava/lang/String;)Z");
+    return call.callBoolean(false, call.text(packageName), call.text(urlScheme));
+}
+
+bool ZoGALInstallApp(const char* market, const char* appId, const char* installFrom, const char* installDetail) {
+    HostCall call(kTag, kClassPath, "installApp",
+                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z");
+    return call.callBoolean(false, call.text(market), call.text(appId), call.text(installFrom),
+                            call.text(installDetail));
+}
+
+std::string ZoGALGetProperPkgName(const char* packageName, const char* urlScheme) {
+    HostCall call(kTag, kClassPath, "getProperPkgName", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    return call.callText(call.text(packageName), call.text(urlScheme));
+}

@@ -1,0 +1,101 @@
+#include "bridge/ZoGamePatcher.h"
+
+#include <jni.h>
+
+#include "bridge/HostCall.h"
+
+namespace {
+constexpr const char* kTag = "ZoGamePatcher";
+constexpr const char* kClassPath = "kr/co/nuvolk/ZoGamePatcher";
+
+float downloadPercent(jint done, jint total) {
+    if (total == 0) return 100.0f;
+    return static_cast<float>(done) / static_cast<float>(total) * 100.0f;
+}
+}  // namespace
+
+ZoGamePatcher* ZoGamePatcher::sharedInstance() {
+    static ZoGamePatcher* instance = new ZoGamePatcher();
+    return instance;
+}
+
+void ZoGamePatcher::initPatcher(const char* cmsId, const char* marketId) { initPatcherJNI(cmsId, marketId); }
+bool ZoGamePatcher::isPatchFileExist(const char* name) { return isPatchFileExistJNI(name); }
+std::string ZoGamePatcher::getPatchFilePath(const char* name) { return getPatchFilePathJNI(name); }
+std::string ZoGamePatcher::getListConfig() { return getListConfigJNI(); }
+void ZoGamePatcher::showEvents() { showEventsJNI(); }
+std::string ZoGamePatcher::getTextDataFromUrl(const char* url) { return getTextDataFromUrlJNI(url); }
+std::string ZoGamePatcher::calcMD5(const char* path) { return calcMD5JNI(path); }
+void ZoGamePatcher::setStartWithoutVersionInfo(bool flag) { setStartWithoutVersionInfoJNI(flag); }
+
+void initPatcherJNI(const char* cmsId, const char* marketId) {
+    HostCall call(kTag, kClassPath, "initPatcher", "(Ljava/lang/String;Ljava/lang/String;)V");
+    call.callVoid(call.text(cmsId), call.text(marketId));
+}
+
+bool isPatchFileExistJNI(const char* name) {
+    HostCall call(kTag, kClassPath, "isPatchFileExist", "(Ljava/lang/String;)Z");
+    return call.callBoolean(false, call.text(name));
+}
+
+void showEventsJNI() {
+    HostCall call(kTag, kClassPath, "showEvents", "()V");
+    call.callVoid();
+}
+
+void setStartWithoutVersionInfoJNI(bool flag) {
+    HostCall call(kTag, kClassPath, "setStartWithoutVersionInfo", "(Z)V");
+    call.callVoid(jniFlag(flag));
+}
+
+std::string getPatchFilePathJNI(const char* name) {
+    HostCall call(kTag, kClassPath, "getPatchFilePath", "(Ljava/lang/String;)Ljava/lang/String;");
+    return call.callText(call.text(name));
+}
+
+std::string getTextDataFromUrlJNI(const char* url) {
+    HostCall call(kTag, kClassPath, "getTextDataFromUrl", "(Ljava/lang/String;)Ljava/lang/String;");
+    return call.callText(call.text(url));
+}
+
+std::string getListConfigJNI() {
+    HostCall call(kTag, kClassPath, "getListConfig", "()Ljava/lang/String;");
+    return call.callText();
+}
+
+std::string calcMD5JNI(const char* path) {
+    HostCall call(kTag, kClassPath, "calcMD5", "(Ljava/lang/String;)Ljava/lang/String;");
+    return call.callText(call.text(path));
+}
+
+extern "C" {
+
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv* env, jclass, jstring list) {
+    ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
+    if (!handler) return env->NewStringUTF("");
+    HostChars chars(env, list);
+    const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
+    return env->NewStringUTF(answer ? answer : "");
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onEventPopupClosed(JNIEnv*, jclass, jboolean flag) {
+    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+        handler->onZoPatcherEventPopupClosed(flag == JNI_TRUE);
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onPatchComplete(JNIEnv*, jclass) {
+    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+        handler->onZoPatcherPatchComplete();
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(JNIEnv*, jclass, jint done, jint total) {
+    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+        handler->onZoPatcherDownloadStatus(downloadPercent(done, total));
+}
+
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onFirstTimeAppInstall(JNIEnv*, jclass) {
+    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+        handler->onZoPatcherFirstTimeAppInstall();
+}
+
+}  // extern "C"

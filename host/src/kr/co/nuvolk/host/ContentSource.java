@@ -1,0 +1,191 @@
+package kr.co.nuvolk.host;
+
+import java.io.FilterInputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.net.URI;
+import java.net.URISyntaxException;
+import java.net.HttpURLConnection;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * Where the host's downloads and patches come from, and which addresses it accepts.
+ *
+ * <p>Accepted: http and https addresses; file addresses ("file:///...") whose file lies
+ * under one of the configured roots (the settings' content.fileRoots, and the content
+ * server when it is a folder), links followed; and, for the patcher, names relative to the
+ * content server (a folder or an http(s) address), which must stay inside it. Anything else
+ * is refused with a message naming the address.
+ *
+ * <pre>
+ *   try (ContentSource.Fetch fetch = source.open("https://example.org/a.png", false)) { ... }
+ * </pre>
+ *
+ * <p>Thread-safe: download threads open addresses at the same time.
+ */
+public final class ContentSource {
+    /** An open address: its bytes, their announced length (-1: unknown) and MD5 (null: none). */
+    public static final class Fetch implements AutoCloseable {
+        public final InputStream in;
+        public final long length;
+        public final String announcedMd5;
+
+        Fetch(InputStream in, long length, String announcedMd5) {
+            this.in = in;
+            this.length = length;
+            this.announcedMd5 = announcedMd5;
+        }
+
+        @Override
+        public void close() throws IOException {
+            in.close();
+        }
+    }
+
+    private final String server;         // a folder or an http(s) address; "" when there is none
+    private final Path serverFolder;     // the server when it is a folder; else null
+    private final List<Path> fileRoots = new ArrayList<>();
+    private final int timeoutMillis;
+
+    ContentSource(String server, HostSettings settings) {
+        this.server = server;
+        this.serverFolder = server.isEmpty() || isHttp(server) ? null : Path.of(server).toAbsolutePath().normalize();
+        for (String root : settings.fileRoots()) fileRoots.add(Path.of(root).toAbsolutePath().normalize());
+        if (serverFolder != null) fileRoots.add(serverFolder);
+        this.timeoutMillis = (int) Math.min(Integer.MAX_VALUE, settings.timeoutSeconds() * 1000L);
+    }
+
+    /**
+     * Opens the address; with {@code serverRelative} a name without a scheme is taken inside
+     * the content server. An address that is refused or cannot be read is an IOException
+     * saying which and why.
+     */
+    public Fetch open(String address, boolean serverRelative) throws IOException {
+        check(address, serverRelative);
+        String lower = address.toLowerCase(Locale.ROOT);
+        if (isHttp(lower)) return openHttp(uri(address));
+        if (lower.startsWith("file:")) return openFile(fileUnderRoots(address));
+        return openOnServer(address);
+    }
+
+    /** Refuses (with an IOException saying why) an address that {@link #open} would not take. */
+    public void check(String address, boolean serverRelative) throws IOException {
+        if (address == null || address.isEmpty()) throw new IOException("no address was given");
+        String lower = address.toLowerCase(Locale.ROOT);
+        if (isHttp(lower)) {
+            uri(address);
+        } else if (lower.startsWith("file:")) {
+            fileUnderRoots(address);
+        } else if (hasScheme(address)) {
+            throw new IOException(address + ": only http, https and file addresses are accepted");
+        } else if (!serverRelative) {
+            throw new IOException(address + ": not an http, https or file address");
+        }
+    }
+
+    /** The whole text at the address (UTF-8). */
+    public String readText(String address, boolean serverRelative) throws IOException {
+        try (Fetch fetch = open(address, serverRelative)) {
+            return new String(fetch.in.readAllBytes(), StandardCharsets.UTF_8);
+        }
+    }
+
+    private Fetch openOnServer(String name) throws IOException {
+        if (server.isEmpty()) throw new IOException(name + ": there is no content server");
+        if (serverFolder != null) {
+            Path file = HostFiles.inside(serverFolder, name);
+            if (file == null) throw new IOException(name + ": not a name inside the content server " + serverFolder);
+            return openFile(file);
+        }
+        URI base = uri(server.endsWith("/") ? server : server + "/");
+        URI resolved = base.resolve(uri(name));
+        if (!resolved.toString().startsWith(base.toString()))
+            throw new IOException(name + ": not a name under the content server " + server);
+        return openHttp(resolved);
+    }
+
+    private Path fileUnderRoots(String address) throws IOException {
+        Path file;
+        try {
+            file = Path.of(new URI(address)).toAbsolutePath().normalize();
+        } catch (URISyntaxException | IllegalArgumentException e) {
+            throw new IOException(address + ": not a file address (" + e.getMessage() + ")");
+        }
+        for (Path root : fileRoots)
+            if (file.startsWith(root) && HostFiles.isUnderRealFolder(root, file)) return file;
+        throw new IOException(address + ": file addresses are accepted only under " + fileRoots);
+    }
+
+    private static Fetch openFile(Path file) throws IOException {
+        if (!Files.isRegularFile(file)) throw new IOException(file + ": no such file");
+        return new Fetch(Files.newInputStream(file), Files.size(file), null);
+    }
+
+    // A read that waits longer than the timeout for the next bytes fails the fetch, so a
+    // server that stalls cannot hold a download forever.
+    private Fetch openHttp(URI address) throws IOException {
+        HttpURLConnection connection;
+        try {
+            connection = (HttpURLConnection) address.toURL().openConnection();
+        } catch (IllegalArgumentException e) {
+            throw new IOException(address + ": " + e.getMessage());
+        }
+        connection.setConnectTimeout(timeoutMillis);
+        connection.setReadTimeout(timeoutMillis);
+        connection.setInstanceFollowRedirects(true);
+        int status = connection.getResponseCode();
+        if (status != HttpURLConnection.HTTP_OK) {
+            connection.disconnect();
+            throw new IOException(address + ": the server answered " + status);
+        }
+        String md5 = connection.getHeaderField("Content-MD5");
+        InputStream body = connection.getInputStream();
+        return new Fetch(new FilterInputStream(body) {
+            @Override
+            public void close() throws IOException {
+                try {
+                    super.close();
+                } finally {
+                    connection.disconnect();
+                }
+            }
+        }, connection.getContentLengthLong(), md5 == null ? null : md5FromHeader(md5));
+    }
+
+    // Content-MD5 is the base64 of the digest; answered as lower-case hex ("" when unreadable).
+    private static String md5FromHeader(String header) {
+        try {
+            return HostFiles.hex(java.util.Base64.getDecoder().decode(header.trim()));
+        } catch (IllegalArgumentException e) {
+            return "";
+        }
+    }
+
+    private static URI uri(String text) throws IOException {
+        try {
+            return new URI(text);
+        } catch (URISyntaxException e) {
+            throw new IOException(text + ": not an address (" + e.getMessage() + ")");
+        }
+    }
+
+    private static boolean isHttp(String address) {
+        String lower = address.toLowerCase(Locale.ROOT);
+        return lower.startsWith("http://") || lower.startsWith("https://");
+    }
+
+    private static boolean hasScheme(String address) {
+        int colon = address.indexOf(':');
+        if (colon <= 0) return false;
+        for (int i = 0; i < colon; i++) {
+            char c = address.charAt(i);
+            if (!(Character.isLetterOrDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+        }
+        return Character.isLetter(address.charAt(0));
+    }
+}

@@ -1,0 +1,89 @@
+package kr.co.nuvolk.bridgetest;
+
+import com.sun.net.httpserver.HttpExchange;
+import com.sun.net.httpserver.HttpServer;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.Base64;
+import java.util.HexFormat;
+import java.util.Map;
+import java.util.concurrent.ConcurrentHashMap;
+
+/**
+ * An HTTP server on 127.0.0.1 (an ephemeral port) serving files held in memory, for the
+ * download tests. A file may be served with a Content-MD5 header (right or wrong) or cut
+ * short after announcing its full length.
+ */
+public final class LocalContentServer {
+    private record Served(byte[] body, String contentMd5, int cutAfter) {}
+
+    private static HttpServer server;
+    private static final Map<String, Served> FILES = new ConcurrentHashMap<>();
+
+    private LocalContentServer() {}
+
+    /** Starts the server; answers its port. */
+    public static synchronized int start() throws IOException {
+        stop();
+        server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), 0), 0);
+        server.createContext("/", LocalContentServer::answer);
+        server.start();
+        return server.getAddress().getPort();
+    }
+
+    public static synchronized void stop() {
+        if (server != null) server.stop(0);
+        server = null;
+        FILES.clear();
+    }
+
+    public static final int NO_CHECKSUM = 0;
+    public static final int RIGHT_CHECKSUM = 1;
+    public static final int WRONG_CHECKSUM = 2;
+
+    /**
+     * Serves the bytes at the path, with no Content-MD5, the right one or a wrong one;
+     * {@code cutAfter} at 0 or more ends the body after that many bytes (its full length is
+     * still announced).
+     */
+    public static void serve(String path, byte[] body, int checksum, int cutAfter) {
+        byte[] digest = md5(body);
+        if (checksum == WRONG_CHECKSUM) digest[0] ^= 1;
+        String header = checksum == NO_CHECKSUM ? null : Base64.getEncoder().encodeToString(digest);
+        FILES.put(path, new Served(body, header, cutAfter));
+    }
+
+    /** The MD5 of the bytes in lower-case hex. */
+    public static String md5Hex(byte[] body) {
+        return HexFormat.of().formatHex(md5(body));
+    }
+
+    private static byte[] md5(byte[] body) {
+        try {
+            return MessageDigest.getInstance("MD5").digest(body);
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    private static void answer(HttpExchange exchange) throws IOException {
+        Served file = FILES.get(exchange.getRequestURI().getPath());
+        if (file == null) {
+            exchange.sendResponseHeaders(404, -1);
+            exchange.close();
+            return;
+        }
+        if (file.contentMd5() != null) exchange.getResponseHeaders().add("Content-MD5", file.contentMd5());
+        exchange.sendResponseHeaders(200, file.body().length);
+        try (OutputStream out = exchange.getResponseBody()) {
+            out.write(file.body(), 0, file.cutAfter() < 0 ? file.body().length : file.cutAfter());
+        } catch (IOException cutShort) {
+            // the client saw the body end early, which is what a cut file is for
+        }
+        exchange.close();
+    }
+}
