@@ -22,15 +22,10 @@
 #include "bridge/ZoGameWebLog.h"
 
 using bridgetest::Lines;
+using bridgetest::readFile;
 using bridgetest::recordedCalls;
 
 namespace {
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 Lines linesOf(const std::string& text) {
     Lines lines;

@@ -19,15 +19,10 @@
 #include "engine/platform/PermissionService.h"
 
 using bridgetest::Lines;
+using bridgetest::readFile;
 using bridgetest::recordedCalls;
 
 namespace {
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;

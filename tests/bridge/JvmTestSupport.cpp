@@ -218,4 +218,11 @@ std::string HostFixture::readHostFile(const std::string& name) const {
     return content.str();
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 }  // namespace bridgetest

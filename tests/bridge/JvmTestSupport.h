@@ -25,6 +25,9 @@ namespace bridgetest {
 
 using Lines = std::vector<std::string>;
 
+// The whole file, or an empty text when it cannot be read.
+std::string readFile(const std::string& path);
+
 class JvmEnvironment : public ::testing::Environment {
 public:
     JvmEnvironment(std::string classPath, std::string coreLibrary);
