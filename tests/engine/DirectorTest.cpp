@@ -207,7 +207,9 @@ TEST_F(DirectorTest, AParticleSystemOnStageStepsWithTheMainLoop) {
     director.runWithScene(scene);
     frames(61);   // the scene enters in the first frame, then 60 steps: one second
     EXPECT_EQ(sparkles->getParticleCount(), 30u);
+    sparkles->retain();
     sparkles->removeFromParent();   // off the stage it no longer steps
     frames(30);
     EXPECT_EQ(sparkles->getParticleCount(), 30u);
+    sparkles->release();
 }
