@@ -33,6 +33,11 @@ Texture2D* TextureCache::insert(const std::string& key, Image* image, float scal
     return texture;
 }
 
+void TextureCache::releaseEntry(Entry& entry) {
+    entry.texture->release();
+    if (entry.image) entry.image->release();
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) {
         ENGINE_LOGE("TextureCache", "an image was asked for with an empty file name");
@@ -142,8 +147,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
         if (it->second.texture != texture) continue;
         Entry entry = it->second;
         m_mapTextures.erase(it);
-        entry.texture->release();
-        if (entry.image) entry.image->release();
+        releaseEntry(entry);
         return;
     }
 }
@@ -153,8 +157,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (found == m_mapTextures.end()) return;
     Entry entry = found->second;
     m_mapTextures.erase(found);
-    entry.texture->release();
-    if (entry.image) entry.image->release();
+    releaseEntry(entry);
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -162,8 +165,7 @@ void TextureCache::removeUnusedTextures() {
         if (it->second.texture->retainCount() == 1) {
             Entry entry = it->second;
             it = m_mapTextures.erase(it);
-            entry.texture->release();
-            if (entry.image) entry.image->release();
+            releaseEntry(entry);
         } else {
             ++it;
         }
@@ -173,10 +175,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     std::map<std::string, Entry> old;
     old.swap(m_mapTextures);
-    for (auto& [key, entry] : old) {
-        entry.texture->release();
-        if (entry.image) entry.image->release();
-    }
+    for (auto& [key, entry] : old) releaseEntry(entry);
 }
 
 void TextureCache::reloadAllTextures() {

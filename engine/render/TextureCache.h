@@ -69,6 +69,7 @@ private:
 
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
+    static void releaseEntry(Entry& entry);
     Texture2D* insert(const std::string& key, Image* image, float scale, bool keepImage);
     void workerLoop();
 

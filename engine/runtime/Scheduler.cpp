@@ -12,8 +12,18 @@ namespace {
 constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
-void Scheduler::addTimer(std::shared_ptr<Timer> timer, bool paused) {
-    if (paused) pauseTarget(timer->target);
+void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, const std::string& key, UpdateFunc callback,
+                         float interval, unsigned repeat, float delay, bool paused) {
+    auto timer = std::make_shared<Timer>();
+    timer->target = target;
+    timer->selector = selector;
+    timer->key = key;
+    timer->callback = std::move(callback);
+    timer->interval = interval;
+    timer->repeat = repeat;
+    timer->delay = delay;
+    timer->useDelay = delay > 0;
+    if (paused) pauseTarget(target);
     m_vecTimers.push_back(std::move(timer));
 }
 
@@ -25,30 +35,15 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
             timer->interval = interval;
             return;
         }
-    auto timer = std::make_shared<Timer>();
-    timer->target = target;
-    timer->selector = selector;
-    timer->callback = [target, selector](float dt) { (target->*selector)(dt); };
-    timer->interval = interval;
-    timer->repeat = repeat;
-    timer->delay = delay;
-    timer->useDelay = delay > 0;
-    addTimer(std::move(timer), paused);
+    addTimer(target, selector, "", [target, selector](float dt) { (target->*selector)(dt); }, interval, repeat, delay,
+             paused);
 }
 
 void Scheduler::schedule(UpdateFunc callback, Ref* target, const std::string& key, float interval, unsigned repeat,
                          float delay, bool paused) {
     if (!callback || key.empty()) return;
     unschedule(key, target);
-    auto timer = std::make_shared<Timer>();
-    timer->target = target;
-    timer->key = key;
-    timer->callback = std::move(callback);
-    timer->interval = interval;
-    timer->repeat = repeat;
-    timer->delay = delay;
-    timer->useDelay = delay > 0;
-    addTimer(std::move(timer), paused);
+    addTimer(target, nullptr, key, std::move(callback), interval, repeat, delay, paused);
 }
 
 void Scheduler::scheduleOnce(std::function<void()> callback, Ref* target, const std::string& key, float delay) {

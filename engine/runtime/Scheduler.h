@@ -92,7 +92,8 @@ private:
         bool removed = false;
     };
 
-    void addTimer(std::shared_ptr<Timer> timer, bool paused);
+    void addTimer(Ref* target, SEL_SCHEDULE selector, const std::string& key, UpdateFunc callback, float interval,
+                  unsigned repeat, float delay, bool paused);
     void fire(Timer& timer, double elapsed);
     bool isPaused(const Ref* target) const;
     void sweep();
