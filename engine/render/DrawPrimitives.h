@@ -20,6 +20,10 @@ namespace engine {
 class GLProgram;
 class Texture2D;
 
+// Draws every quad still waiting in the batch. Code that calls GL itself (state
+// the cache does not know, its own draws) calls this first.
+void flushDraws();
+
 // The colour with red, green and blue multiplied by alpha, as bytes.
 Color4B premultipliedBytes(const Color4F& color);
 

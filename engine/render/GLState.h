@@ -22,6 +22,26 @@ struct BlendFunc {
     static constexpr BlendFunc disabled() { return {GL_ONE, GL_ZERO}; }
 };
 
+// The stencil state, as GL_STENCIL_* queries would answer it.
+struct StencilState {
+    bool testEnabled = false;
+    GLenum func = GL_ALWAYS;
+    GLint ref = 0;
+    GLuint valueMask = ~0u;
+    GLenum failOp = GL_KEEP;
+    GLenum depthFailOp = GL_KEEP;
+    GLenum depthPassOp = GL_KEEP;
+    GLuint writeMask = ~0u;
+    GLint clearValue = 0;
+    constexpr bool operator==(const StencilState&) const = default;
+};
+
+// A rectangle in frame-buffer pixels of the bound target, origin bottom left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // Vertex attribute slots every built-in program binds its attributes to.
 enum VertexAttrib : GLuint {
     kVertexAttribPosition = 0,
@@ -40,6 +60,28 @@ void blendFunc(GLenum src, GLenum dst);
 inline void blendFunc(BlendFunc f) { blendFunc(f.src, f.dst); }
 // Enables exactly the listed attribute arrays (a mask of 1 << VertexAttrib).
 void enableVertexAttribs(unsigned mask);
+// Stencil state, cached like the rest. Every setter first draws what is still
+// waiting in the batch, so quads queued before a change are drawn under the old state.
+StencilState stencilState();
+void setStencilState(const StencilState& state);
+void enableStencilTest(bool enabled);
+void stencilFunc(GLenum func, GLint ref, GLuint valueMask);
+void stencilOp(GLenum fail, GLenum depthFail, GLenum depthPass);
+void stencilMask(GLuint writeMask);
+void clearStencilValue(GLint value);
+bool depthWriteMask();
+void setDepthWriteMask(bool enabled);
+
+// Scissor stack in frame-buffer pixels of the bound target. A push limits drawing to
+// the rectangle's intersection with the enclosing scissor (an empty intersection
+// draws nothing); a pop brings back the enclosing one, or no scissor at all.
+// Beginning a render texture starts it with an empty stack; ending it brings the
+// outer stack back.
+void pushScissor(const PixelRect& pixels);
+void popScissor();
+bool isScissorActive();
+PixelRect currentScissor();   // meaningful while a scissor is active
+
 // Forgets everything cached; the next call of each kind reaches GL.
 void invalidate();
 // The GL context was made anew: names of textures, buffers and programs made
