@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() { unlinkLive(); }
 
 void Ref::retain() {
     assert(m_uReference > 0 && "retain on an object that was already deleted");
