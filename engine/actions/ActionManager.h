@@ -6,8 +6,13 @@
 // Actions may add and remove actions (their own included) while they run.
 // Removing an action stops it.
 //
+// Pause: a paused target's actions, those added later included, wait until
+// the target is resumed; stopping its actions does not resume it. A target
+// that goes while paused resumes itself first (nodes do it in their
+// destructor).
+//
 // Threading: engine thread only. The director steps it before every other
-// per-frame update.
+// per-frame update. A steady step allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +27,7 @@ class ActionManager {
 public:
     ~ActionManager();
 
-    // Starts `action` on `target` (retaining both); paused targets wait.
+    // Starts `action` on `target` (retaining both); `paused` pauses the target.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
@@ -32,6 +37,7 @@ public:
     unsigned numberOfRunningActionsInTarget(Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
 
@@ -39,7 +45,6 @@ private:
     struct Element {
         Node* target = nullptr;          // retained while it has actions
         std::vector<Action*> actions;    // retained; null slots are removed ones awaiting the sweep
-        bool paused = false;
     };
 
     Element* find(const Node* target);
@@ -49,6 +54,8 @@ private:
 
     std::vector<Element*> m_vecElements;  // one per target, in the order targets got their first action
     std::vector<Action*> m_vecDetached;   // removed while stepping; released after the step
+    std::vector<Node*> m_vecStepTargets;  // retained during a step; kept empty between steps to reuse its storage
+    std::vector<Node*> m_vecPausedTargets;   // not retained; with or without actions, until resumed
     bool m_bUpdating = false;
 };
 
