@@ -40,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     action->retain();
+    action->holdCallbackTargets(true);
     element->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -50,9 +51,14 @@ void ActionManager::detach(Element& element, size_t index) {
     element.actions[index] = nullptr;
     action->stop();
     if (m_bUpdating)
-        m_vecDetached.push_back(action);   // it may be the action being stepped
+        m_vecDetached.push_back(action);   // it may be the action being stepped, its call-back still running
     else
-        action->release();
+        letGo(action);
+}
+
+void ActionManager::letGo(Action* action) {
+    action->holdCallbackTargets(false);
+    action->release();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -136,7 +142,7 @@ void ActionManager::update(float dt) {
         }
     }
     m_bUpdating = false;
-    for (Action* action : m_vecDetached) action->release();
+    for (Action* action : m_vecDetached) letGo(action);
     m_vecDetached.clear();
     sweep();
     for (Node* target : m_vecStepTargets) target->release();

@@ -2,7 +2,8 @@
 //
 // Actions of one target run in the order they were added. A target with
 // running actions is retained until they finish or are removed, so a node
-// that removes itself in one of its actions lives until that step ends.
+// that removes itself in one of its actions lives until that step ends; the
+// call-back targets of running actions are held the same way.
 // Actions may add and remove actions (their own included) while they run.
 // Removing an action stops it.
 //
@@ -50,6 +51,8 @@ private:
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
     void detach(Element& element, size_t index);
+    // Drops the manager's references to a removed action and its call-back targets.
+    void letGo(Action* action);
     void sweep();
 
     std::vector<Element*> m_vecElements;  // one per target, in the order targets got their first action

@@ -16,8 +16,6 @@ MenuItem* MenuItem::create(std::function<void(Ref*)> callback) {
     return createWith(&MenuItem::initWithCallback, std::move(callback));
 }
 
-MenuItem::~MenuItem() { releaseAndClear(m_pListener); }
-
 bool MenuItem::initWithTarget(Ref* target, SEL_MenuHandler selector) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
@@ -33,7 +31,7 @@ bool MenuItem::initWithCallback(std::function<void(Ref*)> callback) {
 }
 
 void MenuItem::setTarget(Ref* target, SEL_MenuHandler selector) {
-    assignRetained(m_pListener, target);
+    m_pListener = target;
     m_pfnSelector = selector;
 }
 
