@@ -37,11 +37,17 @@ void MenuItem::setTarget(Ref* target, SEL_MenuHandler selector) {
 
 void MenuItem::activate() {
     if (!m_bEnabled) return;
-    retain();   // the call-back may remove the item
-    if (m_pListener && m_pfnSelector)
-        (m_pListener->*m_pfnSelector)(this);
-    else if (m_callback)
+    // The call-back may remove the item, or close the layer it calls (its target):
+    // both live until the call returns.
+    retain();
+    if (m_pListener && m_pfnSelector) {
+        Ref* listener = m_pListener;
+        listener->retain();
+        (listener->*m_pfnSelector)(this);
+        listener->release();
+    } else if (m_callback) {
         m_callback(this);
+    }
     release();
 }
 

@@ -14,7 +14,8 @@
 // usually the scene or layer the item sits in (a layout's owner or root), so
 // holding it would keep the whole tree, and every texture it shows, alive.
 // A target that is not an ancestor clears the call-back (`setTarget(nullptr,
-// nullptr)`) before it goes. An item retains itself while its call-back runs.
+// nullptr)`) before it goes. While its call-back runs, an item retains itself
+// and its target, so a button may close the popup it sits in.
 //
 //   MenuItemImage* play = MenuItemImage::create("play.png", "play_down.png", this, menu_selector(Home::onPlay));
 //   Menu* menu = Menu::create({play});

@@ -46,6 +46,13 @@ public:
         return CallFuncN::create(this, callfuncN_selector(WatchedScene::onCue));
     }
     void onPlay(Ref*) { ++plays; }
+    // Closes itself, as a popup's button does.
+    void onClose(Ref*) {
+        bool* gone = m_pGone;
+        removeFromParent();
+        s_bAliveAfterClosing = !*gone;
+    }
+    static inline bool s_bAliveAfterClosing = false;   // set by onClose
     void onCue(Node*) { ++cues; }
     void onTick() { ++cues; }
 
@@ -90,6 +97,22 @@ TEST(Ownership, ARunningCallBackActionKeepsItsTargetUntilItHasCalled) {
     ASSERT_FALSE(gone);
     for (int i = 0; i < 10 && !gone; ++i) actions.update(kFrame);
     EXPECT_TRUE(gone);
+}
+
+TEST(Ownership, AButtonMayRemoveTheLayerItCallsBack) {
+    bool gone = false;
+    Node* stage = Node::create();
+    stage->retain();
+    WatchedScene* popup = WatchedScene::create(&gone);
+    MenuItem* close = MenuItem::create(popup, menu_selector(WatchedScene::onClose));
+    popup->addChild(Menu::create({close}));
+    stage->addChild(popup);
+    AutoreleasePool::shared().drain();   // only the stage holds the popup now
+
+    close->activate();
+    EXPECT_TRUE(WatchedScene::s_bAliveAfterClosing);   // the call-back ran to its end on a live object
+    EXPECT_TRUE(gone);
+    stage->release();
 }
 
 TEST(Ownership, AReplacedLayoutSceneGoesAndReleasesItsTextures) {
