@@ -5,6 +5,8 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -67,6 +69,11 @@ class SteadyStage : public engine::Scene {
 public:
     bool init() override {
         if (!Scene::init()) return false;
+        addChild(engine::LayerColor::create({40, 60, 200, 255}, 64, 64));
+        engine::DrawNode* outline = engine::DrawNode::create();
+        outline->drawSolidRect({2, 2}, {20, 12}, {1, 0.5f, 0, 1});
+        outline->drawDot({40, 40}, 6, {0, 1, 0, 0.5f});
+        addChild(outline);
         engine::Image* pixels = engine::Image::createWithRawData(nullptr, 8, 8, true);
         for (size_t i = 0; i < pixels->getDataLen(); ++i) pixels->getData()[i] = 200;
         engine::Texture2D* texture = engine::Texture2D::createWithImage(pixels);

@@ -8,7 +8,7 @@
 // the texture decoder and the GL driver's own threads are not the engine's.
 //
 // The steady scene is what a screen of the app does while nobody touches it:
-// sprites drawn, a button waiting, actions moving and repeating, a timer and
+// a colour layer, shapes and sprites drawn, a button waiting, actions moving and repeating, a timer and
 // a per-frame update ticking. Its button covers the points (26, 26) to (34, 34).
 //
 //   testsupport::SteadyScene::start();
