@@ -115,12 +115,6 @@ void Scheduler::unscheduleUpdate(Ref* target, const std::string& key) {
     sweep();
 }
 
-bool Scheduler::isUpdateScheduled(Ref* target, const std::string& key) const {
-    auto live = [&](const auto& u) { return !u->removed && u->target == target && u->key == key; };
-    return std::any_of(m_vecUpdates.begin(), m_vecUpdates.end(), live) ||
-           std::any_of(m_vecNewUpdates.begin(), m_vecNewUpdates.end(), live);
-}
-
 // ---- targets ---------------------------------------------------------------------------
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {

@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Selectors.h"
@@ -78,7 +79,6 @@ public:
     void scheduleUpdate(UpdateFunc callback, Ref* target, const std::string& key, int priority, bool paused);
     void unscheduleUpdate(Ref* target) { unscheduleUpdate(target, ""); }
     void unscheduleUpdate(Ref* target, const std::string& key);
-    bool isUpdateScheduled(Ref* target, const std::string& key) const;
 
     // ---- targets ----------------------------------------------------------------
     void unscheduleAllForTarget(Ref* target);
