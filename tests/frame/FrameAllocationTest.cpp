@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
 #include "support/FrameAllocations.h"
 #include "support/GLTestEnvironment.h"
 
@@ -39,5 +41,26 @@ TEST(FrameAllocations, AFingerDraggedOverAButtonAllocatesNothingPerFrame) {
     });
     EXPECT_EQ(allocations, 0u) << "heap allocations in 30 frames with a finger moving";
     touches.handleTouchesEnd(left);
+    testsupport::SteadyScene::stop();
+}
+
+namespace {
+// An engine object without fields: making one is exactly one allocation.
+struct Token : engine::Ref {};
+constexpr int kTokensPerFrame = 8;
+}  // namespace
+
+TEST(FrameAllocations, ObjectsMadeInAFrameCostOnlyTheirOwnAllocations) {
+    REQUIRE_GL();
+    testsupport::SteadyScene::start();
+    engine::Scheduler& scheduler = engine::Director::shared().getScheduler();
+    // A brush stroke makes its dabs every frame; the pool hands them back at the frame's end.
+    scheduler.scheduleUpdate([](float) {
+        for (int i = 0; i < kTokensPerFrame; ++i) (new Token())->autorelease();
+    }, nullptr, "test.tokens", 0, false);
+    testsupport::SteadyScene::frames(10);
+    size_t allocations = testsupport::allocationsDuring([] { testsupport::SteadyScene::frames(10); });
+    EXPECT_EQ(allocations, 10u * kTokensPerFrame) << "the pool's own list grows again every frame";
+    scheduler.unscheduleUpdate(nullptr, "test.tokens");
     testsupport::SteadyScene::stop();
 }
