@@ -34,7 +34,8 @@ Director::Director()
       m_pTouchDispatcher(std::make_unique<TouchDispatcher>()),
       m_pKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
     ActionManager* actions = m_pActionManager.get();
-    m_pScheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, nullptr, Scheduler::kPrioritySystem, false);
+    m_pScheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, nullptr, Scheduler::kActionManagerKey,
+                                 Scheduler::kPrioritySystem, false);
 }
 
 // ---- screen ----------------------------------------------------------------------
