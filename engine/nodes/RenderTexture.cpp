@@ -113,7 +113,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
 void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield extraBits, float depth, int stencil) {
     GLfloat savedColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
-    glClearColor(r, g, b, a);
+    // The colour is given straight; the texture holds it premultiplied, as everything drawn into it.
+    glClearColor(r * a, g * a, b * a, a);
     if (extraBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
     if (extraBits & GL_STENCIL_BUFFER_BIT) glClearStencil(stencil);
     glClear(GL_COLOR_BUFFER_BIT | extraBits);

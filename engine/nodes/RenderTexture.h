@@ -42,6 +42,7 @@ public:
     bool initWithWidthAndHeight(int width, int height, PixelFormat format, bool withDepthStencil);
 
     void begin();
+    // Clear colours are straight (not premultiplied); the texture stores them premultiplied.
     void beginWithClear(float r, float g, float b, float a);
     // Also clears depth to `depth` and stencil to `stencil` (when the buffer has them).
     void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
