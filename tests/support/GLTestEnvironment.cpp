@@ -8,6 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HeadlessGLContext.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 
 namespace testsupport {
@@ -34,6 +35,19 @@ void GLTestEnvironment::TearDown() {
 }
 
 bool GLTestEnvironment::hasContext() { return g_context != nullptr; }
+
+bool loseGLContext(bool warned, std::string* error) {
+    if (warned) engine::GLObjectRegistry::shared().keepContents();
+    engine::HeadlessGLContext* next = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
+    if (!next) return false;
+    g_context = next;   // the old one stays alive to the end, like the first
+    engine::Director& director = engine::Director::shared();
+    director.setGLContext(g_context);
+    engine::GLObjectRegistry::shared().contextRecreated();
+    director.setGLDefaultValues();
+    director.setProjection2D();
+    return true;
+}
 
 const std::string& GLTestEnvironment::failure() { return g_failure; }
 
