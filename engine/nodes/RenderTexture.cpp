@@ -127,6 +127,8 @@ void RenderTexture::begin() {
         return;
     }
     if (!checkCurrent("begin")) return;
+    // The context lived on: what was kept for its loss is about to be out of date.
+    releaseAndClear(m_pKeptPixels);
     m_bDrawing = true;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_iSavedFramebuffer);
     glGetIntegerv(GL_VIEWPORT, m_aSavedViewport);

@@ -23,8 +23,10 @@
 // Lost contexts: a render texture is a GLObject. `keepContentsForContextLoss`
 // (the app going to the background, the old context still current) reads its
 // pixels into memory; after a new context it makes its framebuffer again and
-// puts those pixels back. Lost without that warning, it comes back
-// transparent and says so. It never binds a framebuffer of a lost context.
+// puts those pixels back. The copy goes as soon as the texture is drawn into
+// again in the old context (it would be out of date). Lost without that
+// warning, it comes back transparent and says so. It never binds a
+// framebuffer of a lost context.
 //
 //   RenderTexture* canvas = RenderTexture::createAtScreenDensity(768, 1024);
 //   canvas->beginWithClear(1, 1, 1, 1);

@@ -2,6 +2,7 @@
 // render texture made before comes back in the new context with its own
 // pixels, and none of them reaches an object made after.
 #include <gtest/gtest.h>
+#include <jni.h>
 
 #include <filesystem>
 #include <string>
@@ -9,11 +10,14 @@
 
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
+
+extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass);
 
 using namespace engine;
 using testsupport::allPixelsAre;
@@ -139,4 +143,27 @@ TEST(ContextLoss, WhatCannotComeBackSaysSoAndBindsNothingOld) {
     // Lost without warning, the canvas cannot have its pixels back: it is transparent, and says so.
     EXPECT_TRUE(log.contains("RenderTexture: 4 x 2 target: its pixels were not kept")) << log.text();
     EXPECT_TRUE(allPixelsAre(canvas->createImage(), Color4B{0, 0, 0, 0}));
+}
+
+TEST(ContextLoss, AChildsCanvasSurvivesThePhoneGoingToTheBackground) {
+    REQUIRE_GL();
+    RenderTexture* canvas = RenderTexture::create(4, 2);
+    canvas->clear(0, 1, 0, 1);
+    // The host's pause, while the context still lives; then the context goes without further word.
+    Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(nullptr, nullptr);
+    std::string error;
+    ASSERT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
+    intruders(2);
+    EXPECT_TRUE(allPixelsAre(canvas->createImage(), kGreen));
+}
+
+TEST(ContextLoss, PixelsKeptAtAPauseAreNotBroughtBackOnceDrawnOver) {
+    REQUIRE_GL();
+    RenderTexture* canvas = RenderTexture::create(4, 2);
+    canvas->clear(0, 1, 0, 1);
+    GLObjectRegistry::shared().keepContents();   // a pause the context survives
+    canvas->clear(0, 0, 1, 1);                   // drawn over after the app came back
+    std::string error;
+    ASSERT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
+    EXPECT_TRUE(allPixelsAre(canvas->createImage(), Color4B{0, 0, 0, 0}));   // never the stale green
 }
