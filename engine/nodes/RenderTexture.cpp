@@ -101,6 +101,7 @@ bool RenderTexture::makeFramebuffer(bool startTransparent) {
 }
 
 RenderTexture::~RenderTexture() {
+    handOverPixelsToTexture();
     // Buffers of a context that is gone are not deleted: their numbers may name new ones now.
     if (isCurrent()) {
         glDeleteFramebuffers(1, &m_uFramebuffer);
@@ -108,6 +109,14 @@ RenderTexture::~RenderTexture() {
     }
     releaseAndClear(m_pKeptPixels);
     releaseAndClear(m_pSprite);
+}
+
+void RenderTexture::handOverPixelsToTexture() {
+    Texture2D* texture = getTexture();
+    bool outlives = texture && (texture->retainCount() > 1 || m_pSprite->retainCount() > 1);
+    if (!outlives || !isCurrent()) return;
+    // Without the render texture nothing would put these pixels back after a lost context.
+    texture->keepPixels(readBack(PixelRect{0, 0, m_iPixelsWide, m_iPixelsHigh}, RowOrder::AsStored));
 }
 
 bool RenderTexture::isCurrent() const { return m_uFramebuffer && m_uGeneration == glstate::contextGeneration(); }

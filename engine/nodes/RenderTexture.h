@@ -26,7 +26,8 @@
 // puts those pixels back. The copy goes as soon as the texture is drawn into
 // again in the old context (it would be out of date). Lost without that
 // warning, it comes back transparent and says so. It never binds a
-// framebuffer of a lost context.
+// framebuffer of a lost context. A render texture that goes while its sprite
+// or texture lives on elsewhere hands its pixels to the texture to keep.
 //
 //   RenderTexture* canvas = RenderTexture::createAtScreenDensity(768, 1024);
 //   canvas->beginWithClear(1, 1, 1, 1);
@@ -110,6 +111,8 @@ public:
 
 private:
     bool isCurrent() const;
+    // When its texture lives on in other hands, gives it a copy of the pixels to come back from.
+    void handOverPixelsToTexture();
     // Diagnoses and answers false when the framebuffer belongs to a lost context.
     bool checkCurrent(const char* what) const;
     // Makes the framebuffer (and depth-stencil buffer) around the texture in the current

@@ -161,6 +161,12 @@ bool Texture2D::reloadWithImage(Image* image) {
     return allocate(image->getData(), image->getWidth(), image->getHeight());
 }
 
+void Texture2D::keepPixels(const Image* pixels) {
+    if (!pixels || pixels->getWidth() != m_iPixelsWide || pixels->getHeight() != m_iPixelsHigh) return;
+    m_vecKeptPixels.assign(pixels->getData(), pixels->getData() + pixels->getDataLen());
+    m_strSourceFile.clear();
+}
+
 void Texture2D::recreateGLObjects() {
     if (isCurrent() || m_iPixelsWide <= 0) return;
     if (!m_vecKeptPixels.empty()) {

@@ -71,6 +71,11 @@ public:
     // them itself (a render texture restoring what it read back before the context went).
     bool reloadWithImage(Image* image);
 
+    // Takes `pixels` (the texture's own, in upload order: the first row is GL's row 0)
+    // as the copy it is made again from after a lost context; the pixels in GL stay.
+    // A render texture that goes while others still show its texture hands it over so.
+    void keepPixels(const Image* pixels);
+
     // Makes the GL texture again from its file, its kept copy or empty.
     void recreateGLObjects() override;
 

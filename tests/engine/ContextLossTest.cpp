@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/GLObjectRegistry.h"
@@ -166,4 +167,31 @@ TEST(ContextLoss, PixelsKeptAtAPauseAreNotBroughtBackOnceDrawnOver) {
     std::string error;
     ASSERT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
     EXPECT_TRUE(allPixelsAre(canvas->createImage(), Color4B{0, 0, 0, 0}));   // never the stale green
+}
+
+TEST(ContextLoss, ATextureDrawnByARenderTextureThatWentComesBackWithItsPicture) {
+    REQUIRE_GL();
+    Sprite* resized = nullptr;   // as a resized copy of a sprite is made: the render texture's own sprite
+    {
+        RenderTexture* target = RenderTexture::create(4, 2);
+        Sprite* picture = Sprite::createWithTexture(testsupport::makeTexture(4, 2, redOverGreen()));
+        picture->setAnchorPoint({0, 0});
+        target->beginWithClear(0, 0, 0, 0);
+        picture->visit();
+        target->end();
+        resized = target->getSprite();
+        resized->retain();
+    }
+    AutoreleasePool::shared().drain();   // the render texture goes; its sprite stays
+    std::string error;
+    ASSERT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
+    intruders(2);
+
+    RenderTexture* screen = RenderTexture::create(4, 2);
+    resized->setPosition(2, 1);
+    screen->beginWithClear(0, 0, 0, 0);
+    resized->visit();
+    screen->end();
+    expectRedOverGreen(screen->createImage(), "the sprite of a render texture that went");
+    resized->release();
 }
