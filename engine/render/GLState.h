@@ -1,9 +1,10 @@
 // GLState: a cache of the GL state the engine changes on every draw.
 //
 // The current program, the texture bound to unit 0 and the blend function
-// (colour and alpha factors apart) are set through here so that repeated draws skip redundant GL calls. Code
-// that changes these directly with GL must call `invalidate` afterwards; so
-// must the host after the GL context was re-created.
+// (colour and alpha factors apart) are set through here so that repeated
+// draws skip redundant GL calls. Code that changes these directly with GL
+// must call `invalidate` afterwards. A new GL context is announced through
+// GLObjectRegistry::contextRecreated, which calls `markContextLost`.
 //
 // Threading: engine thread only.
 #pragma once
