@@ -178,7 +178,9 @@ public final class HostChecks {
                 new BadScript("wait 2f\ndrag 0.1 0.1 0.9\n", 2, "drag needs two positions or more"),
                 new BadScript("background\ntap 0.5 0.5\n", 2, "tap in the background"),
                 new BadScript("screenshot start\n", 1, "screenshot before a frame was drawn"),
-                new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"));
+                new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"),
+                new BadScript("wait 1f\nmark fast stroke\n", 2, "mark takes a name"),
+                new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"));
         for (int i = 0; i < cases.size(); i++) {
             BadScript bad = cases.get(i);
             Path file = scratch.resolve("bad" + i + ".play");
