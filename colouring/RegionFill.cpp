@@ -1,12 +1,62 @@
 #include "colouring/RegionFill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/base/Log.h"
 
 namespace {
 constexpr const char* kTag = "RegionFill";
+
+// ---- the byte marks, eight at a time ---------------------------------------------------
+// Marks are 0 or 1, so a word of eight closed marks is 0 and of eight open ones kAllOpen.
+
+constexpr uint64_t kAllOpen = 0x0101010101010101ull;
+
+inline uint64_t eightMarks(const uint8_t* marks) {
+    uint64_t word;
+    std::memcpy(&word, marks, 8);
+    return word;
+}
+
+// The first index in [x, end) whose mark is `wanted`, or end.
+inline int nextMark(const uint8_t* row, int x, int end, bool wanted) {
+    const uint64_t skip = wanted ? 0 : kAllOpen;   // words holding none of the wanted marks
+    while (x + 8 <= end && eightMarks(row + x) == skip) x += 8;
+    while (x < end && (row[x] != 0) != wanted) ++x;
+    return x;
+}
+
+// The smallest index in [begin, x] such that every mark from it to x is open (row[x] is).
+inline int runStart(const uint8_t* row, int x, int begin) {
+    while (x - 8 >= begin && eightMarks(row + x - 8) == kAllOpen) x -= 8;
+    while (x > begin && row[x - 1]) --x;
+    return x;
+}
+
+// The pixel test on one 32-bit word: colour bytes 0, alpha at most 224, without branches.
+inline uint8_t isFillableWord(uint32_t rgba) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr uint32_t colourBits = little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    const uint32_t alpha = little ? rgba >> 24 : rgba & 0xFFu;
+    return static_cast<uint8_t>(((rgba & colourBits) == 0) & (alpha <= 224));
+}
+
+// The fill colour into the pixels first ... last (indexes y * width + x) of one row.
+inline void writeRun(uint8_t* fill, uint32_t colour, size_t first, size_t last) {
+    uint8_t* out = fill + first * 4;
+    for (size_t i = first; i <= last; ++i, out += 4) std::memcpy(out, &colour, 4);
+}
+
+// A seed at the start of every run of open pixels of the row between xFrom and xTo.
+void seedRuns(const uint8_t* openRow, int xFrom, int xTo, int y, std::vector<FillSeed>& seeds) {
+    const int end = xTo + 1;
+    for (int x = nextMark(openRow, xFrom, end, true); x < end; x = nextMark(openRow, x, end, true)) {
+        seeds.push_back({x, y});
+        x = nextMark(openRow, x, end, false);
+    }
+}
 
 const char* nameOf(const engine::Image* image) {
     return image->getFilePath().empty() ? "(image made in memory)" : image->getFilePath().c_str();
@@ -36,6 +86,7 @@ bool RegionFill::setImages(engine::Image* lineImage, engine::Image* fillImage) {
     m_iWidth = usable ? lineImage->getWidth() : 0;
     m_iHeight = usable ? lineImage->getHeight() : 0;
     m_rectFilled = {};
+    m_bMarksOfThisPair = false;
     if (!lineImage || !fillImage)
         ENGINE_LOGW(kTag, "%s is missing; nothing is filled", lineImage ? "the fill image" : "the line drawing");
     else if (!usable)
@@ -57,54 +108,67 @@ bool RegionFill::isFillableAt(int x, int y) const {
     return isFillablePixel(m_pLineImage->getData() + (static_cast<size_t>(y) * m_iWidth + x) * 4);
 }
 
-bool RegionFill::isOpen(int x, int y) const {
-    size_t index = static_cast<size_t>(y) * m_iWidth + x;
-    return !m_vecVisited[index] && isFillablePixel(m_pLineImage->getData() + index * 4);
+void RegionFill::openFillablePixels() {
+    const size_t count = static_cast<size_t>(m_iWidth) * m_iHeight;
+    m_vecOpen.resize(count);
+    const uint8_t* line = m_pLineImage->getData();
+    uint8_t* open = m_vecOpen.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t rgba;
+        std::memcpy(&rgba, line + i * 4, 4);
+        open[i] = isFillableWord(rgba);
+    }
+    m_bMarksOfThisPair = true;
 }
 
 bool RegionFill::checkPixel(int x, int y) {
-    if (x < 0 || x >= m_iWidth || y < 0 || y >= m_iHeight || !isOpen(x, y)) return false;
-    m_vecVisited[static_cast<size_t>(y) * m_iWidth + x] = 1;
+    if (x < 0 || x >= m_iWidth || y < 0 || y >= m_iHeight) return false;
+    if (!m_bMarksOfThisPair) openFillablePixels();
+    uint8_t& mark = m_vecOpen[static_cast<size_t>(y) * m_iWidth + x];
+    if (!mark) return false;
+    mark = 0;
     return true;
 }
 
-void RegionFill::fillColor(int xFrom, int xTo, int y) {
+uint32_t RegionFill::fillColorWord() const {
     uint32_t colour;
     std::memcpy(&colour, m_aFillColor, 4);
-    uint8_t* row = m_pFillImage->getData() + static_cast<size_t>(y) * m_iWidth * 4;
-    for (int x = xFrom; x <= xTo; ++x) std::memcpy(row + static_cast<size_t>(x) * 4, &colour, 4);
+    return colour;
 }
 
-void RegionFill::seedRow(int xFrom, int xTo, int y) {
-    bool inRun = false;
-    for (int x = xFrom; x <= xTo; ++x) {
-        bool open = isOpen(x, y);
-        if (open && !inRun) m_vecFillSeeds.push_back({x, y});
-        inRun = open;
-    }
+void RegionFill::fillColor(int xFrom, int xTo, int y) {
+    const size_t rowStart = static_cast<size_t>(y) * m_iWidth;
+    writeRun(m_pFillImage->getData(), fillColorWord(), rowStart + xFrom, rowStart + xTo);
 }
 
 void RegionFill::floodFillNonRecursive(int x, int y) {
     m_rectFilled = {};
-    if (!m_pLineImage) return;
-    m_vecVisited.assign(static_cast<size_t>(m_iWidth) * m_iHeight, 0);
-    int left = m_iWidth, top = m_iHeight, right = -1, bottom = -1;
-    m_vecFillSeeds.push_back({x, y});
-    while (!m_vecFillSeeds.empty()) {
-        Seed seed = m_vecFillSeeds.back();
-        m_vecFillSeeds.pop_back();
-        if (!checkPixel(seed.x, seed.y)) continue;   // filled since it was seeded
-        int from = seed.x;
-        while (checkPixel(from - 1, seed.y)) --from;
-        int to = seed.x;
-        while (checkPixel(to + 1, seed.y)) ++to;
-        fillColor(from, to, seed.y);
+    if (!m_pLineImage || x < 0 || x >= m_iWidth || y < 0 || y >= m_iHeight) return;
+    openFillablePixels();
+    // Locals, so the loops keep them in registers across their byte stores.
+    uint8_t* const open = m_vecOpen.data();
+    uint8_t* const fill = m_pFillImage->getData();
+    const int width = m_iWidth, height = m_iHeight;
+    const uint32_t colour = fillColorWord();
+    int left = width, top = height, right = -1, bottom = -1;
+    std::vector<FillSeed>& seeds = m_vecFillSeeds;
+    seeds.push_back({x, y});
+    while (!seeds.empty()) {
+        const FillSeed seed = seeds.back();
+        seeds.pop_back();
+        const size_t rowStart = static_cast<size_t>(seed.y) * width;
+        uint8_t* row = open + rowStart;
+        if (!row[seed.x]) continue;   // filled since it was seeded
+        const int from = runStart(row, seed.x, 0);
+        const int to = nextMark(row, seed.x, width, false) - 1;
+        std::memset(row + from, 0, static_cast<size_t>(to - from + 1));   // visited
+        writeRun(fill, colour, rowStart + from, rowStart + to);
         left = std::min(left, from);
         right = std::max(right, to);
         top = std::min(top, seed.y);
         bottom = std::max(bottom, seed.y);
-        if (seed.y > 0) seedRow(from, to, seed.y - 1);
-        if (seed.y + 1 < m_iHeight) seedRow(from, to, seed.y + 1);
+        if (seed.y > 0) seedRuns(open + rowStart - width, from, to, seed.y - 1, seeds);
+        if (seed.y + 1 < height) seedRuns(open + rowStart + width, from, to, seed.y + 1, seeds);
     }
     if (right >= left) m_rectFilled = {left, top, right - left + 1, bottom - top + 1};
 }

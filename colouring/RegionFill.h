@@ -12,9 +12,10 @@
 //
 // The fill works a row span at a time: a work list of seed pixels, each
 // grown left and right to the walls, the rows above and below seeded from
-// the span. Visited pixels are one byte each, at y x width + x, so every
-// image size has unique keys. The work list and the visited marks live in
-// the object and keep their storage between fills.
+// the span. It first reads the line drawing once into one byte per pixel
+// (at y x width + x, so every image size has its own key for every pixel):
+// 1 while the pixel is fillable and not yet visited. The work list and the
+// marks live in the object and keep their storage between fills.
 //
 //   RegionFill fill;
 //   fill.setImages(lineImage, fillImage);          // both retained, same size
@@ -39,6 +40,12 @@ struct PixelRect {
     bool isEmpty() const { return width <= 0 || height <= 0; }
     // The smallest rectangle holding both.
     PixelRect united(const PixelRect& other) const;
+};
+
+// One pixel of the fill's work list.
+struct FillSeed {
+    int x;
+    int y;
 };
 
 class RegionFill {
@@ -76,21 +83,17 @@ public:
     static bool isFillablePixel(const uint8_t* rgba) { return (rgba[0] | rgba[1] | rgba[2]) == 0 && rgba[3] <= 224; }
 
 private:
-    struct Seed {
-        int x;
-        int y;
-    };
-
-    // Seeds the runs of open pixels of row y between xFrom and xTo.
-    void seedRow(int xFrom, int xTo, int y);
-    bool isOpen(int x, int y) const;
+    // Marks every fillable pixel of the line drawing open.
+    void openFillablePixels();
+    uint32_t fillColorWord() const;
 
     engine::Image* m_pLineImage = nullptr;   // retained; null until setImages
     engine::Image* m_pFillImage = nullptr;   // retained; null until setImages
     int m_iWidth = 0;                        // pixels of both images
     int m_iHeight = 0;
     uint8_t m_aFillColor[4] = {0, 0, 0, 255};   // RGBA written into the fill image
-    std::vector<Seed> m_vecFillSeeds;        // work list; empty between fills
-    std::vector<uint8_t> m_vecVisited;       // one byte per pixel at y * width + x; 1 once filled
+    std::vector<FillSeed> m_vecFillSeeds;    // work list; empty between fills
+    std::vector<uint8_t> m_vecOpen;          // one byte per pixel at y * width + x; 1 while fillable, unvisited
+    bool m_bMarksOfThisPair = false;         // m_vecOpen was made from the pair held now; false at first
     PixelRect m_rectFilled;                  // what the last fill wrote; empty at first
 };

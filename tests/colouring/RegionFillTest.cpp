@@ -136,6 +136,53 @@ TEST(RegionFillTest, EveryPixelOfImagesOverAThousandHighIsItsOwn) {
     }
 }
 
+// The plain breadth-first fill, pixel by pixel: the region a span fill must match.
+std::vector<bool> referenceRegion(const Image* line, int startX, int startY) {
+    const int width = line->getWidth(), height = line->getHeight();
+    std::vector<bool> inRegion(static_cast<size_t>(width) * height, false);
+    std::vector<std::pair<int, int>> queue{{startX, startY}};
+    inRegion[static_cast<size_t>(startY) * width + startX] = true;
+    for (size_t next = 0; next < queue.size(); ++next) {
+        auto [x, y] = queue[next];
+        for (auto [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+            if (nx < 0 || nx >= width || ny < 0 || ny >= height) continue;
+            size_t index = static_cast<size_t>(ny) * width + nx;
+            if (inRegion[index] || !RegionFill::isFillablePixel(line->getData() + index * 4)) continue;
+            inRegion[index] = true;
+            queue.push_back({nx, ny});
+        }
+    }
+    return inRegion;
+}
+
+// Scattered walls make regions of every shape, with runs starting and ending at
+// every offset of the fill's eight-pixel steps.
+TEST(RegionFillTest, SpanFillWritesExactlyTheBreadthFirstRegion) {
+    uint32_t random = 12345;
+    auto nextRandom = [&random] { return random = random * 1103515245u + 12345u, (random >> 16) & 0x7fff; };
+    for (int density : {5, 20, 35, 45}) {
+        const int width = 61, height = 37;
+        std::vector<Color4B> pixels;
+        for (int i = 0; i < width * height; ++i)
+            pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? Color4B{0, 0, 0, 255} : Color4B{0, 0, 0, 0});
+        Image* line = testsupport::makeImage(width, height, pixels);
+        for (int tap = 0; tap < 6; ++tap) {
+            int x = static_cast<int>(nextRandom() % width), y = static_cast<int>(nextRandom() % height);
+            RegionFill fill;
+            Image* fillImage = blankFillImage(width, height);
+            ASSERT_TRUE(fill.setImages(line, fillImage));
+            fill.setFillColor(0, 0, 255);
+            if (!fill.isFillableAt(x, y)) continue;
+            fill.floodFillNonRecursive(x, y);
+            std::vector<bool> expected = referenceRegion(line, x, y);
+            for (int i = 0; i < width * height; ++i)
+                ASSERT_EQ(testsupport::pixelAt(fillImage, i % width, i / width) == kBlue, expected[i])
+                    << "density " << density << ", tap (" << x << ", " << y << "), pixel (" << i % width << ", "
+                    << i / width << ")";
+        }
+    }
+}
+
 TEST(RegionFillTest, ImagesOfDifferentSizesAreRefusedByName) {
     Image* line = lineDrawing({"...", "..."});
     Image* other = blankFillImage(3, 3);
