@@ -72,22 +72,29 @@ bool onOuterRing(int x, int y) { return x == 0 || x == 19 || y == 0 || y == 15; 
 TEST_F(GameDrawFillTest, MaskCoversTheTappedRegionAndTheNextFillReplacesIt) {
     REQUIRE_GL();
     GameDrawFill fill;
-    ASSERT_TRUE(fill.fillRegionAt(tapOn(4, 3), 1, 0, 0, 255));
+    ASSERT_TRUE(fill.fillRegionAt(tapOn(0, 0), 1, 255, 128, 0));
     Image* mask = drawnMask(fill);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x) {
+            if (insideBox(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y; }
+            if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kOrange) << x << ", " << y; }
+        }
+
+    // Inside the box now: the ring, all around this region, goes from the mask.
+    ASSERT_TRUE(fill.fillRegionAt(tapOn(4, 3), 1, 0, 0, 255));
+    mask = drawnMask(fill);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x) {
             if (insideBox(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kBlue) << x << ", " << y; }
             if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y; }
         }
 
-    // The outer ring now: the box's region goes from the mask, the ring comes.
-    ASSERT_TRUE(fill.fillRegionAt(tapOn(0, 0), 1, 255, 128, 0));
+    // A lost GL context brings the mask back as the last fill left it.
+    std::string error;
+    ASSERT_TRUE(testsupport::loseGLContext(false, &error)) << error;
     mask = drawnMask(fill);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 20; ++x) {
-            if (insideBox(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y; }
-            if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kOrange) << x << ", " << y; }
-        }
+    EXPECT_EQ(pixelAt(mask, 10, 8), kBlue);
+    EXPECT_EQ(pixelAt(mask, 0, 0), kClear);
 }
 
 TEST_F(GameDrawFillTest, TapsOnLinesOutsideOrWithoutImagesDrawNothing) {
