@@ -62,17 +62,24 @@ Font* FontLibrary::fontAt(const std::string& path) {
 
 std::vector<FaceRole> FontLibrary::systemRoles() {
     return {
-        {"Latin", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, "fonts-dejavu-core"},
+        {"Latin",
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+         "fonts-dejavu-core",
+         {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC}},
         {"CJK",
          {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
-         "fonts-wqy-microhei"},
-        {"Arabic", {"/usr/share/fonts/truetype/kacst-one/KacstOne.ttf"}, "fonts-kacst-one"},
+         "fonts-wqy-microhei",
+         {HB_SCRIPT_HAN, HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_HANGUL, HB_SCRIPT_BOPOMOFO}},
+        {"Arabic", {"/usr/share/fonts/truetype/kacst-one/KacstOne.ttf"}, "fonts-kacst-one", {HB_SCRIPT_ARABIC}},
     };
 }
 
 Font* FontLibrary::findRoleFont(const FaceRole& role) {
     for (const std::string& path : role.candidatePaths) {
-        if (Font* font = fontAt(path)) return font;
+        if (Font* font = fontAt(path)) {
+            font->preferredScripts = role.scripts;
+            return font;
+        }
     }
     std::string tried;
     for (const std::string& path : role.candidatePaths) tried += (tried.empty() ? "" : ", ") + path;

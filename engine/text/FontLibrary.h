@@ -5,7 +5,10 @@
 // kept for the process; every label shares them.
 //
 // The system chain is where a character goes when the label's own font has
-// no glyph for it, tried in this order:
+// no glyph for it. Each system face is chosen first for its own scripts
+// (so Arabic letters are drawn by the Arabic face although DejaVu Sans has
+// some too); other characters go to the first face that has them, in this
+// order:
 //   "Latin"  Latin, Greek and Cyrillic (DejaVu Sans)
 //   "CJK"    Chinese (Simplified and Traditional), Japanese kana, Korean Hangul (WenQuanYi Micro Hei)
 //   "Arabic" Arabic (KACST One)
@@ -21,6 +24,7 @@
 //   for (const Font* fallback : FontLibrary::shared().systemChain()) { ... }
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +41,7 @@ struct Font {
     FT_FaceRec_* ftFace = nullptr;     // owned by the library
     hb_font_t* hbFont = nullptr;       // owned by the library; its scale is set per use
     int currentPixelSize64 = 0;        // 26.6 pixels the FreeType face is set to; 0 when not yet set
+    std::vector<uint32_t> preferredScripts;   // hb_script_t a system face is chosen first for; empty for others
 
     bool hasGlyphFor(char32_t character) const;
     // Sets the FreeType face to `pixelSize64` (26.6 pixels an em) unless it already is.
@@ -49,6 +54,7 @@ struct FaceRole {
     std::string name;
     std::vector<std::string> candidatePaths;
     std::string package;
+    std::vector<uint32_t> scripts;     // hb_script_t whose characters go to this face first
 };
 
 class FontLibrary {

@@ -3,6 +3,7 @@
 #include <fribidi.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -56,7 +57,19 @@ std::vector<uint8_t> bidiLevels(const std::u32string& text) {
     return levels;
 }
 
-Font* firstFontWith(char32_t character, const std::vector<Font*>& fonts) {
+bool prefers(const Font* font, hb_script_t script) {
+    return std::find(font->preferredScripts.begin(), font->preferredScripts.end(), script) !=
+           font->preferredScripts.end();
+}
+
+// The label's own font when it has the glyph, then the system face made for the
+// character's script, then the first font with the glyph; null when none has it.
+Font* fontFor(char32_t character, hb_script_t script, const std::vector<Font*>& fonts) {
+    Font* own = fonts.front();
+    if (own->preferredScripts.empty() && own->hasGlyphFor(character)) return own;
+    for (Font* font : fonts) {
+        if (prefers(font, script) && font->hasGlyphFor(character)) return font;
+    }
     for (Font* font : fonts) {
         if (font->hasGlyphFor(character)) return font;
     }
@@ -79,7 +92,7 @@ std::vector<CharacterStyle> characterStyles(const std::u32string& text, const st
             styles[i] = *before;
             continue;
         }
-        Font* font = firstFontWith(text[i], fonts);
+        Font* font = fontFor(text[i], script, fonts);
         if (!font) font = before ? before->font : fonts.front();
         styles[i] = {font, inheritsScript(script) && before ? before->script : script};
     }
