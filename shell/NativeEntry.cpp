@@ -10,6 +10,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
+#include "engine/platform/JniText.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureCache.h"
@@ -22,14 +23,6 @@ using namespace engine;
 namespace {
 std::unique_ptr<HostGLView> g_pGLView;    // the host's surface, from the first native init on
 std::unique_ptr<AppShell> g_pAppShell;    // lives to the end of the process
-
-std::string copyOut(JNIEnv* env, jstring text) {
-    if (!text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string copy = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(text, chars);
-    return copy;
-}
 
 // The GL context was made anew: everything GL held is gone.
 void reloadGLState() {
@@ -61,7 +54,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv
     Director::shared().setGLContext(g_pGLView.get());
     Director::shared().setGLDefaultValues();
     g_pAppShell = std::make_unique<AppShell>();
-    g_pAppShell->setEnvJson(copyOut(env, envJson));
+    g_pAppShell->setEnvJson(jni::toUtf8(env, envJson));
     g_pAppShell->run();
 }
 
