@@ -224,9 +224,8 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
 // point; null when there are no pixels. Every label texture is made here.
 Texture2D* createTextTexture(const Coverage& coverage, float density) {
     if (coverage.width <= 0 || coverage.height <= 0) return nullptr;
-    std::vector<uint8_t> rgba;
-    rgba.reserve(coverage.values.size() * 4);
-    for (uint8_t value : coverage.values) rgba.insert(rgba.end(), {value, value, value, value});
+    std::vector<uint8_t> rgba(coverage.values.size() * 4);
+    for (size_t i = 0; i < coverage.values.size(); ++i) std::fill_n(rgba.begin() + static_cast<ptrdiff_t>(i * 4), 4, coverage.values[i]);
     Image* image = Image::createWithRawData(rgba.data(), coverage.width, coverage.height, true);
     return image ? Texture2D::createWithImage(image, density) : nullptr;
 }
