@@ -28,9 +28,14 @@ constexpr size_t kPreviewCharacters = 24;   // of the text, in diagnostics
 
 // ---- fonts ----------------------------------------------------------------------------
 
+// The first face of the system chain (DejaVu Sans when it is installed).
 text::Font* systemFont() {
     const std::vector<text::Font*>& chain = text::FontLibrary::shared().systemChain();
-    if (chain.empty()) ENGINE_LOGE("Label", "no system font can be loaded; labels show no text");
+    static bool s_bToldNoFont = false;   // said once: every label would say it again
+    if (chain.empty() && !s_bToldNoFont) {
+        s_bToldNoFont = true;
+        ENGINE_LOGE("Label", "no system font can be loaded; labels show no text");
+    }
     return chain.empty() ? nullptr : chain.front();
 }
 
