@@ -107,15 +107,15 @@ RenderPlan planRender(float fontSize, float density, const Size& dimensions) {
     plan.density = density;
     if (fontSize * density > kLargestEmPixels) {
         plan.density = kLargestEmPixels / fontSize;
-        plan.notes.push_back(note("font size %g is rendered at %g pixels an em and scaled up", fontSize,
-                                    kLargestEmPixels));
+        plan.notes.push_back(
+            note("font size %g is rendered at %g pixels an em and scaled up", fontSize, kLargestEmPixels));
     }
     plan.pixelSize64 = std::max(1, static_cast<int>(std::lround(fontSize * plan.density * 64)));
     plan.box = Size(usableBoxSide(dimensions.width), usableBoxSide(dimensions.height));
     const float largestSide = plan.sideLimit / plan.density;   // points
     if (plan.box.width > largestSide || plan.box.height > largestSide) {
         plan.notes.push_back(note("the box of %g x %g points is cut to %g points a side", plan.box.width,
-                                    plan.box.height, largestSide));
+                                  plan.box.height, largestSide));
         plan.box = Size(std::min(plan.box.width, largestSide), std::min(plan.box.height, largestSide));
     }
     plan.boxWidth = std::min(pixelsFor(plan.box.width, plan.density), plan.sideLimit);
@@ -186,22 +186,22 @@ void renderLine(const text::LaidOutLine& line, int pixelSize64, int originX, int
         int penX = originX + roundToPixels(glyph.x);
         if (penX >= out.width) break;   // glyphs go left to right: the rest is cut off too
         const text::GlyphBitmap* bitmap = text::GlyphCache::shared().bitmap(glyph.font, glyph.index, pixelSize64);
-        if (bitmap && bitmap->width > 0) out.blit(*bitmap, penX + bitmap->left, baseline - roundToPixels(glyph.y) - bitmap->top);
+        if (bitmap && bitmap->width > 0)
+            out.blit(*bitmap, penX + bitmap->left, baseline - roundToPixels(glyph.y) - bitmap->top);
     }
 }
 
 // Lays the text out and renders it as the plan says, adding a note for what the limits cut.
 Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fonts, RenderPlan& plan,
                     TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    // The lines past the texture limit are never laid out: a box would cut them off anyway.
     text::LineMetrics metrics = text::lineMetricsOf(fonts.front(), plan.pixelSize64);
-    // With a box height, a line that shows only in part is still drawn; without, lines must fit the limit.
-    size_t maxLines = plan.boxHeight > 0 ? static_cast<size_t>(plan.boxHeight / metrics.lineHeight + 1)
-                                         : static_cast<size_t>(std::max(1, plan.sideLimit / metrics.lineHeight));
+    auto maxLines = static_cast<size_t>(std::max(1, plan.sideLimit / metrics.lineHeight));
     text::TextLayoutResult laid = text::layOutText(unicode::decodeUtf8(utf8), fonts, plan.pixelSize64,
                                                    plan.boxWidth * 64, maxLines);
-    if (laid.cut && plan.boxHeight == 0) {
+    if (laid.cut) {
         plan.notes.push_back(note("only the first %zu lines fit the largest label texture (%d pixels)",
-                                    laid.lines.size(), plan.sideLimit));
+                                  laid.lines.size(), plan.sideLimit));
     }
     std::vector<int> lineWidths;
     for (const text::LaidOutLine& line : laid.lines) lineWidths.push_back(lineWidthInPixels(line, plan.pixelSize64));
@@ -209,7 +209,7 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
     int textHeight = static_cast<int>(laid.lines.size()) * laid.lineHeight;
     if (plan.boxWidth == 0 && textWidth > plan.sideLimit) {
         plan.notes.push_back(note("a line of %d pixels is cut to the largest label texture (%d pixels)", textWidth,
-                                    plan.sideLimit));
+                                  plan.sideLimit));
     }
 
     Coverage coverage;
