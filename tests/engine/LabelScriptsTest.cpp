@@ -10,6 +10,7 @@
 
 #include "engine/nodes/Label.h"
 #include "engine/nodes/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
@@ -271,4 +272,15 @@ TEST_F(LabelScripts, AMissingFallbackFaceIsNamedOnceWithThePackageToInstall) {
     EXPECT_EQ(log.text(),
               "Label: no Test face: none of /nonexistent/first.ttf, /nonexistent/second.ttc loads (install fonts-test); "
               "its characters show as missing glyphs\n");
+}
+
+TEST_F(LabelScripts, ALabelsOwnFontFallsBackPerCharacterToTheSystemFaces) {
+    FileUtils::shared().setSearchPaths({"/usr/share/fonts/truetype/dejavu"});
+    auto mono = [](const std::string& text) { return picture(Label::create(text, "DejaVuSansMono.ttf", 32)); };
+    Image* mixed = mono("ii\u306C");   // the monospaced face has no kana
+    Image* latin = mono("ii");
+    Image* unfound = mono("ii" + kMissingCharacter);
+    FileUtils::shared().setSearchPaths({""});
+    EXPECT_FALSE(samePixels(mixed, unfound)) << "the kana should come from the CJK face";
+    EXPECT_TRUE(sameColumns(mixed, latin, 0, latin->getWidth() - 1)) << "the Latin letters stay in the label's font";
 }
