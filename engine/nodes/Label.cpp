@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/base/StringFormat.h"
@@ -131,18 +132,15 @@ struct Coverage {
     int height = 0;
     std::vector<uint8_t> values;
 
-    // Where glyphs overlap, the stronger coverage wins.
+    // Where glyphs overlap, the stronger coverage wins. The part outside is cut off.
     void blit(const text::GlyphBitmap& bitmap, int left, int top) {
-        for (int row = 0; row < bitmap.rows; ++row) {
-            int y = top + row;
-            if (y < 0 || y >= height) continue;
+        const int firstRow = std::max(0, -top), endRow = std::min(bitmap.rows, height - top);
+        const int firstColumn = std::max(0, -left), endColumn = std::min(bitmap.width, width - left);
+        for (int row = firstRow; row < endRow; ++row) {
             const uint8_t* source = bitmap.coverage.data() + static_cast<ptrdiff_t>(row) * bitmap.width;
-            for (int column = 0; column < bitmap.width; ++column) {
-                int x = left + column;
-                if (x < 0 || x >= width) continue;
-                uint8_t& target = values[static_cast<size_t>(y) * width + x];
-                target = std::max(target, source[column]);
-            }
+            uint8_t* target = values.data() + static_cast<ptrdiff_t>(top + row) * width;
+            for (int column = firstColumn; column < endColumn; ++column)
+                target[left + column] = std::max(target[left + column], source[column]);
         }
     }
 };
@@ -229,8 +227,15 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
 // point; null when there are no pixels. Every label texture is made here.
 Texture2D* createTextTexture(const Coverage& coverage, float density) {
     if (coverage.width <= 0 || coverage.height <= 0) return nullptr;
-    std::vector<uint8_t> rgba(coverage.values.size() * 4);
-    for (size_t i = 0; i < coverage.values.size(); ++i) std::fill_n(rgba.begin() + static_cast<ptrdiff_t>(i * 4), 4, coverage.values[i]);
+    const size_t count = coverage.values.size();
+    std::vector<uint8_t> rgba(count * 4);
+    // Plain pointers in locals: stores through bytes could alias a vector's own fields otherwise.
+    const uint8_t* source = coverage.values.data();
+    uint8_t* target = rgba.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t white = source[i] * 0x01010101u;   // the value in all four channels
+        std::memcpy(target + i * 4, &white, 4);
+    }
     Image* image = Image::createWithRawData(rgba.data(), coverage.width, coverage.height, true);
     return image ? Texture2D::createWithImage(image, density) : nullptr;
 }
