@@ -1,0 +1,24 @@
+#include "framework/VelaNodeLoaders.h"
+
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/LayoutValues.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/layout/NodeLoaderLibrary.h"
+#include "framework/VelaClipLayer.h"
+
+using namespace engine;
+
+void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
+    if (!library || library->getNodeLoader("VelaClipLayer")) return;
+    library->registerNodeLoader("VelaClipLayer", VelaClipLayerLoader::create());
+}
+
+bool handleCheckProperty(LayoutReader* reader, Node* node, const std::string& name, const Json::Value& raw,
+                         const std::function<void(bool)>& apply) {
+    std::string error;
+    if (auto value = layoutvalues::readBool(NodeLoader::typedValue(raw), error))
+        apply(*value);
+    else
+        reader->reportProperty(node, name, error + "; the default is kept");
+    return true;
+}
