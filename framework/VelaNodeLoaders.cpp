@@ -4,13 +4,18 @@
 #include "engine/layout/LayoutValues.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
+#include "framework/NodePropertyChangeListeners.h"
 #include "framework/VelaClipLayer.h"
+#include "framework/VelaSubFile.h"
 
 using namespace engine;
 
 void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
     if (!library || library->getNodeLoader("VelaClipLayer")) return;
     library->registerNodeLoader("VelaClipLayer", VelaClipLayerLoader::create());
+    library->registerNodeLoader("SubFile", VelaSubFileLoader::create());
+    library->registerNodeLoader("ParticleSystem", VelaParticleSystemLoader::create());
+    LayoutReader::setSubFileListener(&VelaSubFileListener::shared());
 }
 
 bool handleCheckProperty(LayoutReader* reader, Node* node, const std::string& name, const Json::Value& raw,
