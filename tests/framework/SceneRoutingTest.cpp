@@ -17,6 +17,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaClipLayer.h"
 #include "framework/VelaCommand.h"
+#include "framework/VelaNodeFinder.h"
 #include "framework/VelaPopupScene.h"
 #include "framework/VelaScene.h"
 #include "support/GLTestEnvironment.h"
@@ -420,4 +421,66 @@ TEST_F(SceneRoutingTest, LayoutModesReadOnTheirCanvasAndFitTheRoot) {
     EXPECT_EQ(m_pScene->getMainRootLayoutNode(), nullptr);
     EXPECT_TRUE(m_pScene->getChildren().empty());
     director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+}
+
+TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) {
+    struct Case {
+        const char* name;
+        std::function<void(Node* scene)> build;
+        const char* found;   // the name of the node found, null for none
+        Point centre;
+    };
+    auto touchable = [](Node* parent, const char* name, float x, float y, float w, float h) {
+        Node* node = box(parent, name, x, y, w, h);
+        node->addStringTag("#touchable#");
+        node->addStringTag("play");
+        return node;
+    };
+    const Case cases[] = {
+        {"touchable", [&](Node* s) { touchable(s, "a", 10, 20, 10, 4); }, "a", {15, 22}},
+        {"inside a touchable parent",
+         [&](Node* s) {
+             Node* parent = box(s, "parent", 0, 0, 40, 40);
+             parent->addStringTag("#touchable#");
+             box(parent, "icon", 4, 4, 2, 2)->addStringTag("play");
+         },
+         "icon", {5, 5}},
+        {"not touchable", [](Node* s) { box(s, "a", 10, 20, 10, 4)->addStringTag("play"); }, nullptr, {}},
+        {"hidden", [&](Node* s) { touchable(s, "a", 10, 20, 10, 4)->setVisible(false); }, nullptr, {}},
+        {"off the window", [&](Node* s) { touchable(s, "a", 70, 20, 10, 4); }, nullptr, {}},
+        {"clipped away",
+         [&](Node* s) {
+             VelaClipLayer* clip = VelaClipLayer::create();
+             clip->setContentSize(Size(8, 8));
+             s->addChild(clip);
+             touchable(clip, "a", 10, 10, 4, 4);
+         },
+         nullptr, {}},
+        {"covered by another touchable node",
+         [&](Node* s) {
+             touchable(s, "a", 10, 10, 4, 4);
+             box(s, "cover", 0, 0, 30, 30)->addStringTag("#touchable#");
+         },
+         nullptr, {}},
+        {"the top-most of two",
+         [&](Node* s) {
+             touchable(s, "under", 0, 0, 10, 10);
+             touchable(s, "over", 20, 20, 10, 10);
+         },
+         "over", {25, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pScene->removeAllChildren();
+        c.build(m_pScene);
+        Point centre(-1, -1);
+        Node* found = VelaNodeFinder::findTouchableByTag(m_pScene, "play", &centre);
+        if (!c.found) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(nameOf(found), c.found);
+        EXPECT_EQ(centre, c.centre);
+    }
 }
