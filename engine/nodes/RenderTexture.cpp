@@ -6,6 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
 #include "engine/render/Matrix.h"
@@ -92,14 +94,17 @@ void RenderTexture::begin() {
         return;
     }
     m_bDrawing = true;
+    flushDraws();   // what waits was meant for the target bound before
+    stats::countRenderTexturePass();
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_iSavedFramebuffer);
-    glGetIntegerv(GL_VIEWPORT, m_aSavedViewport);
+    m_savedViewport = glstate::viewport();
     projectionStack().push();
     projectionStack().load(Mat4::orthographic(0, static_cast<float>(m_iWidth), 0, static_cast<float>(m_iHeight), -1024, 1024));
     modelViewStack().push();
     modelViewStack().loadIdentity();
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
-    glViewport(0, 0, m_iWidth, m_iHeight);
+    glstate::beginTargetScissor();   // the outer target's scissors do not reach this one
+    glstate::setViewport({0, 0, m_iWidth, m_iHeight});
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, 1.0f, 0); }
@@ -111,11 +116,12 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
 }
 
 void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield extraBits, float depth, int stencil) {
+    flushDraws();
     GLfloat savedColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
     glClearColor(r, g, b, a);
     if (extraBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
-    if (extraBits & GL_STENCIL_BUFFER_BIT) glClearStencil(stencil);
+    if (extraBits & GL_STENCIL_BUFFER_BIT) glstate::clearStencilValue(stencil);
     glClear(GL_COLOR_BUFFER_BIT | extraBits);
     glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
 }
@@ -123,8 +129,10 @@ void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield 
 void RenderTexture::end() {
     if (!m_bDrawing) return;
     m_bDrawing = false;
+    flushDraws();   // the pass's own draws go into this texture
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_iSavedFramebuffer));
-    glViewport(m_aSavedViewport[0], m_aSavedViewport[1], m_aSavedViewport[2], m_aSavedViewport[3]);
+    glstate::endTargetScissor();
+    glstate::setViewport(m_savedViewport);
     modelViewStack().pop();
     projectionStack().pop();
 }
@@ -137,6 +145,7 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 Image* RenderTexture::createImage() {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    flushDraws();
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
     Image* image = readFramebufferPixels(m_iWidth, m_iHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "engine/nodes/Node.h"
+#include "engine/render/GLState.h"
 
 namespace engine {
 
@@ -78,7 +79,7 @@ private:
     Sprite* m_pSprite = nullptr;       // retained; shows the texture
     bool m_bDrawing = false;           // between begin and end
     GLint m_iSavedFramebuffer = 0;     // restored by end
-    GLint m_aSavedViewport[4] = {0, 0, 0, 0};
+    PixelRect m_savedViewport;             // restored by end
 };
 
 }  // namespace engine

@@ -1,9 +1,13 @@
-// GLState: a cache of the GL state the engine changes on every draw.
+// GLState: a cache of the GL state the engine changes while drawing.
 //
-// The current program, the texture bound to unit 0 and the blend function
-// are set through here so that repeated draws skip redundant GL calls. Code
-// that changes these directly with GL must call `invalidate` afterwards; so
-// must the host after the GL context was re-created.
+// The current program, the texture bound to unit 0, the blend function, the
+// enabled vertex arrays, the viewport, the scissor stack, the stencil state
+// and the depth write mask are set through here, so repeated draws skip
+// redundant GL calls. The engine batches quads (DrawPrimitives.h): every
+// setter that really changes GL state first draws what waits in the batch,
+// so a quad is always drawn under the state it was submitted with.
+// Code that changes this state with GL directly calls `flushDraws` before and
+// `invalidate` afterwards; so must the host after the GL context was re-created.
 //
 // Threading: engine thread only.
 #pragma once
@@ -72,6 +76,10 @@ void clearStencilValue(GLint value);
 bool depthWriteMask();
 void setDepthWriteMask(bool enabled);
 
+// The viewport in frame-buffer pixels.
+PixelRect viewport();
+void setViewport(const PixelRect& rect);
+
 // Scissor stack in frame-buffer pixels of the bound target. A push limits drawing to
 // the rectangle's intersection with the enclosing scissor (an empty intersection
 // draws nothing); a pop brings back the enclosing one, or no scissor at all.
@@ -81,6 +89,9 @@ void pushScissor(const PixelRect& pixels);
 void popScissor();
 bool isScissorActive();
 PixelRect currentScissor();   // meaningful while a scissor is active
+// Render textures bracket their pass with these (begin ... end).
+void beginTargetScissor();
+void endTargetScissor();
 
 // Forgets everything cached; the next call of each kind reaches GL.
 void invalidate();

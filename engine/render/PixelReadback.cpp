@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/Image.h"
 
 namespace engine {
 
 Image* readFramebufferPixels(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    flushDraws();   // what waits in the batch belongs in the picture
     size_t stride = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> rows(stride * static_cast<size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,6 +1,8 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
 
@@ -16,6 +18,7 @@ Texture2D* Texture2D::createEmpty(int pixelWidth, int pixelHeight, float content
 
 Texture2D::~Texture2D() {
     if (m_uName && m_uGeneration == glstate::contextGeneration()) glstate::deleteTexture(m_uName);
+    stats::addTextureBytes(-static_cast<int64_t>(m_uStorageBytes));
 }
 
 bool Texture2D::initWithImage(Image* image, float contentScale) {
@@ -44,6 +47,7 @@ bool Texture2D::upload(const void* rgba, int pixelWidth, int pixelHeight) {
         ENGINE_LOGE("Texture2D", "texture of %d x %d pixels exceeds the GL limit of %d", pixelWidth, pixelHeight, maxSize);
         return false;
     }
+    flushDraws();   // quads waiting in the batch were meant to show the old pixels
     if (!m_uName || m_uGeneration != glstate::contextGeneration()) {
         glGenTextures(1, &m_uName);
         m_uGeneration = glstate::contextGeneration();
@@ -51,6 +55,10 @@ bool Texture2D::upload(const void* rgba, int pixelWidth, int pixelHeight) {
     glstate::bindTexture2D(m_uName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelWidth, pixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    size_t bytes = static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight) * 4;
+    if (rgba) stats::countTextureUpload(bytes);
+    stats::addTextureBytes(static_cast<int64_t>(bytes) - static_cast<int64_t>(m_uStorageBytes));
+    m_uStorageBytes = bytes;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_iPixelsWide = pixelWidth;
@@ -81,9 +89,11 @@ bool Texture2D::updateWithImage(Image* image) {
         ENGINE_LOGE("Texture2D", "update needs an image of %d x %d pixels", m_iPixelsWide, m_iPixelsHigh);
         return false;
     }
+    flushDraws();
     glstate::bindTexture2D(m_uName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_iPixelsWide, m_iPixelsHigh, GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
+    stats::countTextureUpload(static_cast<size_t>(m_iPixelsWide) * static_cast<size_t>(m_iPixelsHigh) * 4);
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     float m_fContentScale = 1.0f;     // pixels per point
     bool m_bPremultiplied = true;     // colour already multiplied by alpha
     bool m_bAntiAliased = true;       // linear (true) or nearest (false) sampling
+    size_t m_uStorageBytes = 0;       // GL storage this texture adds to the live-texture figure
 };
 
 }  // namespace engine

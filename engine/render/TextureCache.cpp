@@ -110,11 +110,11 @@ bool TextureCache::hasPendingAsyncLoads() {
 }
 
 void TextureCache::processAsyncLoads() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queueDecoded.empty()) return;   // most frames: nothing arrived, and nothing is built
     std::deque<AsyncJob> decoded;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        decoded.swap(m_queueDecoded);
-    }
+    decoded.swap(m_queueDecoded);
+    lock.unlock();
     for (AsyncJob& job : decoded) {
         Texture2D* texture = nullptr;
         if (!job.ok) {
