@@ -1,7 +1,9 @@
 #include "framework/VelaClipLayer.h"
 
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 #include "framework/VelaNodeLoaders.h"
+#include "framework/VelaStencil.h"
 
 using namespace engine;
 
@@ -9,11 +11,21 @@ VelaClipLayer* VelaClipLayer::create() { return createInitialised<VelaClipLayer>
 
 void VelaClipLayer::visit() {
     if (!m_bVisible) return;
+    VelaStencil stencil;
+    if (!stencil.begin_before_draw_mask()) return;
     modelViewStack().push();
     transform();
-    if (m_bUseBackgroundColor) drawColorFill();
-    drawSubtree();
+    drawSolidRect(Point(0, 0), Point(m_contentSize.width, m_contentSize.height), Color4F{1, 1, 1, 1});
     modelViewStack().pop();
+    stencil.process_before_draw_child();
+    if (m_bUseBackgroundColor) {
+        modelViewStack().push();
+        transform();
+        drawColorFill();
+        modelViewStack().pop();
+    }
+    LayerColor::visit();
+    stencil.end();
 }
 
 Node* VelaClipLayerLoader::createNode(Node*, LayoutReader*) { return VelaClipLayer::create(); }

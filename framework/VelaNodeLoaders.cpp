@@ -6,6 +6,8 @@
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "framework/NodePropertyChangeListeners.h"
 #include "framework/VelaClipLayer.h"
+#include "framework/VelaClipNode.h"
+#include "framework/VelaMaskSprite.h"
 #include "framework/VelaSubFile.h"
 
 using namespace engine;
@@ -13,6 +15,8 @@ using namespace engine;
 void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
     if (!library || library->getNodeLoader("VelaClipLayer")) return;
     library->registerNodeLoader("VelaClipLayer", VelaClipLayerLoader::create());
+    library->registerNodeLoader("VelaMaskSprite", VelaMaskSpriteLoader::create());
+    library->registerNodeLoader("VelaClipNode", VelaClipNodeLoader::create());
     library->registerNodeLoader("SubFile", VelaSubFileLoader::create());
     library->registerNodeLoader("ParticleSystem", VelaParticleSystemLoader::create());
     LayoutReader::setSubFileListener(&VelaSubFileListener::shared());

@@ -11,6 +11,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "framework/NodePropertyChangeListeners.h"
+#include "framework/VelaClipLayer.h"
+#include "framework/VelaClipNode.h"
+#include "framework/VelaMaskSprite.h"
 #include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
 
@@ -165,4 +168,39 @@ TEST_F(SubFileTest, AParticleSystemStartingFromVisibleEmitsAnewWhenShown) {
     restarting->setVisible(true);
     EXPECT_EQ(restarting->getParticleCount(), 0u);
     EXPECT_TRUE(restarting->isActive());
+}
+
+TEST_F(SubFileTest, TheFrameworkClassesLoadFromLayoutsAndBadValuesKeepTheirDefaults) {
+    m_dir.write("classes.ccbi", R"json({"root": {"class": "Node", "children": [
+        {"class": "VelaClipLayer", "properties": {"useBackgroundColor": true}},
+        {"class": "VelaMaskSprite", "properties": {"useMask": true}},
+        {"class": "VelaClipNode"},
+        {"class": "VelaClipLayer", "id": "bad1", "properties": {"useBackgroundColor": 3}},
+        {"class": "VelaMaskSprite", "id": "bad2", "properties": {"useMask": "on"}},
+        {"class": "ParticleSystem", "id": "bad3", "properties": {"startFromVisible": "yes"}},
+        {"class": "SubFile", "id": "bad4",
+         "properties": {"file": "spinner.ccbi", "stretchFactor": "x", "timelineName": 5, "startFromVisible": 1}}]}})json");
+    testsupport::LogCapture log;
+    Node* root = VelaUtil::loadLayout("classes.ccbi", nullptr, Size(64, 64));
+    ASSERT_NE(root, nullptr);
+    const std::vector<Node*>& nodes = root->getChildren();
+    ASSERT_EQ(nodes.size(), 7u);   // every node was made, the bad ones with their defaults
+    auto* clip = dynamic_cast<VelaClipLayer*>(nodes[0]);
+    auto* mask = dynamic_cast<VelaMaskSprite*>(nodes[1]);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_TRUE(clip->getUseBackgroundColor());
+    EXPECT_TRUE(mask->isUseMask());
+    EXPECT_NE(dynamic_cast<VelaClipNode*>(nodes[2]), nullptr);
+    EXPECT_FALSE(static_cast<VelaClipLayer*>(nodes[3])->getUseBackgroundColor());
+    EXPECT_FALSE(static_cast<VelaMaskSprite*>(nodes[4])->isUseMask());
+    EXPECT_EQ(nodes[5]->getNodePropertyChangeListener(), nullptr);
+    Node* embedded = nodes[6];
+    EXPECT_EQ(embedded->getNodePropertyChangeListener(), nullptr);
+    EXPECT_FLOAT_EQ(managerOf(embedded)->getSequenceDuration("spin"), 1);
+    EXPECT_EQ(managerOf(embedded)->getAutoPlaySequenceId(), managerOf(embedded)->getSequenceId("spin"));
+    for (const char* reported : {"\"bad1\"", "useBackgroundColor", "\"bad2\"", "useMask", "\"bad3\"", "\"bad4\"",
+                                 "stretchFactor", "timelineName", "startFromVisible"})
+        EXPECT_TRUE(log.contains(reported)) << reported << " in:\n" << log.text();
+    EXPECT_TRUE(log.contains("classes.ccbi"));
 }
