@@ -484,3 +484,22 @@ TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) 
         EXPECT_EQ(centre, c.centre);
     }
 }
+
+TEST_F(SceneRoutingTest, TheBackKeyLeavesTheSceneOnlyWhileKeypadIsOn) {
+    Director& director = Director::shared();
+    RecordingScene* top = createInitialised<RecordingScene>();
+    director.pushScene(top);
+    director.mainLoop(kFrame);
+    ASSERT_EQ(director.getRunningScene(), top);
+    EXPECT_FALSE(director.getKeypadDispatcher().hasDelegate(m_pScene));   // the covered scene left the stage
+
+    top->setKeypadEnabled(false);
+    EXPECT_FALSE(director.getKeypadDispatcher().dispatchKeypad(KeypadDispatcher::Key::Back));
+    director.mainLoop(kFrame);
+    EXPECT_EQ(director.getRunningScene(), top);
+
+    top->setKeypadEnabled(true);
+    EXPECT_TRUE(director.getKeypadDispatcher().dispatchKeypad(KeypadDispatcher::Key::Back));
+    director.mainLoop(kFrame);
+    EXPECT_EQ(director.getRunningScene(), m_pScene);
+}
