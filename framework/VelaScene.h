@@ -123,8 +123,8 @@ public:
     virtual void onMenuItemSector2VelaCommandAction(engine::Ref* sender);
     // Tags the node "#touchable#".
     virtual void registerTouchableNode(engine::Node* node);
-    // Parse `text` for the node and attach each of its commands as the node's click
-    // (touch-down, fling) command, pieces that are not commands going to showLog.
+    // Parse `text` for the node and make its first command the node's click (touch-down,
+    // fling) command, which makes the node touchable; pieces that are not commands go to showLog.
     virtual void registerClickEvent(engine::Node* node, const std::string& text);
     virtual void registerTouchDownEvent(engine::Node* node, const std::string& text);
     virtual void registerFlingEvent(engine::Node* node, const std::string& text);
