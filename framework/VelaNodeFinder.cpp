@@ -8,11 +8,9 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kTouchableTag = "#touchable#";
-
 Node* touchableOwner(Node* node) {
     for (; node; node = node->getParent())
-        if (node->hasStringTag(kTouchableTag)) return node;
+        if (node->hasStringTag(VelaScene::kTouchableTag)) return node;
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -18,7 +17,6 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kTouchableTag = "#touchable#";
 constexpr const char* kRootTag = "#root#";
 constexpr const char* kOnClickKey = "#onClick";
 constexpr const char* kOnTouchDownKey = "#onTouchDown";
@@ -385,10 +383,6 @@ void VelaScene::touchCancelled(Touch* touch) {
 }
 
 // ---- input switches -------------------------------------------------------------------------------------------
-
-bool VelaScene::isTouchDelegateRegistered() { return Director::shared().getTouchDispatcher().hasDelegate(this); }
-
-bool VelaScene::isKeypadDelegateRegistered() { return Director::shared().getKeypadDispatcher().hasDelegate(this); }
 
 void VelaScene::switchTouchDelegate(bool on) {
     TouchDispatcher& dispatcher = Director::shared().getTouchDispatcher();

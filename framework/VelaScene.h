@@ -77,6 +77,8 @@ public:
     static constexpr int kTouchEnded = 2;
     static constexpr int kTouchCancelled = 3;
     static constexpr int kTouchPriority = 1;
+    // The string tag of the nodes that take part in touch routing.
+    static constexpr const char* kTouchableTag = "#touchable#";
 
     // A scene with its main layout, or null when the layout cannot be read.
     static VelaScene* create(const std::string& file, int mode);
@@ -162,10 +164,6 @@ protected:
     virtual void _velacmd_ontouchdown(VelaCommand* command);
     virtual void _velacmd_play(VelaCommand* command);
     virtual void _velacmd_removeself(VelaCommand* command);
-
-    // Whether the scene's touch (keypad) delegate is registered with the dispatcher.
-    bool isTouchDelegateRegistered();
-    bool isKeypadDelegateRegistered();
 
 private:
     using TouchNodeMap = std::map<engine::Touch*, engine::Node*>;
