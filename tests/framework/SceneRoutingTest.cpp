@@ -503,3 +503,16 @@ TEST_F(SceneRoutingTest, TheBackKeyLeavesTheSceneOnlyWhileKeypadIsOn) {
     director.mainLoop(kFrame);
     EXPECT_EQ(director.getRunningScene(), m_pScene);
 }
+
+TEST_F(SceneRoutingTest, CallbackKeyframesRunTheirCommandsWhenTheTimelineReachesThem) {
+    m_dir.write("timed.ccbi", R"json({"root": {"class": "Node", "children": [{"class": "Node", "id": "star"}]},
+        "timelines": [{"name": "t", "duration": 1, "autoPlay": true,
+                       "callbacks": [{"time": 0.5, "name": "@tag(seen);jump(2);oops"}]}]})json");
+    ASSERT_TRUE(m_pScene->setMainLayoutFile("timed.ccbi", 0));
+    EXPECT_EQ(m_pScene->logs, (std::vector<std::string>{"oops"}));   // the error piece, when the layout is read
+    Node* root = m_pScene->getMainRootLayoutNode();
+    EXPECT_FALSE(root->hasStringTag("seen"));
+    for (int i = 0; i < 40; ++i) Director::shared().mainLoop(kFrame);
+    EXPECT_TRUE(root->hasStringTag("seen"));   // the call-back's target is the layout's root
+    EXPECT_EQ(m_pScene->logs, (std::vector<std::string>{"oops", "Unknown command : jump"}));
+}
