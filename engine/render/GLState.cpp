@@ -19,6 +19,8 @@ struct Cache {
     GLuint texture = kUnknown;
     GLenum blendSrc = kUnknown;
     GLenum blendDst = kUnknown;
+    GLenum blendSrcAlpha = kUnknown;
+    GLenum blendDstAlpha = kUnknown;
     unsigned attribs = ~0u;             // unknown: forces every attribute to be set
     bool stencilKnown = false;
     StencilState stencil;
@@ -124,12 +126,18 @@ void deleteProgram(GLuint program) {
     glDeleteProgram(program);
 }
 
-void blendFunc(GLenum src, GLenum dst) {
-    if (g_cache.blendSrc == src && g_cache.blendDst == dst) return;
+void blendFunc(GLenum src, GLenum dst) { blendFunc(BlendFunc{src, dst}); }
+
+void blendFuncSeparate(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha) {
+    if (g_cache.blendSrc == src && g_cache.blendDst == dst && g_cache.blendSrcAlpha == srcAlpha &&
+        g_cache.blendDstAlpha == dstAlpha)
+        return;
     flushDraws();
     g_cache.blendSrc = src;
     g_cache.blendDst = dst;
-    glBlendFunc(src, dst);
+    g_cache.blendSrcAlpha = srcAlpha;
+    g_cache.blendDstAlpha = dstAlpha;
+    glBlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
 }
 
 void enableVertexAttribs(unsigned mask) {

@@ -1,13 +1,15 @@
 // GLState: a cache of the GL state the engine changes while drawing.
 //
-// The current program, the texture bound to unit 0, the blend function, the
-// enabled vertex arrays, the viewport, the scissor stack, the stencil state
-// and the depth write mask are set through here, so repeated draws skip
-// redundant GL calls. The engine batches quads (DrawPrimitives.h): every
-// setter that really changes GL state first draws what waits in the batch,
-// so a quad is always drawn under the state it was submitted with.
-// Code that changes this state with GL directly calls `flushDraws` before and
-// `invalidate` afterwards; so must the host after the GL context was re-created.
+// The current program, the texture bound to unit 0, the blend function
+// (colour and alpha factors apart), the enabled vertex arrays, the viewport,
+// the scissor stack, the stencil state and the depth write mask are set
+// through here, so repeated draws skip redundant GL calls. The engine batches
+// quads (DrawPrimitives.h): every setter that really changes GL state first
+// draws what waits in the batch, so a quad is always drawn under the state it
+// was submitted with. Code that changes this state with GL directly calls
+// `flushDraws` before and `invalidate` afterwards. A new GL context is
+// announced through GLObjectRegistry::contextRecreated, which calls
+// `markContextLost`.
 //
 // Threading: engine thread only.
 #pragma once
@@ -16,12 +18,22 @@
 
 namespace engine {
 
+// Source and destination factors for colour and, apart, for alpha.
+//
+// Render textures hold premultiplied pixels, so a blend that multiplies the
+// colour by the source alpha (GL_SRC_ALPHA, a straight-alpha source) must not
+// multiply alpha by itself again: unless alpha factors are given, alpha takes
+// GL_ONE where colour takes GL_SRC_ALPHA, and the colour's factor otherwise.
+// A straight texture then writes exactly what its premultiplied form would.
 struct BlendFunc {
     GLenum src = GL_ONE;
     GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
+    GLenum srcAlpha = src == GL_SRC_ALPHA ? GL_ONE : src;   // alpha's source factor
+    GLenum dstAlpha = dst;                                   // alpha's destination factor
     constexpr bool operator==(const BlendFunc&) const = default;
 
     static constexpr BlendFunc premultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+    // Colour multiplied by alpha as it blends; alpha written as coverage (see above).
     static constexpr BlendFunc straightAlpha() { return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; }
     static constexpr BlendFunc disabled() { return {GL_ONE, GL_ZERO}; }
 };
@@ -61,7 +73,8 @@ void bindTexture2D(GLuint texture);
 void deleteTexture(GLuint texture);
 void deleteProgram(GLuint program);
 void blendFunc(GLenum src, GLenum dst);
-inline void blendFunc(BlendFunc f) { blendFunc(f.src, f.dst); }
+void blendFuncSeparate(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha);
+inline void blendFunc(BlendFunc f) { blendFuncSeparate(f.src, f.dst, f.srcAlpha, f.dstAlpha); }
 // Enables exactly the listed attribute arrays (a mask of 1 << VertexAttrib).
 void enableVertexAttribs(unsigned mask);
 // Stencil state, cached like the rest. Every setter first draws what is still
