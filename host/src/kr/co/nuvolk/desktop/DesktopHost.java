@@ -30,7 +30,8 @@ import kr.co.nuvolk.host.HostCallbacks;
  * <p>While the app is in the background no frames are drawn, as on a phone.
  *
  * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
- * be opened (no display, no GL).
+ * be opened (no display, no GL), 4 a script's expectation failed (a node it names is not on
+ * the screen).
  *
  * <pre>
  *   java -jar build/host/colouring_host.jar                        (a window)
@@ -42,6 +43,7 @@ public final class DesktopHost {
     public static final int EXIT_FAILED = 1;
     public static final int EXIT_USAGE = 2;
     public static final int EXIT_NO_SURFACE = 3;
+    public static final int EXIT_EXPECTATION_FAILED = 4;
 
     private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
     private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
@@ -68,6 +70,7 @@ public final class DesktopHost {
     private final HostOptions options;
     private final StatsRecorder stats;   // owned; null without --stats
     private final List<Path> screenshots = new ArrayList<>();
+    private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
     private boolean inBackground;
     private boolean windowClosed;
     private long nextFrameNanos;   // when a paced frame may start
@@ -125,6 +128,9 @@ public final class DesktopHost {
         } catch (DesktopSurface.Failure | HostFailure e) {
             System.err.println("host: " + e.getMessage());
             return EXIT_FAILED;
+        } catch (PlayScript.ExpectationFailed e) {
+            System.err.println(e.getMessage());
+            return EXIT_EXPECTATION_FAILED;
         } finally {
             host.close();
         }
@@ -165,8 +171,11 @@ public final class DesktopHost {
         return host;
     }
 
-    /** Plays the script's steps in order; stops early when the app ends or the window closes. */
-    public void play(PlayScript script) throws DesktopSurface.Failure {
+    /**
+     * Plays the script's steps in order; stops early when the app ends or the window closes,
+     * and at a node the script names that is not on the screen.
+     */
+    public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
         for (PlayScript.Step step : script.steps()) {
             if (stopped()) {
@@ -175,10 +184,19 @@ public final class DesktopHost {
             }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
-                case TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, step.x(), step.y());
-                case TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(
-                        new int[] {SCRIPT_FINGER}, new float[] {step.x()}, new float[] {step.y()});
-                case TOUCH_END -> EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, step.x(), step.y());
+                case TOUCH_BEGIN -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case TOUCH_MOVE -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesMove(new int[] {SCRIPT_FINGER}, new float[] {at[0]}, new float[] {at[1]});
+                }
+                case TOUCH_END -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case EXPECT -> nodeCentre(script, step, step.name());
                 case KEY -> {
                     if (!EngineRenderer.nativeKeyDown(step.keyCode()))
                         System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
@@ -192,6 +210,32 @@ public final class DesktopHost {
                 }
             }
         }
+    }
+
+    // A touch's surface pixels. A line that names nodes finds them as its first touch plays
+    // and keeps that path to its end, so a node that moves under the finger is not chased.
+    private float[] touchPoint(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (step.path() == null) return new float[] {step.x(), step.y()};
+        if (step.action() == PlayScript.Action.TOUCH_BEGIN || touchPath == null) {
+            List<float[]> path = new ArrayList<>();
+            for (PlayScript.Target target : step.path()) {
+                float[] centre = target.tag() == null ? null : nodeCentre(script, step, target.tag());
+                path.add(PlayScript.placeOnSurface(target, centre, options.width()));
+            }
+            touchPath = path;
+        }
+        float[] at = PlayScript.pointAlong(touchPath, step.along());
+        if (step.action() == PlayScript.Action.TOUCH_END) touchPath = null;
+        return at;
+    }
+
+    // The centre of the running scene's touchable node of that tag, in surface pixels.
+    private static float[] nodeCentre(PlayScript script, PlayScript.Step step, String tag) throws PlayScript.ExpectationFailed {
+        float[] centre = SceneNodes.findTouchable(tag);
+        if (centre == null)
+            throw new PlayScript.ExpectationFailed(
+                    script.where(step) + ": no visible, touchable node tagged \"" + tag + "\" is on the screen");
+        return centre;
     }
 
     /** Runs frames in real time until the window closes or the app ends. */
