@@ -61,7 +61,8 @@ TEST(AppShell, EnvironmentIsStoredAsTextsAndBadJsonStoresNothing) {
         EXPECT_STREQ(shell.getKey2Str("publishstore", "none"), "none");
     }
 
-    for (const char* bad : {"not json", "[\"cmsid\", \"x\"]", "", "{\"cmsid\": "}) {
+    const std::string tooDeep(100000, '[');
+    for (const char* bad : {"not json", "[\"cmsid\", \"x\"]", "", "{\"cmsid\": ", tooDeep.c_str()}) {
         AppShell other;
         other.setEnvJson(bad);
         EXPECT_EQ(other.getKey2Str("cmsid", nullptr), nullptr) << bad;
