@@ -100,3 +100,33 @@ TEST(AppShell, LaunchRunsTheStartSceneWithAnEmptyIdWhenCmsidIsMissing) {
     director.mainLoop(1.0f / 60);
     director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
 }
+
+namespace {
+struct MenuLikeScene : Scene, PatchCompleteListener {
+    static MenuLikeScene* create() { return createInitialised<MenuLikeScene>(); }
+    void onZoPatcherPatchComplete() override { ++completions; }
+    int completions = 0;
+};
+}  // namespace
+
+TEST(AppShell, ACompletedPatchIsToldToTheRunningSceneOnlyWhenItListens) {
+    REQUIRE_GL();
+    AppShell shell;
+    Director& director = Director::shared();
+    MenuLikeScene* menu = MenuLikeScene::create();
+    menu->retain();
+    director.runWithScene(menu);
+    director.mainLoop(1.0f / 60);
+    shell.onZoPatcherPatchComplete();
+    EXPECT_EQ(menu->completions, 1);
+
+    director.replaceScene(Scene::create());
+    director.mainLoop(1.0f / 60);
+    shell.onZoPatcherPatchComplete();
+    EXPECT_EQ(menu->completions, 1) << "another scene runs: the menu hears nothing";
+    EXPECT_TRUE(shell.isPatchComplete());
+
+    director.end();
+    director.mainLoop(1.0f / 60);
+    menu->release();
+}
