@@ -8,6 +8,9 @@ import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
+import kr.co.nuvolk.host.HostRuntime;
+import kr.co.nuvolk.host.MessageBoxes;
+import kr.co.nuvolk.host.Toasts;
 
 /**
  * The desktop host: runs the app's core library the way a phone's GL renderer does.
@@ -23,6 +26,9 @@ import kr.co.nuvolk.engine.EngineRenderer;
  * shows it: the person's input is not passed on, closing the window stops it.
  *
  * <p>While the app is in the background no frames are drawn, as on a phone.
+ *
+ * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
+ * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
  *
  * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
  * be opened (no display, no GL).
@@ -109,6 +115,9 @@ public final class DesktopHost {
         } catch (DesktopSurface.Failure e) {
             System.err.println("host: " + e.getMessage());
             return EXIT_FAILED;
+        } catch (PlayScript.ScriptError e) {
+            System.err.println(e.getMessage());
+            return EXIT_USAGE;
         } finally {
             host.close();
         }
@@ -144,13 +153,25 @@ public final class DesktopHost {
         return host;
     }
 
-    /** Plays the script's steps in order; stops early when the app ends or the window closes. */
-    public void play(PlayScript script) throws DesktopSurface.Failure {
+    /**
+     * Plays the script's steps in order; stops early when the app ends or the window closes.
+     * A step the app's state makes impossible ({@code answer} with no box showing) or an
+     * expectation that fails is a ScriptError naming the script's line.
+     */
+    public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ScriptError {
         nextFrameNanos = System.nanoTime();
+        MessageBoxes boxes = HostRuntime.current().messageBoxes();
+        boxes.holdForScript();
+        int commandLine = -1;
         for (PlayScript.Step step : script.steps()) {
             if (stopped()) {
                 System.out.println(script.where(step) + ": " + stopReason() + "; the rest of the script is not played");
                 return;
+            }
+            if (step.line() != commandLine) {
+                commandLine = step.line();
+                // expect-toast looks at what the command before it showed; consecutive ones at the same.
+                if (step.action() != PlayScript.Action.EXPECT_TOAST) Toasts.forgetRecent();
             }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
@@ -166,6 +187,12 @@ public final class DesktopHost {
                 case FOREGROUND -> toForeground();
                 case SCREENSHOT -> screenshot(step.name());
                 case SURFACE_LOST -> surfaceLost();
+                case ANSWER -> {
+                    String problem = boxes.answerShowing(step.button());
+                    if (problem != null)
+                        throw new PlayScript.ScriptError(script.where(step) + ": answer " + step.button() + ": " + problem);
+                }
+                case EXPECT_TOAST -> expectToast(script, step);
             }
         }
     }
@@ -192,10 +219,18 @@ public final class DesktopHost {
         }
     }
 
-    /** Saves the surface as it is now as {@code <out>/<name>.png}; answers the file. */
+    /**
+     * Saves the surface as it is now as {@code <out>/<name>.png}, with the message box waiting
+     * and the toast showing drawn over it; answers the file.
+     */
     public Path screenshot(String name) throws DesktopSurface.Failure {
         Path file = options.out().resolve(name + ".png");
         DesktopSurface.saveScreenshot(file);
+        try {
+            ScreenshotOverlay.drawOver(file, HostRuntime.current().messageBoxes().showing(), Toasts.showing());
+        } catch (IOException e) {
+            throw new DesktopSurface.Failure("the screenshot " + file + " could not be drawn over: " + e.getMessage());
+        }
         screenshots.add(file);
         System.out.println("screenshot " + name + ": " + file);
         return file;
@@ -247,6 +282,7 @@ public final class DesktopHost {
             kr.co.nuvolk.host.HostCallbacks.drainBeforeFrame(!options.headless());
             EngineRenderer.nativeRender(SCRIPT_FRAME_SECONDS);
             DesktopSurface.swap();
+            Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
         }
     }
@@ -292,6 +328,17 @@ public final class DesktopHost {
         long wait = nextFrameNanos - System.nanoTime();
         if (wait > 0) LockSupport.parkNanos(wait);
         else nextFrameNanos = System.nanoTime();
+    }
+
+    // Toast texts compare with runs of white space read as one space, as the script's words are.
+    private static void expectToast(PlayScript script, PlayScript.Step step) throws PlayScript.ScriptError {
+        List<String> shown = Toasts.recent();
+        for (String text : shown)
+            if (String.join(" ", text.strip().split("\\s+")).equals(step.name())) return;
+        List<String> quoted = shown.stream().map(text -> "\"" + text + "\"").toList();
+        throw new PlayScript.ScriptError(script.where(step) + ": expect-toast \"" + step.name()
+                + "\": no toast with that text was shown during the command before it ("
+                + (shown.isEmpty() ? "none was shown" : "shown: " + String.join(", ", quoted)) + ")");
     }
 
     private boolean stopped() {

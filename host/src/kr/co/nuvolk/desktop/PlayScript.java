@@ -5,6 +5,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
@@ -37,14 +38,26 @@ public final class PlayScript {
     /** How long a drag takes when the script does not say. */
     private static final int DEFAULT_DRAG_FRAMES = 15;
 
-    public enum Action { FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST }
+    public enum Action {
+        FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, ANSWER, EXPECT_TOAST
+    }
 
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's or the key's name.
+     * {@code name} is the screenshot's or the key's name, or the toast text EXPECT_TOAST looks
+     * for; an ANSWER step's button index is {@link #button}.
      */
     public record Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
+        static Step answer(int line, int button) {
+            return new Step(line, Action.ANSWER, 0, button, 0, 0, null);
+        }
+
+        /** The button an ANSWER step presses (kept where a KEY step keeps its key: a step presses one thing). */
+        public int button() {
+            return keyCode;
+        }
+
         static Step of(int line, Action action) {
             return new Step(line, action, 0, 0, 0, 0, null);
         }
@@ -62,16 +75,18 @@ public final class PlayScript {
     public static final class ScriptError extends Exception {
         private static final long serialVersionUID = 1L;
 
-        ScriptError(String message) {
+        public ScriptError(String message) {
             super(message);
         }
     }
 
-    private static final String COMMANDS = "wait, tap, drag, back, menu, background, foreground, screenshot, surface-lost";
+    private static final String COMMANDS =
+            "wait, tap, drag, back, menu, background, foreground, screenshot, surface-lost, answer, expect-toast";
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
     private static final Pattern FRAMES = Pattern.compile("(\\d+)f");
+    private static final Pattern BUTTON = Pattern.compile("\\d{1,4}");
     private static final Pattern SHOT_NAME = Pattern.compile("[A-Za-z0-9_][A-Za-z0-9_.-]*");
 
     private final String name;
@@ -181,6 +196,18 @@ public final class PlayScript {
                     arguments(words, 0, null);
                     drawnOnSurface = false;
                     steps.add(Step.of(line, Action.SURFACE_LOST));
+                }
+                case "answer" -> {
+                    arguments(words, 1, "the index of a button of the message box showing, counted from 0 (like answer 1)");
+                    onScreen(command);
+                    if (!BUTTON.matcher(words[1]).matches())
+                        throw error("\"" + words[1] + "\" is not a button index: write a whole number counted from 0");
+                    steps.add(Step.answer(line, Integer.parseInt(words[1])));
+                }
+                case "expect-toast" -> {
+                    if (words.length < 2) throw error("expect-toast takes the toast's text (like expect-toast Saved!)");
+                    String text = String.join(" ", Arrays.copyOfRange(words, 1, words.length));
+                    steps.add(new Step(line, Action.EXPECT_TOAST, 0, 0, 0, 0, text));
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
