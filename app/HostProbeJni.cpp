@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/JniText.h"
+#include "content/DataManager.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
@@ -67,6 +68,17 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFol
         folders.push_back(folder.folder + ":" + scale);
     }
     return toJava(env, folders);
+}
+
+// Whether a patch cycle has completed in this run.
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(JNIEnv*, jclass) {
+    AppShell* shell = AppShell::sharedAppShell();
+    return shell && shell->isPatchComplete() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The configuration store's local path for the key's downloaded file ("" when it has none).
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
+    return toJava(env, DataManager::shareInstance()->getConfigDataAsFilePath(toUtf8(env, key)).c_str());
 }
 
 }  // extern "C"

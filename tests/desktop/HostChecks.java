@@ -28,6 +28,7 @@ import javax.imageio.ImageIO;
  *   second-init                     a lost surface re-inits the app without a second AppShell
  *   lost-surface-redraw             after a lost surface the app draws the same picture again
  *   bad-scripts                     bad play scripts fail with file:line and exit code 2
+ *   patch-at-start                  the app patches as it starts; the store finds the Korean file
  *   message-box                     a box waits for the script's answer and shows in screenshots
  *   toast                           expect-toast sees the toasts of the command before it; screenshots show them
  *   window                          a real window draws the app, also on a new GL context
@@ -73,6 +74,7 @@ public final class HostChecks {
             case "second-init" -> secondInit();
             case "lost-surface-redraw" -> lostSurfaceRedraw();
             case "bad-scripts" -> badScripts();
+            case "patch-at-start" -> patchAtStart();
             case "message-box" -> messageBox();
             case "toast" -> toast();
             case "window" -> window();
@@ -195,6 +197,35 @@ public final class HostChecks {
             expect(errors.contains(wanted), "the error names \"" + wanted + "\"; it said: " + errors.strip());
             expect(!Files.exists(out), "nothing ran for the bad script " + file);
         }
+    }
+
+    private void patchAtStart() throws Exception {
+        Path server = Files.createDirectories(scratch.resolve("server"));
+        Files.writeString(server.resolve("banner.png"), "plain banner");
+        Files.writeString(server.resolve("banner-ko.png"), "korean banner");
+        Files.writeString(server.resolve("listconfig.json"), "{\"config\": [" + fileEntry("banner_item_1_img", "banner.png", "plain banner")
+                + ", " + fileEntry("banner_item_1_img-ko", "banner-ko.png", "korean banner") + "]}");
+        Path files = Files.createDirectories(scratch.resolve("files"));
+        Files.writeString(files.resolve("host-settings.json"), "{\"content\": {\"server\": " + kr.co.nuvolk.host.Json.write(server.toString()) + "}}");
+
+        DesktopHost host = openHeadless("--size", "540x960", "--files", files.toString(), "--locales", "ko-KR");
+        long deadline = System.nanoTime() + 10_000_000_000L;
+        while (!HostProbe.isPatchComplete() && System.nanoTime() < deadline) host.play(script("wait 1f\n"));
+        expect(HostProbe.isPatchComplete(), "the patch cycle the start scene began completed");
+        String path = HostProbe.configFilePath("Banner_Item_1_Img");
+        expectEqual("korean banner", path.isEmpty() ? "(no path)" : Files.readString(Path.of(path)),
+                "the Korean banner's downloaded file, found through the configuration store");
+        String applied = Files.readString(files.resolve("host/patch/applied.json"));
+        expect(!applied.contains("\"banner.png\""), "the plain banner is not downloaded for a Korean device: " + applied);
+        host.close();
+    }
+
+    // A "file" entry of a list configuration, its file object written as the value's text.
+    private static String fileEntry(String key, String url, String bytes) throws Exception {
+        String md5 = java.util.HexFormat.of().formatHex(java.security.MessageDigest.getInstance("MD5")
+                .digest(bytes.getBytes(StandardCharsets.UTF_8)));
+        String object = "{\"url\": \"" + url + "\", \"size\": " + bytes.length() + ", \"checksum\": \"" + md5 + "\"}";
+        return "{\"k\": \"" + key + "\", \"vt\": \"file\", \"v\": " + kr.co.nuvolk.host.Json.write(object) + "}";
     }
 
     private void messageBox() throws Exception {

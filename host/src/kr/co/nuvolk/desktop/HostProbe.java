@@ -24,4 +24,10 @@ public final class HostProbe {
 
     /** The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2"). */
     public static native String[] resolutionFolders();
+
+    /** Whether a patch cycle has completed in this run. */
+    public static native boolean isPatchComplete();
+
+    /** The configuration store's local path of the key's downloaded file; "" when it has none. */
+    public static native String configFilePath(String key);
 }
