@@ -56,10 +56,7 @@ protected:
         for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
     }
     static Color4B shownAt(int x, int yFromTop) {
-        Image* frame = Director::shared().readFramePixels();
-        Color4B colour = testsupport::pixelAt(frame, x, yFromTop);
-        frame->release();
-        return colour;
+        return testsupport::pixelAt(Director::shared().readFramePixels(), x, yFromTop);   // autoreleased
     }
 
     Scene* m_pScene = nullptr;   // the director holds it
