@@ -4,6 +4,7 @@
 //
 // One surface at a time. Calls that can fail answer null on success and a
 // one-line reason otherwise, which the Java side turns into its exception.
+#include <GLES2/gl2.h>
 #include <jni.h>
 
 #include <memory>
@@ -53,6 +54,11 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeMakeCu
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSwap(JNIEnv*, jclass) {
     if (g_pSurface) g_pSurface->swapBuffers();
+}
+
+// Waits until GL has carried out every command given so far (on a CPU renderer: drawn the frame).
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeFinish(JNIEnv*, jclass) {
+    if (g_pSurface) glFinish();
 }
 
 // Fills event[0..2] with the touch id, x and y; answers the kind (0 when nothing is waiting).

@@ -62,3 +62,27 @@ static void BM_CanvasReadBack(benchmark::State& state) {
     canvas->release();
 }
 BENCHMARK(BM_CanvasReadBack)->Unit(benchmark::kMillisecond);
+
+// A region fill rewrites part of a canvas-sized mask: the changed square only
+// (side = range), against the whole 768 x 1024 mask (side 0).
+static void BM_MaskUpdate(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Image* whole = Image::createWithRawData(nullptr, 768, 1024, true);
+    Texture2D* mask = Texture2D::createWithImage(whole);
+    mask->retain();
+    Image* patch = side > 0 ? Image::createWithRawData(nullptr, side, side, true) : whole;
+    patch->retain();
+    for (auto _ : state) {
+        if (side > 0)
+            mask->updateWithImage(patch, 100, 200);
+        else
+            mask->updateWithImage(patch);
+        glFinish();
+    }
+    size_t bytes = static_cast<size_t>(patch->getWidth()) * patch->getHeight() * 4;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    patch->release();
+    mask->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_MaskUpdate)->Arg(0)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);

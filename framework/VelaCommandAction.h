@@ -8,8 +8,10 @@
 // these actions, made from the keyframe's name.
 //
 // Ownership: the factories answer the action autoreleased. It retains the
-// scene and the set (which may be null) and releases both when destroyed;
-// a copy shares the same set and retains it once more.
+// set (which may be null) and releases it when destroyed; a copy shares the
+// same set and retains it once more. The scene is a call-back target: held
+// only while the action runs, so a layout timeline that keeps these actions
+// does not keep its scene alive.
 //
 // Threading: engine thread only.
 //
@@ -53,5 +55,5 @@ private:
     using engine::CallFuncO::initWithTarget;
 
     VelaCommandReceiver* m_pReceiver = nullptr;   // the target scene seen as a receiver; not retained
-                                                  // (the scene is the retained selector target); null before init
+                                                  // (the selector target, held while running); null before init
 };

@@ -75,9 +75,11 @@ void VelaTransitionCrossFade::releaseOutScene() {
 }
 
 void VelaTransitionCrossFade::startFade(RenderTexture* outSnapshot, RenderTexture* inSnapshot) {
-    // The incoming picture goes down as it is; the outgoing one, on top, covers it by its opacity.
-    inSnapshot->getSprite()->setBlendFunc(GL_ONE, GL_ONE);
-    outSnapshot->getSprite()->setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The incoming picture goes down as it is; the outgoing one, on top, covers it by its
+    // opacity. Both are premultiplied: the sprite's opacity scales colour and alpha
+    // together, and the blend must not multiply by alpha a second time.
+    inSnapshot->getSprite()->setBlendFunc(BlendFunc::premultiplied());
+    outSnapshot->getSprite()->setBlendFunc(BlendFunc::premultiplied());
     LayerColor* layer = LayerColor::create(Color4B{0, 0, 0, 0});
     layer->addChild(inSnapshot);
     layer->addChild(outSnapshot);

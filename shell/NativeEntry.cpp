@@ -7,12 +7,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/nodes/Label.h"
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
-#include "engine/render/GLState.h"
-#include "engine/render/ShaderCache.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "shell/AppShell.h"
@@ -31,13 +28,12 @@ std::string copyOut(JNIEnv* env, jstring text) {
     return copy;
 }
 
-// The GL context was made anew: everything GL held is gone.
+// The GL context was made anew: everything GL held is gone, and every GL object
+// of the engine makes itself again (textures, render textures with their pixels,
+// programs, labels' textures among them).
 void reloadGLState() {
     ENGINE_LOGD("main", "nativeInit : second..");
-    glstate::markContextLost();
-    ShaderCache::shared().reloadDefaultShaders();
-    TextureCache::shared().reloadAllTextures();
-    Label::reloadAllLabels();
+    GLObjectRegistry::shared().contextRecreated();
     NotificationCenter::shared().postNotification("event_come_to_foreground");
     Director::shared().setGLDefaultValues();
 }

@@ -9,7 +9,13 @@
 // reuse a template.
 //
 // Ownership: the action manager retains running actions and their targets;
-// an action does not retain its target.
+// an action does not retain its target. Call-back actions (CallFunc and its
+// kind) name a selector target too: the action manager holds it from the
+// moment it adds the action until it removes it (`holdCallbackTargets`), so
+// a call-back that drops the last other reference still runs safely. An
+// action held anywhere else (a template, a timeline's keyframe) holds no
+// call-back target, so an object may keep actions that call it back without
+// keeping itself alive.
 //
 //   node->runAction(Sequence::create({ScaleTo::create(0.3f, 1.0f), CallFunc::create([] { ... })}));
 #pragma once
@@ -32,6 +38,9 @@ public:
     virtual void step(float dt) {}
     // Applies the state at `time`, the fraction (0 to 1) of the duration.
     virtual void update(float time) {}
+    // Takes (true) or drops (false) a reference to the call-back targets of this
+    // action and the actions it holds; the action manager calls it. Idempotent.
+    virtual void holdCallbackTargets(bool hold) {}
 
     Node* getTarget() const { return m_pTarget; }
     Node* getOriginalTarget() const { return m_pOriginalTarget; }

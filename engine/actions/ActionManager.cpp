@@ -27,11 +27,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         ENGINE_LOGE("ActionManager", "addAction needs an action and a target");
         return;
     }
+    if (paused) pauseTarget(target);
     Element* element = find(target);
     if (!element) {
         element = new Element();
         element->target = target;
-        element->paused = paused;
         target->retain();
         m_vecElements.push_back(element);
     }
@@ -40,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     action->retain();
+    action->holdCallbackTargets(true);
     element->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -50,9 +51,14 @@ void ActionManager::detach(Element& element, size_t index) {
     element.actions[index] = nullptr;
     action->stop();
     if (m_bUpdating)
-        m_vecDetached.push_back(action);   // it may be the action being stepped
+        m_vecDetached.push_back(action);   // it may be the action being stepped, its call-back still running
     else
-        action->release();
+        letGo(action);
+}
+
+void ActionManager::letGo(Action* action) {
+    action->holdCallbackTargets(false);
+    action->release();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -106,25 +112,27 @@ unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = true;
+    if (target && !isTargetPaused(target)) m_vecPausedTargets.push_back(target);
 }
 
-void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = false;
+void ActionManager::resumeTarget(Node* target) { std::erase(m_vecPausedTargets, target); }
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    return std::find(m_vecPausedTargets.begin(), m_vecPausedTargets.end(), target) != m_vecPausedTargets.end();
 }
 
 void ActionManager::update(float dt) {
     m_bUpdating = true;
-    std::vector<Node*> targets;
     for (Element* element : m_vecElements) {
         element->target->retain();
-        targets.push_back(element->target);
+        m_vecStepTargets.push_back(element->target);
     }
-    for (Node* target : targets) {
+    for (Node* target : m_vecStepTargets) {
+        if (isTargetPaused(target)) continue;
         // Actions added during this step join at the end and run in it too.
         for (size_t i = 0;; ++i) {
             Element* element = find(target);
-            if (!element || element->paused || i >= element->actions.size()) break;
+            if (!element || isTargetPaused(target) || i >= element->actions.size()) break;
             Action* action = element->actions[i];
             if (!action) continue;
             action->step(dt);
@@ -134,10 +142,11 @@ void ActionManager::update(float dt) {
         }
     }
     m_bUpdating = false;
-    for (Action* action : m_vecDetached) action->release();
+    for (Action* action : m_vecDetached) letGo(action);
     m_vecDetached.clear();
     sweep();
-    for (Node* target : targets) target->release();
+    for (Node* target : m_vecStepTargets) target->release();
+    m_vecStepTargets.clear();
 }
 
 void ActionManager::sweep() {

@@ -2,12 +2,18 @@
 //
 // Actions of one target run in the order they were added. A target with
 // running actions is retained until they finish or are removed, so a node
-// that removes itself in one of its actions lives until that step ends.
+// that removes itself in one of its actions lives until that step ends; the
+// call-back targets of running actions are held the same way.
 // Actions may add and remove actions (their own included) while they run.
 // Removing an action stops it.
 //
+// Pause: a paused target's actions, those added later included, wait until
+// the target is resumed; stopping its actions does not resume it. A target
+// that goes while paused resumes itself first (nodes do it in their
+// destructor).
+//
 // Threading: engine thread only. The director steps it before every other
-// per-frame update.
+// per-frame update. A steady step allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +28,7 @@ class ActionManager {
 public:
     ~ActionManager();
 
-    // Starts `action` on `target` (retaining both); paused targets wait.
+    // Starts `action` on `target` (retaining both); `paused` pauses the target.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
@@ -32,6 +38,7 @@ public:
     unsigned numberOfRunningActionsInTarget(Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
 
@@ -39,16 +46,19 @@ private:
     struct Element {
         Node* target = nullptr;          // retained while it has actions
         std::vector<Action*> actions;    // retained; null slots are removed ones awaiting the sweep
-        bool paused = false;
     };
 
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
     void detach(Element& element, size_t index);
+    // Drops the manager's references to a removed action and its call-back targets.
+    void letGo(Action* action);
     void sweep();
 
     std::vector<Element*> m_vecElements;  // one per target, in the order targets got their first action
     std::vector<Action*> m_vecDetached;   // removed while stepping; released after the step
+    std::vector<Node*> m_vecStepTargets;  // retained during a step; kept empty between steps to reuse its storage
+    std::vector<Node*> m_vecPausedTargets;   // not retained; with or without actions, until resumed
     bool m_bUpdating = false;
 };
 

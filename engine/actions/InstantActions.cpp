@@ -14,7 +14,16 @@ CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     return createWith<CallFunc, Ref*, SEL_CallFunc>(&CallFunc::initWithTarget, target, selector);
 }
 
-CallFunc::~CallFunc() { releaseAndClear(m_pSelectorTarget); }
+CallFunc::~CallFunc() { holdCallbackTargets(false); }
+
+void CallFunc::holdCallbackTargets(bool hold) {
+    if (hold == m_bHoldsTarget || !m_pSelectorTarget) return;
+    m_bHoldsTarget = hold;
+    if (hold)
+        m_pSelectorTarget->retain();
+    else
+        m_pSelectorTarget->release();
+}
 
 bool CallFunc::initWithFunction(std::function<void()> function) {
     m_function = std::move(function);

@@ -1,8 +1,8 @@
 // Instant actions: done at their first step.
 //
-//   CallFunc   calls a function, or a selector on a target (retained)
+//   CallFunc   calls a function, or a selector on a target (held while it runs)
 //   CallFuncN  calls a selector on a target with the node the action runs on
-//   CallFuncO  calls a selector on a target with one object (both retained)
+//   CallFuncO  calls a selector on a target with one object (retained)
 //   Hide/Show  switch the node's visibility
 //   RemoveSelf removes the node from its parent (with clean-up by default)
 #pragma once
@@ -24,15 +24,17 @@ public:
 
     Action* clone() const override;
     void update(float time) override { execute(); }
+    void holdCallbackTargets(bool hold) override;
     // Makes the call. Subclasses with other call forms override it.
     virtual void execute();
     Ref* getTargetCallback() const { return m_pSelectorTarget; }
 
 protected:
-    // Takes the selector target (retained) for this and the subclasses.
-    void setSelectorTarget(Ref* target) { assignRetained(m_pSelectorTarget, target); }
+    // Names the selector target for this and the subclasses (before the action runs).
+    void setSelectorTarget(Ref* target) { m_pSelectorTarget = target; }
 
-    Ref* m_pSelectorTarget = nullptr;          // retained; null for a plain function
+    Ref* m_pSelectorTarget = nullptr;          // retained only while m_bHoldsTarget; null for a plain function
+    bool m_bHoldsTarget = false;               // the action manager runs it: the target is retained
     SEL_CallFunc m_pCallFunc = nullptr;
     std::function<void()> m_function;          // used when no selector is set
 };

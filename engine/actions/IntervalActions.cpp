@@ -95,6 +95,10 @@ void Sequence::stop() {
     ActionInterval::stop();
 }
 
+void Sequence::holdCallbackTargets(bool hold) {
+    for (FiniteTimeAction* action : m_vecActions) action->holdCallbackTargets(hold);
+}
+
 // ---- DelayTime ------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {
@@ -238,6 +242,8 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
+void Repeat::holdCallbackTargets(bool hold) { m_pInner->holdCallbackTargets(hold); }
+
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     return createWith(&RepeatForever::initWithAction, action);
 }
@@ -274,6 +280,8 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
+void RepeatForever::holdCallbackTargets(bool hold) { m_pInner->holdCallbackTargets(hold); }
+
 // ---- EaseBackOut --------------------------------------------------------------------------
 
 EaseBackOut* EaseBackOut::create(ActionInterval* action) {
@@ -306,6 +314,8 @@ void EaseBackOut::stop() {
     ActionInterval::stop();
 }
 
+void EaseBackOut::holdCallbackTargets(bool hold) { m_pInner->holdCallbackTargets(hold); }
+
 void EaseBackOut::update(float time) { m_pInner->update(ease(time)); }
 
 // ---- TargetedAction -----------------------------------------------------------------------
@@ -337,6 +347,8 @@ void TargetedAction::stop() {
     m_pInner->stop();
     ActionInterval::stop();
 }
+
+void TargetedAction::holdCallbackTargets(bool hold) { m_pInner->holdCallbackTargets(hold); }
 
 void TargetedAction::update(float time) { m_pInner->update(time); }
 

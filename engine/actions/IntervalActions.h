@@ -29,6 +29,7 @@ public:
     Action* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdCallbackTargets(bool hold) override;
     void update(float time) override;
     const std::vector<FiniteTimeAction*>& getActions() const { return m_vecActions; }
 
@@ -108,6 +109,7 @@ public:
     bool isDone() const override { return m_uDone >= m_uTimes; }
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdCallbackTargets(bool hold) override;
     void update(float time) override;
 
 private:
@@ -125,6 +127,7 @@ public:
     bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdCallbackTargets(bool hold) override;
     void step(float dt) override;
 
 private:
@@ -139,6 +142,7 @@ public:
     Action* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdCallbackTargets(bool hold) override;
     void update(float time) override;
     // The eased fraction for a fraction t of the time.
     static float ease(float t);
@@ -155,6 +159,7 @@ public:
     Action* clone() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
+    void holdCallbackTargets(bool hold) override;
     void update(float time) override;
     Node* getForcedTarget() const { return m_pForcedTarget; }
 

@@ -209,11 +209,11 @@ void SimpleAudioEngine::workerLoop() {
 }
 
 void SimpleAudioEngine::processAsyncLoads() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queueDecoded.empty()) return;   // most frames: nothing arrived, and nothing is built
     std::deque<AsyncJob> decoded;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        decoded.swap(m_queueDecoded);
-    }
+    decoded.swap(m_queueDecoded);
+    lock.unlock();
     for (AsyncJob& job : decoded) {
         // Not pending any more means it was unloaded while the worker decoded it.
         bool wanted = m_setPendingAsync.erase(job.key) > 0;

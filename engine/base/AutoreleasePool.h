@@ -3,6 +3,8 @@
 // One pool exists per process, on the engine thread. The main loop drains it
 // at the end of every frame; tests drain it by calling `drain` themselves.
 // An object autoreleased twice is released twice, once for each call.
+// The pool keeps its lists' storage from drain to drain, so a frame that
+// autoreleases no more objects than an earlier one allocates nothing for them.
 #pragma once
 
 #include <vector>
@@ -24,7 +26,9 @@ public:
 
 private:
     AutoreleasePool() = default;
-    std::vector<Ref*> m_vecObjects;   // pending releases, one entry per autorelease call
+    std::vector<Ref*> m_vecObjects;    // pending releases, one entry per autorelease call
+    std::vector<Ref*> m_vecDraining;   // the releases of the drain under way; empty between drains
+    bool m_bDraining = false;          // inside drain(): a nested drain leaves the rest for the next one
 };
 
 }  // namespace engine

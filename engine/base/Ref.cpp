@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() { unlinkLive(); }
 
 void Ref::retain() {
     assert(m_uReference > 0 && "retain on an object that was already deleted");
@@ -32,9 +32,13 @@ AutoreleasePool& AutoreleasePool::shared() {
 void AutoreleasePool::addObject(Ref* object) { m_vecObjects.push_back(object); }
 
 void AutoreleasePool::drain() {
-    std::vector<Ref*> pending;
-    pending.swap(m_vecObjects);
-    for (Ref* object : pending) object->release();
+    if (m_bDraining) return;
+    m_bDraining = true;
+    // The two lists trade places, each keeping its storage for the frames to come.
+    m_vecDraining.swap(m_vecObjects);
+    for (Ref* object : m_vecDraining) object->release();
+    m_vecDraining.clear();
+    m_bDraining = false;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

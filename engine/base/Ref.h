@@ -7,13 +7,22 @@
 // Factories (`create`) return autoreleased objects: keep one past the frame by
 // retaining it, or by adding it to a node tree, which retains its children.
 //
+// Every object is counted in the live-object registry (engine/base/LiveObjects.h).
+//
 // Threading: engine thread only, except objects that never leave the thread
 // that made them (the texture cache's decode worker builds plain Images).
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace engine {
+
+namespace liveobjects {
+std::map<std::string, size_t> countByClass();
+}
 
 class Ref {
 public:
@@ -30,10 +39,17 @@ public:
     unsigned int retainCount() const { return m_uReference; }
 
 protected:
-    Ref() = default;
+    Ref() { linkLive(); }
 
 private:
+    friend std::map<std::string, size_t> liveobjects::countByClass();
+    // Every object is in the live-object registry from construction to destruction.
+    void linkLive();
+    void unlinkLive();
+
     unsigned int m_uReference = 1;   // references held; the creator holds the first
+    Ref* m_pPreviousLive = nullptr;  // neighbours in the live-object registry, not owned
+    Ref* m_pNextLive = nullptr;
 };
 
 // Replaces a retained pointer field: retains the new value first, so that

@@ -40,10 +40,12 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
     handler->priority = priority;
     handler->swallows = swallowsTouches;
     retainDelegate(delegate);
-    if (m_bLocked)
+    if (m_bLocked) {
         m_vecToAdd.push_back(handler);
-    else
+        m_bChangesPending = true;
+    } else {
         insertHandler(handler);
+    }
 }
 
 bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const {
@@ -57,12 +59,14 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
         if (handler->delegate == delegate) handler->removed = true;
     for (Handler* handler : m_vecToAdd)
         if (handler->delegate == delegate) handler->removed = true;
+    m_bChangesPending = true;
     if (!m_bLocked) applyPendingChanges();
 }
 
 void TouchDispatcher::removeAllDelegates() {
     for (Handler* handler : m_vecHandlers) handler->removed = true;
     for (Handler* handler : m_vecToAdd) handler->removed = true;
+    m_bChangesPending = true;
     if (!m_bLocked) applyPendingChanges();
 }
 
@@ -73,6 +77,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     Handler* handler = *found;
     if (m_bLocked) {
         handler->priority = priority;   // re-sorted after the dispatch
+        m_bChangesPending = true;
         return;
     }
     m_vecHandlers.erase(found);
@@ -81,6 +86,8 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::applyPendingChanges() {
+    if (!m_bChangesPending) return;
+    m_bChangesPending = false;
     std::vector<Handler*> dead;
     auto split = [&](std::vector<Handler*>& list) {
         auto keep = std::stable_partition(list.begin(), list.end(), [](const Handler* h) { return !h->removed; });
@@ -103,7 +110,8 @@ void TouchDispatcher::applyPendingChanges() {
 void TouchDispatcher::dispatch(Touch* touch, Phase phase) {
     bool wasLocked = m_bLocked;
     m_bLocked = true;
-    for (Handler* handler : std::vector<Handler*>(m_vecHandlers)) {
+    // The list keeps its order and length while locked: additions wait aside, removals are marked.
+    for (Handler* handler : m_vecHandlers) {
         if (handler->removed) continue;
         bool claimed = false;
         if (phase == Phase::Began) {

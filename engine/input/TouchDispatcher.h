@@ -14,6 +14,7 @@
 //
 // Host input arrives through `handleTouchesBegin/Move/End/Cancel` with ids
 // and view locations; the dispatcher keeps the Touch objects between events.
+// Moving a finger allocates nothing.
 //
 // Threading: engine thread only.
 #pragma once
@@ -74,6 +75,7 @@ private:
     std::vector<Handler*> m_vecHandlers;     // in dispatch order
     std::vector<Handler*> m_vecToAdd;        // registered during a dispatch
     bool m_bLocked = false;                  // inside a dispatch
+    bool m_bChangesPending = false;          // handlers removed, added or re-prioritised during a dispatch
     bool m_bDispatchEvents = true;
     std::map<int, Touch*> m_mapTouches;      // live touches by id, retained
 };

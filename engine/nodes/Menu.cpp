@@ -16,8 +16,6 @@ MenuItem* MenuItem::create(std::function<void(Ref*)> callback) {
     return createWith(&MenuItem::initWithCallback, std::move(callback));
 }
 
-MenuItem::~MenuItem() { releaseAndClear(m_pListener); }
-
 bool MenuItem::initWithTarget(Ref* target, SEL_MenuHandler selector) {
     if (!Node::init()) return false;
     setAnchorPoint({0.5f, 0.5f});
@@ -33,17 +31,23 @@ bool MenuItem::initWithCallback(std::function<void(Ref*)> callback) {
 }
 
 void MenuItem::setTarget(Ref* target, SEL_MenuHandler selector) {
-    assignRetained(m_pListener, target);
+    m_pListener = target;
     m_pfnSelector = selector;
 }
 
 void MenuItem::activate() {
     if (!m_bEnabled) return;
-    retain();   // the call-back may remove the item
-    if (m_pListener && m_pfnSelector)
-        (m_pListener->*m_pfnSelector)(this);
-    else if (m_callback)
+    // The call-back may remove the item, or close the layer it calls (its target):
+    // both live until the call returns.
+    retain();
+    if (m_pListener && m_pfnSelector) {
+        Ref* listener = m_pListener;
+        listener->retain();
+        (listener->*m_pfnSelector)(this);
+        listener->release();
+    } else if (m_callback) {
         m_callback(this);
+    }
     release();
 }
 

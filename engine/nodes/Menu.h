@@ -10,6 +10,13 @@
 // MenuItemSprite shows a normal, a selected and a disabled image (nodes it
 // holds as children); MenuItemImage makes them from files.
 //
+// Ownership: an item does not retain its call-back target. The target is
+// usually the scene or layer the item sits in (a layout's owner or root), so
+// holding it would keep the whole tree, and every texture it shows, alive.
+// A target that is not an ancestor clears the call-back (`setTarget(nullptr,
+// nullptr)`) before it goes. While its call-back runs, an item retains itself
+// and its target, so a button may close the popup it sits in.
+//
 //   MenuItemImage* play = MenuItemImage::create("play.png", "play_down.png", this, menu_selector(Home::onPlay));
 //   Menu* menu = Menu::create({play});
 #pragma once
@@ -27,7 +34,6 @@ class MenuItem : public NodeRGBA {
 public:
     static MenuItem* create(Ref* target, SEL_MenuHandler selector);
     static MenuItem* create(std::function<void(Ref*)> callback);
-    ~MenuItem() override;
     bool initWithTarget(Ref* target, SEL_MenuHandler selector);
     bool initWithCallback(std::function<void(Ref*)> callback);
 
@@ -43,7 +49,7 @@ public:
     void setTarget(Ref* target, SEL_MenuHandler selector);
 
 protected:
-    Ref* m_pListener = nullptr;                  // retained; the selector's object
+    Ref* m_pListener = nullptr;                  // not retained; the selector's object, null with a plain call-back
     SEL_MenuHandler m_pfnSelector = nullptr;
     std::function<void(Ref*)> m_callback;        // used when no selector is set
     bool m_bSelected = false;

@@ -23,8 +23,10 @@ Node::Node() = default;
 bool Node::init() { return true; }
 
 Node::~Node() {
-    Director::shared().getScheduler().unscheduleAllForTarget(this);
-    Director::shared().getActionManager().removeAllActionsFromTarget(this);
+    // Forget the node entirely, its pause included: a later node may get its address.
+    unscheduleAllSelectors();
+    stopAllActions();
+    resumeSchedulerAndActions();
     for (Node* child : m_vecChildren) {
         child->m_pParent = nullptr;
         child->release();

@@ -192,7 +192,8 @@ public:
     void unschedule(SEL_SCHEDULE selector);
     bool isScheduled(SEL_SCHEDULE selector) const;
     void unscheduleAllSelectors();
-    // Pauses (resumes) this node's schedules and actions; leaving (entering) the stage does it.
+    // Pauses (resumes) this node's schedules and actions, those added while it is paused
+    // included; leaving (entering) the stage does it. Stopping them does not resume it.
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
 

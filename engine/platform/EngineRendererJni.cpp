@@ -14,6 +14,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 
@@ -82,6 +83,8 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeKeyDown
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
+    // The last moment the GL context surely lives: the phone may drop it in the background.
+    GLObjectRegistry::shared().keepContents();
     if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
 }
 

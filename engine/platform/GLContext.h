@@ -12,7 +12,8 @@ public:
     virtual ~GLContext() = default;
 
     virtual bool makeCurrent() = 0;
-    // Presents the finished frame (a no-op for off-screen surfaces).
+    // Presents the finished frame; an off-screen surface ends it the same way (flushed,
+    // at most one frame in flight), so frames never pile up.
     virtual void swapBuffers() = 0;
     virtual int getPixelWidth() const = 0;
     virtual int getPixelHeight() const = 0;

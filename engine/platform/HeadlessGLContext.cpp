@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,7 @@ bool HeadlessGLContext::init(int pixelWidth, int pixelHeight, std::string* error
     m_pContext = context;
     m_iWidth = pixelWidth;
     m_iHeight = pixelHeight;
+    loadFenceFunctions();
     if (!makeCurrent()) {
         *error = eglErrorText("making the context current");
         return false;
@@ -98,12 +100,46 @@ bool HeadlessGLContext::init(int pixelWidth, int pixelHeight, std::string* error
     return true;
 }
 
+void HeadlessGLContext::loadFenceFunctions() {
+    const char* extensions = eglQueryString(static_cast<EGLDisplay>(m_pDisplay), EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync")) return;
+    m_pCreateSync = reinterpret_cast<void*>(eglGetProcAddress("eglCreateSyncKHR"));
+    m_pWaitSync = reinterpret_cast<void*>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    m_pDestroySync = reinterpret_cast<void*>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!m_pCreateSync || !m_pWaitSync || !m_pDestroySync) m_pCreateSync = m_pWaitSync = m_pDestroySync = nullptr;
+}
+
 HeadlessGLContext::~HeadlessGLContext() {
     if (!m_pDisplay) return;
+    if (m_pFrameFence)
+        reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(m_pDestroySync)(static_cast<EGLDisplay>(m_pDisplay), m_pFrameFence);
     eglMakeCurrent(m_pDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (m_pContext) eglDestroyContext(m_pDisplay, m_pContext);
     if (m_pSurface) eglDestroySurface(m_pDisplay, m_pSurface);
     eglTerminate(m_pDisplay);
+}
+
+void HeadlessGLContext::swapBuffers() {
+    // A pbuffer has no present (eglSwapBuffers does nothing on it), so the frame ends
+    // the way a double-buffered present does: its commands go to the renderer, and the
+    // engine waits only for the frame before it. Without this, a CPU renderer queues
+    // frame after frame and memory grows without limit.
+    glFlush();
+    auto display = static_cast<EGLDisplay>(m_pDisplay);
+    if (!m_pCreateSync) {
+        glFinish();
+        return;
+    }
+    auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(m_pCreateSync);
+    auto waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(m_pWaitSync);
+    auto destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(m_pDestroySync);
+    if (m_pFrameFence) {
+        waitSync(display, m_pFrameFence, 0, EGL_FOREVER_KHR);
+        destroySync(display, m_pFrameFence);
+    }
+    EGLSyncKHR fence = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
+    m_pFrameFence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+    if (!m_pFrameFence) glFinish();
 }
 
 bool HeadlessGLContext::makeCurrent() {

@@ -4,6 +4,11 @@
 // GPU) with a pbuffer of 8-bit RGBA, 24-bit depth and 8-bit stencil, falling
 // back to the default EGL display where the surfaceless platform is missing.
 // `create` answers null and fills `error` with one line saying what failed.
+//
+// `swapBuffers` ends a frame as a double-buffered present would: the frame's
+// commands are flushed to the renderer and the call waits for the frame
+// before it (an EGL fence; glFinish where fences are missing), so a software
+// renderer never queues more than one frame and memory stays flat.
 #pragma once
 
 #include <memory>
@@ -19,17 +24,22 @@ public:
     ~HeadlessGLContext() override;
 
     bool makeCurrent() override;
-    void swapBuffers() override {}
+    void swapBuffers() override;
     int getPixelWidth() const override { return m_iWidth; }
     int getPixelHeight() const override { return m_iHeight; }
 
 private:
     HeadlessGLContext() = default;
     bool init(int pixelWidth, int pixelHeight, std::string* error);
+    void loadFenceFunctions();
 
     void* m_pDisplay = nullptr;   // EGLDisplay
     void* m_pSurface = nullptr;   // EGLSurface (pbuffer)
     void* m_pContext = nullptr;   // EGLContext
+    void* m_pCreateSync = nullptr;    // eglCreateSyncKHR; null without EGL_KHR_fence_sync
+    void* m_pWaitSync = nullptr;      // eglClientWaitSyncKHR; null likewise
+    void* m_pDestroySync = nullptr;   // eglDestroySyncKHR; null likewise
+    void* m_pFrameFence = nullptr;    // EGLSyncKHR of the last presented frame; null before the first
     int m_iWidth = 0;             // pixels
     int m_iHeight = 0;            // pixels
 };

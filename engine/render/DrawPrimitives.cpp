@@ -1,9 +1,13 @@
 #include "engine/render/DrawPrimitives.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
 
@@ -12,8 +16,9 @@ namespace engine {
 namespace {
 constexpr unsigned kColorAttribs = (1u << kVertexAttribPosition) | (1u << kVertexAttribColor);
 constexpr unsigned kTexturedAttribs = kColorAttribs | (1u << kVertexAttribTexCoords);
-// 16-bit indices reach 65536 vertices: a draw call holds at most this many quads.
-constexpr size_t kMaxQuadsPerCall = 65536 / 4;
+// 16-bit indices reach 65536 vertices: one draw call holds at most this many.
+constexpr size_t kMaxVerticesPerCall = 65536;
+constexpr GLushort kQuadCorners[6] = {0, 1, 2, 1, 3, 2};   // bl br tl, br tr tl
 
 uint8_t toByte(float value) {
     if (value <= 0) return 0;
@@ -21,19 +26,282 @@ uint8_t toByte(float value) {
     return static_cast<uint8_t>(value * 255.0f + 0.5f);
 }
 
-const std::vector<GLushort>& quadIndices() {
-    static std::vector<GLushort> indices = [] {
-        std::vector<GLushort> list;
-        list.reserve(kMaxQuadsPerCall * 6);
-        for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
-            auto base = static_cast<GLushort>(q * 4);
-            for (GLushort offset : {0, 1, 2, 1, 3, 2}) list.push_back(static_cast<GLushort>(base + offset));
+// ---- shaded area --------------------------------------------------------------
+
+// Where eye-space points land in the target, in pixels.
+struct WindowMapping {
+    Mat4 projection;
+    PixelRect viewport;
+
+    Point apply(float x, float y) const {
+        const float* m = projection.m;
+        float cx = m[0] * x + m[4] * y + m[12];
+        float cy = m[1] * x + m[5] * y + m[13];
+        float cw = m[3] * x + m[7] * y + m[15];
+        if (cw == 0) cw = 1;
+        return {viewport.x + (cx / cw + 1) * 0.5f * viewport.width, viewport.y + (cy / cw + 1) * 0.5f * viewport.height};
+    }
+};
+
+// Keeps the part of a convex polygon on the inner side of one edge of the clip rectangle.
+template <typename Inside, typename Cross>
+int clipEdge(const Point* in, int count, Point* out, Inside inside, Cross cross) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point& a = in[i];
+        const Point& b = in[(i + 1) % count];
+        bool aIn = inside(a), bIn = inside(b);
+        if (aIn) out[kept++] = a;
+        if (aIn != bIn) out[kept++] = cross(a, b);
+    }
+    return kept;
+}
+
+double polygonArea(const Point* p, int count) {
+    double twice = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point& a = p[i];
+        const Point& b = p[(i + 1) % count];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+// The area of a convex polygon of at most four corners inside the rectangle.
+double clippedArea(const Point* corners, int count, const PixelRect& clip) {
+    float left = static_cast<float>(clip.x), bottom = static_cast<float>(clip.y);
+    float right = left + clip.width, top = bottom + clip.height;
+    bool allInside = true;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = corners[i];
+        if (p.x < left || p.x > right || p.y < bottom || p.y > top) allInside = false;
+    }
+    if (allInside) return polygonArea(corners, count);
+
+    Point a[12], b[12];
+    std::copy_n(corners, count, a);
+    auto atX = [](float x) {
+        return [x](const Point& p, const Point& q) { return Point(x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)); };
+    };
+    auto atY = [](float y) {
+        return [y](const Point& p, const Point& q) { return Point(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); };
+    };
+    int n = clipEdge(a, count, b, [&](const Point& p) { return p.x >= left; }, atX(left));
+    n = clipEdge(b, n, a, [&](const Point& p) { return p.x <= right; }, atX(right));
+    n = clipEdge(a, n, b, [&](const Point& p) { return p.y >= bottom; }, atY(bottom));
+    n = clipEdge(b, n, a, [&](const Point& p) { return p.y <= top; }, atY(top));
+    return n >= 3 ? polygonArea(a, n) : 0;
+}
+
+// ---- the batch --------------------------------------------------------------------
+
+// What every draw in one batch shares.
+struct BatchState {
+    GLProgram* program = nullptr;   // retained while the batch waits
+    GLuint texture = 0;             // 0 for coloured draws
+    bool textured = false;
+    BlendFunc blend;
+    Mat4 projection;
+
+    bool sameAs(const BatchState& o) const {
+        return program == o.program && texture == o.texture && textured == o.textured && blend == o.blend &&
+               projection == o.projection;
+    }
+};
+
+class Batcher {
+public:
+    static Batcher& shared() {
+        static Batcher* batcher = new Batcher();   // lives to the end: no GL calls at exit
+        return *batcher;
+    }
+
+    void submitQuads(const Quad* quads, size_t count, const BatchState& state) {
+        for (size_t first = 0; first < count;) {
+            size_t room = prepare(state, 4);
+            size_t n = std::min(room / 4, count - first);
+            appendQuads(quads + first, n);
+            first += n;
+            if (!m_bEnabled) flush();
         }
-        return list;
-    }();
-    return indices;
+    }
+
+    // Triangles given as a list of index triples into `vertices`.
+    void submitTriangles(const V2F_C4B* vertices, size_t count, GLenum mode, const BatchState& state) {
+        size_t triangles = mode == GL_TRIANGLES ? count / 3 : count - 2;
+        if (count < 3 || triangles == 0) return;
+        if (count > kMaxVerticesPerCall) {
+            ENGINE_LOGE("DrawPrimitives", "%zu vertices in one shape exceed %zu; not drawn", count, kMaxVerticesPerCall);
+            return;
+        }
+        prepare(state, count);
+        appendTriangles(vertices, count, mode, triangles);
+        if (!m_bEnabled) flush();
+    }
+
+    void flush() {
+        if (m_vecIndices.empty() || m_bFlushing) return;
+        m_bFlushing = true;
+        ensureBuffers();
+        m_state.program->useWithProjection(m_state.projection);
+        glstate::blendFunc(m_state.blend);
+        if (m_state.textured) glstate::bindTexture2D(m_state.texture);
+        glstate::enableVertexAttribs(m_state.textured ? kTexturedAttribs : kColorAttribs);
+
+        glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vecVertices.size() * sizeof(V2F_C4B_T2F)),
+                     m_vecVertices.data(), GL_STREAM_DRAW);
+        constexpr GLsizei stride = sizeof(V2F_C4B_T2F);
+        glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, x)));
+        glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
+        glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vecIndices.size() * sizeof(GLushort)),
+                     m_vecIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_vecIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+        stats::countDrawCall(m_vecVertices.size(), m_uQuads);
+        close();
+        m_bFlushing = false;
+    }
+
+    void discard() {
+        if (!m_bFlushing) close();
+    }
+
+    void setEnabled(bool enabled) {
+        flush();
+        m_bEnabled = enabled;
+    }
+    bool isEnabled() const { return m_bEnabled; }
+
+private:
+    Batcher() {
+        m_vecVertices.reserve(4096);
+        m_vecIndices.reserve(6144);
+    }
+
+    // Makes the batch take `vertices` more under `state`, drawing what waits first
+    // when the state differs or the call would overflow; answers the room left.
+    size_t prepare(const BatchState& state, size_t vertices) {
+        bool compatible = !m_vecIndices.empty() && m_state.sameAs(state);
+        if (!compatible || m_vecVertices.size() + vertices > kMaxVerticesPerCall) {
+            flush();
+            open(state);
+        }
+        m_mapping.projection = state.projection;
+        m_mapping.viewport = glstate::viewport();
+        m_clip = glstate::isScissorActive() ? intersectRects(m_mapping.viewport, glstate::currentScissor()) : m_mapping.viewport;
+        return kMaxVerticesPerCall - m_vecVertices.size();
+    }
+
+    static PixelRect intersectRects(const PixelRect& a, const PixelRect& b) {
+        int left = std::max(a.x, b.x), bottom = std::max(a.y, b.y);
+        int right = std::min(a.x + a.width, b.x + b.width), top = std::min(a.y + a.height, b.y + b.height);
+        return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+    }
+
+    void open(const BatchState& state) {
+        if (state.program) state.program->retain();
+        if (m_state.program) m_state.program->release();
+        m_state = state;
+    }
+
+    void close() {
+        m_vecVertices.clear();
+        m_vecIndices.clear();
+        m_uQuads = 0;
+        if (m_state.program) m_state.program->release();
+        m_state.program = nullptr;
+    }
+
+    void appendQuads(const Quad* quads, size_t count) {
+        const Mat4& mv = modelViewStack().top();
+        double area = 0;
+        for (size_t q = 0; q < count; ++q) {
+            auto base = static_cast<GLushort>(m_vecVertices.size());
+            const V2F_C4B_T2F* corners[4] = {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr};
+            Point window[4];
+            for (int c = 0; c < 4; ++c) {
+                V2F_C4B_T2F v = *corners[c];
+                Point eye = mv.transformPoint({v.x, v.y});
+                v.x = eye.x;
+                v.y = eye.y;
+                m_vecVertices.push_back(v);
+                window[c] = m_mapping.apply(eye.x, eye.y);
+            }
+            for (GLushort offset : kQuadCorners) m_vecIndices.push_back(static_cast<GLushort>(base + offset));
+            Point outline[4] = {window[0], window[1], window[3], window[2]};   // bl br tr tl
+            area += clippedArea(outline, 4, m_clip);
+        }
+        m_uQuads += count;
+        stats::countShadedPixels(area);
+    }
+
+    void appendTriangles(const V2F_C4B* vertices, size_t count, GLenum mode, size_t triangles) {
+        const Mat4& mv = modelViewStack().top();
+        auto base = static_cast<GLushort>(m_vecVertices.size());
+        for (size_t i = 0; i < count; ++i) {
+            Point eye = mv.transformPoint({vertices[i].x, vertices[i].y});
+            m_vecVertices.push_back({eye.x, eye.y, vertices[i].color, 0, 0});
+        }
+        double area = 0;
+        for (size_t t = 0; t < triangles; ++t) {
+            size_t a, b, c;
+            if (mode == GL_TRIANGLES) {
+                a = t * 3; b = a + 1; c = a + 2;
+            } else if (mode == GL_TRIANGLE_STRIP) {
+                a = t; b = t + 1; c = t + 2;
+            } else {   // fan
+                a = 0; b = t + 1; c = t + 2;
+            }
+            for (size_t index : {a, b, c}) m_vecIndices.push_back(static_cast<GLushort>(base + index));
+            const V2F_C4B_T2F* v = &m_vecVertices[base];
+            Point window[3] = {m_mapping.apply(v[a].x, v[a].y), m_mapping.apply(v[b].x, v[b].y),
+                               m_mapping.apply(v[c].x, v[c].y)};
+            area += clippedArea(window, 3, m_clip);
+        }
+        stats::countShadedPixels(area);
+    }
+
+    void ensureBuffers() {
+        if (m_uVertexBuffer && m_uBufferGeneration == glstate::contextGeneration()) return;
+        // Names of a context that is gone are not deleted: they may name new objects now.
+        glGenBuffers(1, &m_uVertexBuffer);
+        glGenBuffers(1, &m_uIndexBuffer);
+        m_uBufferGeneration = glstate::contextGeneration();
+    }
+
+    std::vector<V2F_C4B_T2F> m_vecVertices;   // eye space, waiting; capacity kept between frames
+    std::vector<GLushort> m_vecIndices;       // triangles into m_vecVertices
+    size_t m_uQuads = 0;                      // quads among them, for the counters
+    BatchState m_state;                       // what the waiting draws share
+    WindowMapping m_mapping;                  // for the shaded-area count of the draw being added
+    PixelRect m_clip;                         // viewport and scissor of the draw being added
+    bool m_bFlushing = false;                 // guards against glstate calls made while drawing
+    bool m_bEnabled = true;
+    GLuint m_uVertexBuffer = 0;               // streamed each flush; 0 until first used
+    GLuint m_uIndexBuffer = 0;
+    unsigned m_uBufferGeneration = 0;         // the GL context the buffers belong to
+};
+
+BatchState stateFor(GLProgram* program, Texture2D* texture, BlendFunc blend) {
+    BatchState state;
+    state.program = program;
+    state.texture = texture ? texture->getName() : 0;
+    state.textured = texture != nullptr;
+    state.blend = blend;
+    state.projection = projectionStack().top();
+    return state;
 }
 }  // namespace
+
+void flushDraws() { Batcher::shared().flush(); }
+void discardDraws() { Batcher::shared().discard(); }
+void setBatchingEnabled(bool enabled) { Batcher::shared().setEnabled(enabled); }
+bool isBatchingEnabled() { return Batcher::shared().isEnabled(); }
 
 Color4B premultipliedBytes(const Color4F& c) {
     return {toByte(c.r * c.a), toByte(c.g * c.a), toByte(c.b * c.a), toByte(c.a)};
@@ -41,15 +309,13 @@ Color4B premultipliedBytes(const Color4F& c) {
 
 void drawColoredVertices(const V2F_C4B* vertices, size_t count, GLenum mode, BlendFunc blend, GLProgram* program) {
     if (count == 0) return;
+    if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP && mode != GL_TRIANGLE_FAN) {
+        ENGINE_LOGE("DrawPrimitives", "primitive mode 0x%04x is not drawn: only triangles, strips and fans are", mode);
+        return;
+    }
     if (!program) program = ShaderCache::shared().programForKey(kShaderPositionColor);
     if (!program) return;
-    program->use();
-    glstate::blendFunc(blend);
-    glstate::enableVertexAttribs(kColorAttribs);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(V2F_C4B), &vertices[0].x);
-    glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V2F_C4B), &vertices[0].color);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    Batcher::shared().submitTriangles(vertices, count, mode, stateFor(program, nullptr, blend));
 }
 
 void drawSolidRect(const Point& origin, const Point& destination, const Color4F& color) {
@@ -60,31 +326,23 @@ void drawSolidRect(const Point& origin, const Point& destination, const Color4F&
 void drawSolidPoly(const Point* points, size_t count, const Color4F& color) {
     if (count < 3) return;
     Color4B bytes = premultipliedBytes(color);
-    std::vector<V2F_C4B> vertices;
-    vertices.reserve(count);
-    for (size_t i = 0; i < count; ++i) vertices.push_back({points[i].x, points[i].y, bytes});
-    drawColoredVertices(vertices.data(), vertices.size(), GL_TRIANGLE_FAN);
+    constexpr size_t kOnStack = 64;
+    V2F_C4B onStack[kOnStack];
+    std::vector<V2F_C4B> onHeap;   // only for polygons of more corners than fit on the stack
+    V2F_C4B* vertices = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        vertices = onHeap.data();
+    }
+    for (size_t i = 0; i < count; ++i) vertices[i] = {points[i].x, points[i].y, bytes};
+    drawColoredVertices(vertices, count, GL_TRIANGLE_FAN);
 }
 
 void drawTexturedQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* program, BlendFunc blend) {
     if (count == 0 || !texture) return;
     if (!program) program = ShaderCache::shared().programForKey(kShaderPositionTextureColor);
     if (!program) return;
-    program->use();
-    glstate::blendFunc(blend);
-    glstate::bindTexture2D(texture->getName());
-    glstate::enableVertexAttribs(kTexturedAttribs);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const std::vector<GLushort>& indices = quadIndices();
-    for (size_t first = 0; first < count; first += kMaxQuadsPerCall) {
-        size_t n = std::min(kMaxQuadsPerCall, count - first);
-        const V2F_C4B_T2F* base = &quads[first].bl;
-        glVertexAttribPointer(kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(V2F_C4B_T2F), &base->x);
-        glVertexAttribPointer(kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V2F_C4B_T2F), &base->color);
-        glVertexAttribPointer(kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, sizeof(V2F_C4B_T2F), &base->u);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, indices.data());
-    }
+    Batcher::shared().submitQuads(quads, count, stateFor(program, texture, blend));
 }
 
 }  // namespace engine

@@ -42,7 +42,8 @@ void resetPeakTextureBytes();
 
 // ---- hooks for the draw path and the texture code --------------------------
 void countDrawCall(size_t vertices, size_t quads);
-void countShadedPixels(uint64_t pixels);
+// Area in target pixels (fractions add up over a frame; the frame's figure is rounded).
+void countShadedPixels(double pixels);
 void countTextureUpload(size_t bytes);
 void countRenderTexturePass();
 // A texture's storage was made (positive) or freed (negative).

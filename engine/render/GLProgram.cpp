@@ -1,8 +1,10 @@
 #include "engine/render/GLProgram.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Matrix.h"
 
@@ -80,6 +82,7 @@ bool GLProgram::build() {
     }
     m_uProgram = program;
     m_iMvpLocation = glGetUniformLocation(program, "u_mvpMatrix");
+    m_bMatrixUploaded = false;
     glstate::useProgram(program);
     GLint sampler = glGetUniformLocation(program, "u_texture");
     if (sampler >= 0) glUniform1i(sampler, 0);
@@ -91,15 +94,19 @@ bool GLProgram::reload() {
     m_uProgram = 0;
     m_mapUniforms.clear();
     m_iMvpLocation = -1;
+    m_bMatrixUploaded = false;
     return build();
 }
 
-void GLProgram::use() {
+void GLProgram::use() { useWithProjection(projectionStack().top()); }
+
+void GLProgram::useWithProjection(const Mat4& projection) {
     glstate::useProgram(m_uProgram);
-    if (m_iMvpLocation >= 0) {
-        Mat4 mvp = currentModelViewProjection();
-        glUniformMatrix4fv(m_iMvpLocation, 1, GL_FALSE, mvp.m);
-    }
+    if (m_iMvpLocation < 0) return;
+    if (m_bMatrixUploaded && std::equal(projection.m, projection.m + 16, m_aUploadedMatrix)) return;
+    glUniformMatrix4fv(m_iMvpLocation, 1, GL_FALSE, projection.m);
+    std::copy_n(projection.m, 16, m_aUploadedMatrix);
+    m_bMatrixUploaded = true;
 }
 
 GLint GLProgram::getUniformLocation(const std::string& uniform) {
@@ -113,6 +120,7 @@ GLint GLProgram::getUniformLocation(const std::string& uniform) {
 void GLProgram::setUniformFloat(const std::string& uniform, float value) {
     GLint location = getUniformLocation(uniform);
     if (location < 0) return;
+    flushDraws();
     glstate::useProgram(m_uProgram);
     glUniform1f(location, value);
 }
@@ -120,6 +128,7 @@ void GLProgram::setUniformFloat(const std::string& uniform, float value) {
 void GLProgram::setUniformInt(const std::string& uniform, int value) {
     GLint location = getUniformLocation(uniform);
     if (location < 0) return;
+    flushDraws();
     glstate::useProgram(m_uProgram);
     glUniform1i(location, value);
 }

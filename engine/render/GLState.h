@@ -1,9 +1,15 @@
-// GLState: a cache of the GL state the engine changes on every draw.
+// GLState: a cache of the GL state the engine changes while drawing.
 //
-// The current program, the texture bound to unit 0 and the blend function
-// are set through here so that repeated draws skip redundant GL calls. Code
-// that changes these directly with GL must call `invalidate` afterwards; so
-// must the host after the GL context was re-created.
+// The current program, the texture bound to unit 0, the blend function
+// (colour and alpha factors apart), the enabled vertex arrays, the viewport,
+// the scissor stack, the stencil state and the depth write mask are set
+// through here, so repeated draws skip redundant GL calls. The engine batches
+// quads (DrawPrimitives.h): every setter that really changes GL state first
+// draws what waits in the batch, so a quad is always drawn under the state it
+// was submitted with. Code that changes this state with GL directly calls
+// `flushDraws` before and `invalidate` afterwards. A new GL context is
+// announced through GLObjectRegistry::contextRecreated, which calls
+// `markContextLost`.
 //
 // Threading: engine thread only.
 #pragma once
@@ -12,12 +18,22 @@
 
 namespace engine {
 
+// Source and destination factors for colour and, apart, for alpha.
+//
+// Render textures hold premultiplied pixels, so a blend that multiplies the
+// colour by the source alpha (GL_SRC_ALPHA, a straight-alpha source) must not
+// multiply alpha by itself again: unless alpha factors are given, alpha takes
+// GL_ONE where colour takes GL_SRC_ALPHA, and the colour's factor otherwise.
+// A straight texture then writes exactly what its premultiplied form would.
 struct BlendFunc {
     GLenum src = GL_ONE;
     GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
+    GLenum srcAlpha = src == GL_SRC_ALPHA ? GL_ONE : src;   // alpha's source factor
+    GLenum dstAlpha = dst;                                   // alpha's destination factor
     constexpr bool operator==(const BlendFunc&) const = default;
 
     static constexpr BlendFunc premultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+    // Colour multiplied by alpha as it blends; alpha written as coverage (see above).
     static constexpr BlendFunc straightAlpha() { return {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; }
     static constexpr BlendFunc disabled() { return {GL_ONE, GL_ZERO}; }
 };
@@ -57,7 +73,8 @@ void bindTexture2D(GLuint texture);
 void deleteTexture(GLuint texture);
 void deleteProgram(GLuint program);
 void blendFunc(GLenum src, GLenum dst);
-inline void blendFunc(BlendFunc f) { blendFunc(f.src, f.dst); }
+void blendFuncSeparate(GLenum src, GLenum dst, GLenum srcAlpha, GLenum dstAlpha);
+inline void blendFunc(BlendFunc f) { blendFuncSeparate(f.src, f.dst, f.srcAlpha, f.dstAlpha); }
 // Enables exactly the listed attribute arrays (a mask of 1 << VertexAttrib).
 void enableVertexAttribs(unsigned mask);
 // Stencil state, cached like the rest. Every setter first draws what is still
@@ -72,6 +89,10 @@ void clearStencilValue(GLint value);
 bool depthWriteMask();
 void setDepthWriteMask(bool enabled);
 
+// The viewport in frame-buffer pixels.
+PixelRect viewport();
+void setViewport(const PixelRect& rect);
+
 // Scissor stack in frame-buffer pixels of the bound target. A push limits drawing to
 // the rectangle's intersection with the enclosing scissor (an empty intersection
 // draws nothing); a pop brings back the enclosing one, or no scissor at all.
@@ -81,6 +102,9 @@ void pushScissor(const PixelRect& pixels);
 void popScissor();
 bool isScissorActive();
 PixelRect currentScissor();   // meaningful while a scissor is active
+// Render textures bracket their pass with these (begin ... end).
+void beginTargetScissor();
+void endTargetScissor();
 
 // Forgets everything cached; the next call of each kind reaches GL.
 void invalidate();

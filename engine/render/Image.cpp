@@ -91,8 +91,9 @@ bool Image::initWithImageData(const uint8_t* bytes, size_t length, const std::st
     return initWithDecodedPixels(std::move(pixels));
 }
 
-bool Image::initWithDecodedPixels(DecodedPixels&& pixels) {
+bool Image::initWithDecodedPixels(DecodedPixels&& pixels, const std::string& filePath) {
     if (pixels.width <= 0 || pixels.height <= 0) return false;
+    m_strFilePath = filePath;
     m_iWidth = pixels.width;
     m_iHeight = pixels.height;
     m_vecData = std::move(pixels.rgba);

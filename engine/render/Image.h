@@ -37,7 +37,8 @@ public:
     bool initWithImageFile(const std::string& name);
     bool initWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog);
     bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
-    bool initWithDecodedPixels(DecodedPixels&& pixels);
+    // `filePath`: the file the pixels were decoded from, empty for pixels made in memory.
+    bool initWithDecodedPixels(DecodedPixels&& pixels, const std::string& filePath = {});
 
     int getWidth() const { return m_iWidth; }
     int getHeight() const { return m_iHeight; }
@@ -45,7 +46,9 @@ public:
     const uint8_t* getData() const { return m_vecData.data(); }
     size_t getDataLen() const { return m_vecData.size(); }
     bool isPremultipliedAlpha() const { return m_bPremultiplied; }
-    // The file the pixels came from, empty for images made in memory.
+    // The file the pixels came from, empty for images made in memory. A texture made
+    // from the image reads that file again after a lost GL context, so change the
+    // pixels of a copy (createWithRawData), not of an image loaded from a file.
     const std::string& getFilePath() const { return m_strFilePath; }
 
     // Writes a PNG; false with a diagnostic naming the path when it cannot.

@@ -47,6 +47,7 @@ void MatrixStack::pop() {
         m_vecStack.pop_back();
     else
         m_vecStack.back() = Mat4::identity();
+    ++m_uVersion;
 }
 
 MatrixStack& projectionStack() {

@@ -28,25 +28,28 @@ struct Mat4 {
 
 class MatrixStack {
 public:
-    MatrixStack() : m_vecStack{Mat4::identity()} {}
+    MatrixStack() : m_vecStack{Mat4::identity()} { m_vecStack.reserve(64); }
 
     void push() { m_vecStack.push_back(m_vecStack.back()); }
     // Popping the last matrix leaves identity in place instead of an empty stack.
     void pop();
-    void loadIdentity() { m_vecStack.back() = Mat4::identity(); }
-    void load(const Mat4& matrix) { m_vecStack.back() = matrix; }
+    void loadIdentity() { m_vecStack.back() = Mat4::identity(); ++m_uVersion; }
+    void load(const Mat4& matrix) { m_vecStack.back() = matrix; ++m_uVersion; }
     // top = top * matrix: `matrix` applies to coordinates first.
-    void multiply(const Mat4& matrix) { m_vecStack.back() = m_vecStack.back() * matrix; }
+    void multiply(const Mat4& matrix) { m_vecStack.back() = m_vecStack.back() * matrix; ++m_uVersion; }
     const Mat4& top() const { return m_vecStack.back(); }
     size_t depth() const { return m_vecStack.size(); }
+    // Changes whenever the top may have changed, so a reader can skip comparing matrices.
+    unsigned version() const { return m_uVersion; }
 
 private:
-    std::vector<Mat4> m_vecStack;   // never empty
+    std::vector<Mat4> m_vecStack;   // never empty; room for 64 levels kept so pushes do not allocate
+    unsigned m_uVersion = 0;
 };
 
 MatrixStack& projectionStack();
 MatrixStack& modelViewStack();
-// projection top * model-view top: what the built-in uniform receives.
+// projection top * model-view top: where a point of the current node lands in clip space.
 Mat4 currentModelViewProjection();
 
 }  // namespace engine

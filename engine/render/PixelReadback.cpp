@@ -5,21 +5,32 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/Image.h"
 
 namespace engine {
 
 Image* readFramebufferPixels(int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
-    size_t stride = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> rows(stride * static_cast<size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    Image* image = Image::createWithRawData(nullptr, width, height, true);
+    return readFramebufferPixels(PixelRect{0, 0, width, height}, RowOrder::TopFirst);
+}
+
+Image* readFramebufferPixels(const PixelRect& area, RowOrder order) {
+    if (area.width <= 0 || area.height <= 0) return nullptr;
+    flushDraws();   // what waits in the batch belongs in the picture
+    Image* image = Image::createWithRawData(nullptr, area.width, area.height, true);
     if (!image) return nullptr;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (order == RowOrder::AsStored) {
+        glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
+        return image;
+    }
+    size_t stride = static_cast<size_t>(area.width) * 4;
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(area.height));
+    glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL rows start at the bottom; images start at the top.
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * stride], stride, image->getData() + static_cast<size_t>(y) * stride);
+    for (int y = 0; y < area.height; ++y)
+        std::copy_n(&rows[static_cast<size_t>(area.height - 1 - y) * stride], stride,
+                    image->getData() + static_cast<size_t>(y) * stride);
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/GLState.h"
 
 namespace engine {
 
@@ -114,7 +115,9 @@ void ShaderCache::addProgram(GLProgram* program, const std::string& name) {
     }
 }
 
-void ShaderCache::reloadDefaultShaders() {
+void ShaderCache::recreateGLObjects() {
+    if (m_uGeneration == glstate::contextGeneration()) return;
+    m_uGeneration = glstate::contextGeneration();
     for (auto& [name, program] : m_mapPrograms)
         if (!program->reload()) ENGINE_LOGE("ShaderCache", "reloading \"%s\" failed", name.c_str());
     loadDefaultShaders();

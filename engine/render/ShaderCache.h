@@ -5,12 +5,15 @@
 //                                          texture alpha is <= "CC_alpha_value"
 //   "ShaderPositionColor"                  solid shapes in vertex colour
 //
-// The programs are built on first use with the current GL context.
-// `reloadDefaultShaders` rebuilds them after the context was re-created.
+// The programs are built on first use with the current GL context. The cache
+// is a GLObject: after a lost context it builds every program it holds again
+// from its sources (programs outside the cache belong to whoever made them).
 #pragma once
 
 #include <map>
 #include <string>
+
+#include "engine/render/GLObjectRegistry.h"
 
 namespace engine {
 
@@ -21,14 +24,15 @@ inline constexpr const char* kShaderPositionTextureColorAlphaTest = "ShaderPosit
 inline constexpr const char* kShaderPositionColor = "ShaderPositionColor";
 inline constexpr const char* kUniformAlphaTestValue = "CC_alpha_value";
 
-class ShaderCache {
+class ShaderCache : public GLObject {
 public:
     static ShaderCache& shared();
 
     // Null (with a diagnostic) for a name that is neither built in nor added.
     GLProgram* programForKey(const std::string& name);
     void addProgram(GLProgram* program, const std::string& name);   // retains
-    void reloadDefaultShaders();
+    // Builds every held program again and the missing built-in ones (in a new GL context).
+    void recreateGLObjects() override;
     // Releases every program (the GL context is about to go).
     void purge();
 
@@ -37,6 +41,7 @@ private:
     void loadDefaultShaders();
 
     std::map<std::string, GLProgram*> m_mapPrograms;   // retained
+    unsigned m_uGeneration = 0;                        // the GL context generation the programs belong to
 };
 
 }  // namespace engine

@@ -2,22 +2,41 @@
 //
 // Made from an Image (usually premultiplied) or empty for a render target.
 // The content size in points is the pixel size divided by the content scale
-// (the scale of the folder the image was found in). Sampling is
-// antialiased (linear) or aliased (nearest); edges clamp.
+// (the scale of the folder the image was found in, or a render texture's
+// pixel density). Sampling is antialiased (linear) or aliased (nearest);
+// edges clamp.
+//
+// Lost contexts: a texture is a GLObject. It remembers where its pixels come
+// from, so a new GL context gets the same picture: a texture made from an
+// image loaded from a file reads that file again; any other keeps a copy of
+// its pixels in memory (updates included); an empty one comes back empty (a
+// render texture restores its own pixels). `getName` is 0 while the name
+// belongs to a lost context, so nothing binds a name of the old context.
+//
+// Updates: `updateWithImage` replaces all the pixels or only a rectangle
+// (glTexSubImage2D of the changed area only). Rectangles are in pixels, in
+// image coordinates: (0, 0) is the top-left pixel of the picture, as in an
+// Image. Every upload goes through one function.
+//
+//   Texture2D* mask = Texture2D::createWithImage(maskImage);
+//   mask->updateWithImage(filledArea, 120, 48);   // top-left of the area at (120, 48)
 #pragma once
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/GLObjectRegistry.h"
 
 namespace engine {
 
 class Image;
 
-class Texture2D : public Ref {
+class Texture2D : public Ref, public GLObject {
 public:
     static Texture2D* createWithImage(Image* image, float contentScale = 1.0f);
     // An uninitialised (transparent black) texture, e.g. for a render texture.
@@ -27,7 +46,8 @@ public:
     bool initWithImage(Image* image, float contentScale = 1.0f);
     bool initEmpty(int pixelWidth, int pixelHeight, float contentScale = 1.0f);
 
-    GLuint getName() const { return m_uName; }
+    // The GL texture name; 0 when there is none in the current GL context.
+    GLuint getName() const;
     int getPixelsWide() const { return m_iPixelsWide; }
     int getPixelsHigh() const { return m_iPixelsHigh; }
     // Size in points.
@@ -43,11 +63,30 @@ public:
 
     // Replaces the pixels with an image of the same size (the fill mask is rewritten this way).
     bool updateWithImage(Image* image);
-    // Creates the GL texture again from `image` after the GL context was lost.
+    // Replaces the rectangle whose top-left pixel is (x, y) with the image, which must
+    // lie inside the texture and match its premultiplication. False with a diagnostic
+    // otherwise, the texture unchanged.
+    bool updateWithImage(Image* image, int x, int y);
+    // Makes the GL texture again with `image`'s pixels, where the texture does not keep
+    // them itself (a render texture restoring what it read back before the context went).
     bool reloadWithImage(Image* image);
 
+    // Takes `pixels` (the texture's own, in upload order: the first row is GL's row 0)
+    // as the copy it is made again from after a lost context; the pixels in GL stay.
+    // A render texture that goes while others still show its texture hands it over so.
+    void keepPixels(const Image* pixels);
+
+    // Makes the GL texture again from its file, its kept copy or empty.
+    void recreateGLObjects() override;
+
 private:
-    bool upload(const void* rgba, int pixelWidth, int pixelHeight);
+    bool isCurrent() const;
+    bool checkUpdate(const Image* image, int x, int y) const;
+    // Gives the texture a name in the current context and storage of this size.
+    bool allocate(const uint8_t* rgba, int pixelWidth, int pixelHeight);
+    // The one path pixels take to GL: new storage (glTexImage2D) or a rectangle of it.
+    void upload(const uint8_t* rgba, int x, int y, int width, int height, bool newStorage);
+    void keepRect(const uint8_t* rgba, int x, int y, int width, int height);
     void applyFilter();
 
     GLuint m_uName = 0;               // GL texture name, 0 when none
@@ -57,6 +96,9 @@ private:
     float m_fContentScale = 1.0f;     // pixels per point
     bool m_bPremultiplied = true;     // colour already multiplied by alpha
     bool m_bAntiAliased = true;       // linear (true) or nearest (false) sampling
+    std::string m_strSourceFile;      // full path the pixels are read again from; empty when not from a file
+    std::vector<uint8_t> m_vecKeptPixels;   // RGBA rows from the top when not from a file; empty for an empty texture
+    size_t m_uStorageBytes = 0;       // GL storage this texture adds to the live-texture figure
 };
 
 }  // namespace engine

@@ -17,26 +17,19 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::shared().fullPathForFilename(name);
 }
 
-Texture2D* TextureCache::insert(const std::string& key, Image* image, float scale, bool keepImage) {
+Texture2D* TextureCache::insert(const std::string& key, Image* image, float scale) {
     Texture2D* texture = Texture2D::createWithImage(image, scale);
     if (!texture) return nullptr;
     Entry entry;
     entry.texture = texture;
     entry.scale = scale;
     texture->retain();
-    if (keepImage) {
-        entry.image = image;
-        image->retain();
-    }
     removeTextureForKey(key);
     m_mapTextures[key] = entry;
     return texture;
 }
 
-void TextureCache::releaseEntry(Entry& entry) {
-    entry.texture->release();
-    if (entry.image) entry.image->release();
-}
+void TextureCache::releaseEntry(Entry& entry) { entry.texture->release(); }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) {
@@ -48,14 +41,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (found != m_mapTextures.end()) return found->second.texture;
     Image* image = Image::createWithImageFile(resolved.path);
     if (!image) return nullptr;
-    return insert(resolved.path, image, resolved.scale, false);
+    return insert(resolved.path, image, resolved.scale);
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (!image) return nullptr;
     auto found = m_mapTextures.find(key);
     if (found != m_mapTextures.end()) return found->second.texture;
-    return insert(key, image, 1.0f, true);
+    return insert(key, image, 1.0f);
 }
 
 void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback) {
@@ -110,11 +103,11 @@ bool TextureCache::hasPendingAsyncLoads() {
 }
 
 void TextureCache::processAsyncLoads() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queueDecoded.empty()) return;   // most frames: nothing arrived, and nothing is built
     std::deque<AsyncJob> decoded;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        decoded.swap(m_queueDecoded);
-    }
+    decoded.swap(m_queueDecoded);
+    lock.unlock();
     for (AsyncJob& job : decoded) {
         Texture2D* texture = nullptr;
         if (!job.ok) {
@@ -123,7 +116,7 @@ void TextureCache::processAsyncLoads() {
             texture = cached->second.texture;   // loaded synchronously in the meantime
         } else {
             Image* image = new Image();
-            if (image->initWithDecodedPixels(std::move(job.pixels))) texture = insert(job.key, image, job.scale, false);
+            if (image->initWithDecodedPixels(std::move(job.pixels), job.key)) texture = insert(job.key, image, job.scale);
             image->release();
         }
         std::vector<AsyncCallback> callbacks;
@@ -176,18 +169,6 @@ void TextureCache::removeAllTextures() {
     std::map<std::string, Entry> old;
     old.swap(m_mapTextures);
     for (auto& [key, entry] : old) releaseEntry(entry);
-}
-
-void TextureCache::reloadAllTextures() {
-    for (auto& [key, entry] : m_mapTextures) {
-        if (entry.image) {
-            entry.texture->reloadWithImage(entry.image);
-            continue;
-        }
-        Image* image = Image::createWithImageFile(key);
-        if (!image || !entry.texture->reloadWithImage(image))
-            ENGINE_LOGE("TextureCache", "%s: could not be reloaded", key.c_str());
-    }
 }
 
 }  // namespace engine

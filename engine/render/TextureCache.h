@@ -5,7 +5,9 @@
 // decodes on a worker thread; the upload and the callback happen on the
 // engine thread inside `processAsyncLoads`, which the main loop calls every
 // frame. The cache holds one reference to each texture; `removeUnusedTextures`
-// drops those nobody else holds.
+// drops those nobody else holds. After a lost GL context the textures make
+// themselves again (see Texture2D and GLObjectRegistry); the cache keeps its
+// entries as they are.
 //
 // Use:
 //   Texture2D* crayon = TextureCache::shared().addImage("game/img/crayon.png");
@@ -49,14 +51,11 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeUnusedTextures();
     void removeAllTextures();
-    // Uploads every cached texture again (after the GL context was re-created).
-    void reloadAllTextures();
     size_t count() const { return m_mapTextures.size(); }
 
 private:
     struct Entry {
         Texture2D* texture = nullptr;   // retained
-        Image* image = nullptr;         // retained for textures made from memory, else null
         float scale = 1.0f;             // content scale of the folder the file came from
     };
     struct AsyncJob {
@@ -70,7 +69,7 @@ private:
     TextureCache() = default;
     std::string keyFor(const std::string& name) const;
     static void releaseEntry(Entry& entry);
-    Texture2D* insert(const std::string& key, Image* image, float scale, bool keepImage);
+    Texture2D* insert(const std::string& key, Image* image, float scale);
     void workerLoop();
 
     std::map<std::string, Entry> m_mapTextures;                  // by full path or key

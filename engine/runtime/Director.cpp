@@ -12,6 +12,8 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/PixelReadback.h"
@@ -32,7 +34,8 @@ Director::Director()
       m_pTouchDispatcher(std::make_unique<TouchDispatcher>()),
       m_pKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
     ActionManager* actions = m_pActionManager.get();
-    m_pScheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, nullptr, Scheduler::kPrioritySystem, false);
+    m_pScheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, nullptr, Scheduler::kActionManagerKey,
+                                 Scheduler::kPrioritySystem, false);
 }
 
 // ---- screen ----------------------------------------------------------------------
@@ -73,7 +76,7 @@ Point Director::convertToUI(const Point& glPoint) const {
 }
 
 void Director::setProjection2D() {
-    glViewport(0, 0, static_cast<GLsizei>(m_frameSize.width), static_cast<GLsizei>(m_frameSize.height));
+    glstate::setViewport({0, 0, static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height)});
     projectionStack().load(Mat4::orthographic(0, m_winSize.width, 0, m_winSize.height, -1024, 1024));
     modelViewStack().loadIdentity();
 }
@@ -192,20 +195,24 @@ void Director::mainLoop(float dt) {
         if (m_pNextScene) setNextScene();
         drawFrame(m_pRunningScene);
         present();
+        stats::endFrame();
         ++m_uTotalFrames;
     }
     AutoreleasePool::shared().drain();
 }
 
 void Director::drawFrame(Node* root) {
+    flushDraws();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (!root) return;
     modelViewStack().push();
     root->visit();
     modelViewStack().pop();
+    flushDraws();
 }
 
 void Director::present() {
+    flushDraws();
     if (m_pContext) m_pContext->swapBuffers();
 }
 

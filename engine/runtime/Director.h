@@ -18,7 +18,9 @@
 // answers delivered, the
 // scheduler (actions first), the scene switch, drawing, presenting, then
 // the autorelease pool drains. While animation is stopped, frames draw
-// nothing and time does not pass.
+// nothing and time does not pass. A steady frame (nothing loaded, created
+// or registered) makes no heap allocation on the engine thread; the
+// runtime benchmark reports the count.
 //
 // Threading: engine thread only. The GL context is not owned.
 #pragma once

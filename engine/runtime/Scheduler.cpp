@@ -1,6 +1,7 @@
 #include "engine/runtime/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Ref.h"
 
@@ -10,11 +11,20 @@ namespace {
 // Frame times are sums of binary fractions; a microsecond of slack keeps
 // 30 steps of 1/60 s from falling just short of half a second.
 constexpr double kTimeTolerance = 1e-6;
+
+// The time a timer that has just fired carries into its next interval:
+// what lies beyond the last whole interval (nothing for a per-step timer).
+double carriedTime(double elapsed, double interval) {
+    if (interval <= 0) return 0;
+    return elapsed - interval * std::floor((elapsed + kTimeTolerance) / interval);
+}
 }  // namespace
+
+// ---- timers ------------------------------------------------------------------------
 
 void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, const std::string& key, UpdateFunc callback,
                          float interval, unsigned repeat, float delay, bool paused) {
-    auto timer = std::make_shared<Timer>();
+    auto timer = std::make_unique<Timer>();
     timer->target = target;
     timer->selector = selector;
     timer->key = key;
@@ -75,33 +85,45 @@ bool Scheduler::isScheduled(const std::string& key, Ref* target) const {
     });
 }
 
-void Scheduler::scheduleUpdate(UpdateFunc callback, Ref* target, int priority, bool paused) {
+// ---- per-frame updates ---------------------------------------------------------------
+
+void Scheduler::scheduleUpdate(UpdateFunc callback, Ref* target, const std::string& key, int priority, bool paused) {
     if (!callback) return;
-    unscheduleUpdate(target);
-    auto update = std::make_shared<Update>();
+    unscheduleUpdate(target, key);
+    auto update = std::make_unique<Update>();
     update->target = target;
+    update->key = key;
     update->priority = priority;
     update->callback = std::move(callback);
-    auto place = std::upper_bound(m_vecUpdates.begin(), m_vecUpdates.end(), priority,
-                                  [](int p, const auto& u) { return p < u->priority; });
-    m_vecUpdates.insert(place, std::move(update));
     if (paused) pauseTarget(target);
+    if (m_bUpdating)
+        m_vecNewUpdates.push_back(std::move(update));
+    else
+        insertUpdate(std::move(update));
 }
 
-void Scheduler::unscheduleUpdate(Ref* target) {
-    for (auto& update : m_vecUpdates)
-        if (update->target == target) update->removed = true;
+void Scheduler::insertUpdate(std::unique_ptr<Update> update) {
+    auto place = std::upper_bound(m_vecUpdates.begin(), m_vecUpdates.end(), update->priority,
+                                  [](int p, const auto& u) { return p < u->priority; });
+    m_vecUpdates.insert(place, std::move(update));
+}
+
+void Scheduler::unscheduleUpdate(Ref* target, const std::string& key) {
+    for (auto* list : {&m_vecUpdates, &m_vecNewUpdates})
+        for (auto& update : *list)
+            if (update->target == target && update->key == key) update->removed = true;
     sweep();
 }
+
+// ---- targets ---------------------------------------------------------------------------
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     if (!target) return;
     for (auto& timer : m_vecTimers)
         if (timer->target == target) timer->removed = true;
-    for (auto& update : m_vecUpdates)
-        if (update->target == target) update->removed = true;
-    m_vecPausedTargets.erase(std::remove(m_vecPausedTargets.begin(), m_vecPausedTargets.end(), target),
-                             m_vecPausedTargets.end());
+    for (auto* list : {&m_vecUpdates, &m_vecNewUpdates})
+        for (auto& update : *list)
+            if (update->target == target) update->removed = true;
     sweep();
 }
 
@@ -120,55 +142,60 @@ bool Scheduler::isPaused(const Ref* target) const {
     return target && std::find(m_vecPausedTargets.begin(), m_vecPausedTargets.end(), target) != m_vecPausedTargets.end();
 }
 
-void Scheduler::fire(Timer& timer, double elapsed) {
-    ++timer.timesFired;
-    bool last = timer.repeat != kRepeatForever && timer.timesFired > timer.repeat;
-    if (last) timer.removed = true;   // before the call, so the call-back may schedule it anew
-    // The timer may be replaced while its call-back runs; keep the function alive.
-    UpdateFunc callback = timer.callback;
-    callback(static_cast<float>(elapsed));
-}
+// ---- stepping ----------------------------------------------------------------------------
 
 void Scheduler::update(float dt) {
     double step = static_cast<double>(dt) * m_fTimeScale;
     m_bUpdating = true;
-
-    std::vector<std::shared_ptr<Update>> updates = m_vecUpdates;
-    for (auto& update : updates) {
-        if (update->removed || isPaused(update->target)) continue;
-        UpdateFunc callback = update->callback;
-        callback(static_cast<float>(step));
-    }
-
-    std::vector<std::shared_ptr<Timer>> timers = m_vecTimers;
-    for (auto& timer : timers) {
-        if (timer->removed || isPaused(timer->target)) continue;
-        timer->elapsed += step;
-        if (timer->useDelay) {
-            if (timer->elapsed + kTimeTolerance < timer->delay) continue;
-            double elapsed = timer->elapsed;
-            timer->elapsed -= timer->delay;
-            timer->useDelay = false;
-            fire(*timer, elapsed);
-            continue;
-        }
-        if (timer->elapsed + kTimeTolerance >= timer->interval) {
-            double elapsed = timer->elapsed;
-            timer->elapsed = 0;
-            fire(*timer, elapsed);
-        }
-    }
-
+    runUpdates(step);
+    runTimers(step);
     m_bUpdating = false;
+    for (auto& update : m_vecNewUpdates) insertUpdate(std::move(update));
+    m_vecNewUpdates.clear();
     sweep();
+}
+
+void Scheduler::runUpdates(double step) {
+    // The list stays as it is during the step: new updates wait aside, removed ones are only marked.
+    for (const auto& entry : m_vecUpdates) {
+        Update& update = *entry;
+        if (update.removed || isPaused(update.target)) continue;
+        update.callback(static_cast<float>(step));
+    }
+}
+
+void Scheduler::runTimers(double step) {
+    // Timers scheduled during the step are appended and start counting in the next one.
+    size_t count = m_vecTimers.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer& timer = *m_vecTimers[i];
+        if (timer.removed || isPaused(timer.target)) continue;
+        advance(timer, step);
+    }
+}
+
+void Scheduler::advance(Timer& timer, double step) {
+    timer.elapsed += step;
+    double due = timer.useDelay ? timer.delay : timer.interval;
+    if (timer.elapsed + kTimeTolerance < due) return;
+    double elapsed = timer.elapsed;
+    timer.elapsed = carriedTime(timer.useDelay ? timer.elapsed - timer.delay : timer.elapsed, timer.interval);
+    timer.useDelay = false;
+    fire(timer, elapsed);
+}
+
+void Scheduler::fire(Timer& timer, double elapsed) {
+    ++timer.timesFired;
+    bool last = timer.repeat != kRepeatForever && timer.timesFired > timer.repeat;
+    if (last) timer.removed = true;   // before the call, so the call-back may schedule it anew
+    // Removal waits for the end of the step, so the timer and its function outlive this call.
+    timer.callback(static_cast<float>(elapsed));
 }
 
 void Scheduler::sweep() {
     if (m_bUpdating) return;
-    m_vecTimers.erase(std::remove_if(m_vecTimers.begin(), m_vecTimers.end(), [](const auto& t) { return t->removed; }),
-                      m_vecTimers.end());
-    m_vecUpdates.erase(std::remove_if(m_vecUpdates.begin(), m_vecUpdates.end(), [](const auto& u) { return u->removed; }),
-                       m_vecUpdates.end());
+    std::erase_if(m_vecTimers, [](const auto& t) { return t->removed; });
+    std::erase_if(m_vecUpdates, [](const auto& u) { return u->removed; });
 }
 
 }  // namespace engine

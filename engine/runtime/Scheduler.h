@@ -4,18 +4,33 @@
 // (lower first; equal priorities in the order scheduled) and then the
 // timers in the order they were scheduled. Paused targets are skipped.
 //
+// A per-frame update is known by its target and its key: a node's own
+// update has the node and no key; an engine service without a target names
+// itself by a key (the action manager's is kActionManagerKey). Scheduling the
+// same target and key again replaces that update and no other.
+//
 // A timer counts the frame time of every step after it was scheduled. With
 // a delay, it first fires once the delay has passed; after that it fires
-// each time `interval` has passed again (every step for interval 0). It
-// fires 1 + `repeat` times in all, or forever with kRepeatForever. The
-// call-back receives the time since it last fired (or since scheduling).
-// Times are summed in double precision with a microsecond of tolerance, so
-// 30 steps of 1/60 s reach a delay of 0.5 s on the 30th step.
+// each time `interval` has passed again (every step for interval 0). Time
+// beyond the interval is carried into the next one, so a timer keeps its
+// rhythm whatever the step length. A step longer than the interval fires it
+// once, not once per interval missed, and the whole missed intervals are
+// dropped: no burst after a stall, and the beat keeps its phase. It fires
+// 1 + `repeat` times in all, or forever with kRepeatForever. The call-back
+// receives the time since it last fired (or since scheduling). Times are
+// summed in double precision with a microsecond of tolerance, so 30 steps
+// of 1/60 s reach a delay of 0.5 s on the 30th step.
+//
+// Pause: a paused target's updates and timers, those scheduled later
+// included, wait until the target is resumed; removing its call-backs does
+// not resume it. A target that goes while paused resumes itself first
+// (nodes do it in their destructor).
 //
 // Call-backs may schedule and unschedule anything, themselves included;
-// timers added during a step start counting in the next one. Targets are
+// updates and timers added during a step start in the next one. Targets are
 // not retained: whoever schedules for a target unschedules before it dies
-// (nodes do it in their clean-up and destructor).
+// (nodes do it in their clean-up and destructor). A steady step allocates
+// nothing.
 //
 // Threading: engine thread only.
 //
@@ -28,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Selectors.h"
@@ -40,6 +56,7 @@ class Scheduler {
 public:
     static constexpr unsigned kRepeatForever = UINT_MAX;
     static constexpr int kPrioritySystem = INT_MIN;   // the action manager and engine services
+    static constexpr const char* kActionManagerKey = "engine.actions";
 
     using UpdateFunc = std::function<void(float dt)>;
 
@@ -55,9 +72,13 @@ public:
     bool isScheduled(const std::string& key, Ref* target) const;
 
     // ---- per-frame updates ---------------------------------------------------
-    // One per target; scheduling again replaces it.
-    void scheduleUpdate(UpdateFunc callback, Ref* target, int priority, bool paused);
-    void unscheduleUpdate(Ref* target);
+    // One per target and key; scheduling the same pair again replaces it.
+    void scheduleUpdate(UpdateFunc callback, Ref* target, int priority, bool paused) {
+        scheduleUpdate(std::move(callback), target, "", priority, paused);
+    }
+    void scheduleUpdate(UpdateFunc callback, Ref* target, const std::string& key, int priority, bool paused);
+    void unscheduleUpdate(Ref* target) { unscheduleUpdate(target, ""); }
+    void unscheduleUpdate(Ref* target, const std::string& key);
 
     // ---- targets ----------------------------------------------------------------
     void unscheduleAllForTarget(Ref* target);
@@ -86,7 +107,8 @@ private:
         bool removed = false;
     };
     struct Update {
-        Ref* target = nullptr;
+        Ref* target = nullptr;                 // not retained; null for an engine service
+        std::string key;                       // empty for a target's own update
         int priority = 0;
         UpdateFunc callback;
         bool removed = false;
@@ -94,15 +116,21 @@ private:
 
     void addTimer(Ref* target, SEL_SCHEDULE selector, const std::string& key, UpdateFunc callback, float interval,
                   unsigned repeat, float delay, bool paused);
+    void insertUpdate(std::unique_ptr<Update> update);
+    void runUpdates(double step);
+    void runTimers(double step);
+    void advance(Timer& timer, double step);
     void fire(Timer& timer, double elapsed);
     bool isPaused(const Ref* target) const;
     void sweep();
 
-    std::vector<std::shared_ptr<Timer>> m_vecTimers;     // in scheduling order
-    std::vector<std::shared_ptr<Update>> m_vecUpdates;   // by priority, then scheduling order
-    std::vector<Ref*> m_vecPausedTargets;
+    // Entries are boxed so that a call-back running from one stays put while the lists grow.
+    std::vector<std::unique_ptr<Timer>> m_vecTimers;     // in scheduling order
+    std::vector<std::unique_ptr<Update>> m_vecUpdates;   // by priority, then scheduling order
+    std::vector<std::unique_ptr<Update>> m_vecNewUpdates;   // scheduled during a step; join after it
+    std::vector<Ref*> m_vecPausedTargets;                // not retained
     float m_fTimeScale = 1.0f;
-    bool m_bUpdating = false;                            // inside update(): removals are deferred
+    bool m_bUpdating = false;                            // inside update(): removals and insertions wait
 };
 
 }  // namespace engine

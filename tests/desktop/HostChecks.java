@@ -9,9 +9,11 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.Map;
 import java.util.Objects;
 import java.util.stream.Stream;
 import javax.imageio.ImageIO;
+import kr.co.nuvolk.host.Json;
 
 /**
  * Checks of the desktop host on the real JVM with the real core library and GL surface.
@@ -33,6 +35,8 @@ import javax.imageio.ImageIO;
  *   toast                           expect-toast sees the toasts of the command before it; screenshots show them
  *   window                          a real window draws the app, also on a new GL context
  *   sample SCRIPT                   a shipped play script plays through headless
+ *   stats                           the stats file: a line per frame, summaries that match them
+ *   bad-stats                       a --stats path that cannot be written is a usage error naming it
  * </pre>
  *
  * Each prints what it found and exits 0 when everything held, 1 when anything did not.
@@ -79,6 +83,8 @@ public final class HostChecks {
             case "toast" -> toast();
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
+            case "stats" -> stats();
+            case "bad-stats" -> badStats();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -179,6 +185,8 @@ public final class HostChecks {
                 new BadScript("background\ntap 0.5 0.5\n", 2, "tap in the background"),
                 new BadScript("screenshot start\n", 1, "screenshot before a frame was drawn"),
                 new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"),
+                new BadScript("wait 1f\nmark fast stroke\n", 2, "mark takes a name"),
+                new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"),
                 new BadScript("wait 1f\nanswer yes\n", 2, "\"yes\" is not a button index"),
                 new BadScript("wait 1f\nanswer\n", 2, "answer takes the index of a button"),
                 new BadScript("background\nanswer 0\n", 2, "answer in the background"),
@@ -319,6 +327,105 @@ public final class HostChecks {
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
+    }
+
+    private void stats() throws Exception {
+        // 3 frames, a mark, a drag of 1 + 4 + 1 frames, another mark, 2 frames: 11 frames.
+        Path script = scratch.resolve("stats.play");
+        Files.writeString(script, "wait 3f\nmark stroke\ndrag 0.2 0.2 0.8 0.2 over 4f\nmark rest\nwait 2f\n");
+        Path file = scratch.resolve("stats.jsonl");
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", script.toString(),
+                "--out", scratch.resolve("out").toString(), "--stats", file.toString(), "--stats-finish");
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of the stats run");
+
+        List<Map<String, Object>> frames = new ArrayList<>(), summaries = new ArrayList<>();
+        Map<String, Object> startup = null;
+        for (String line : Files.readAllLines(file)) {
+            Map<String, Object> member = Json.object(Json.parse(line), "a stats line");
+            if (member.containsKey("frame")) frames.add(member);
+            else if (member.containsKey("summary")) summaries.add(member);
+            else if (member.containsKey("startup")) startup = Json.object(member.get("startup"), "startup");
+        }
+        expectEqual(11, frames.size(), "frame lines");
+        for (int i = 0; i < frames.size(); i++) {
+            Map<String, Object> frame = frames.get(i);
+            expectEqual((long) i + 1, frame.get("frame"), "the number of frame line " + (i + 1));
+            expect(Math.abs(number(frame, "appTime") - (i + 1) / 60.0) < 1e-5, "frame " + (i + 1) + "'s app time: " + frame.get("appTime"));
+            expect(number(frame, "finishMs") >= number(frame, "callMs"), "frame " + (i + 1) + ": the time to glFinish includes the call");
+            expectEqual(i < 3 ? null : i < 9 ? "stroke" : "rest", frame.get("mark"), "frame " + (i + 1) + "'s mark");
+            expectEqual("StartScene", frame.get("scene"), "frame " + (i + 1) + "'s scene");
+        }
+        expect(number(frames.get(0), "drawCalls") > 0, "the first frame counts its draw calls");
+
+        expectEqual(List.of("scene StartScene 1 11", "mark stroke 4 6", "mark rest 10 2", "run null 1 11"),
+                summaries.stream().map(s -> s.get("summary") + " " + s.get("name") + " " + s.get("firstFrame") + " " + s.get("frames")).toList(),
+                "the summaries: kind, name, first frame, frames");
+        for (Map<String, Object> summary : summaries) {
+            int first = ((Long) summary.get("firstFrame")).intValue();
+            List<Map<String, Object>> covered = frames.subList(first - 1, first - 1 + ((Long) summary.get("frames")).intValue());
+            expectSummaryOf(covered, summary, 540 * 960);
+        }
+
+        expect(startup != null, "the start-up line has figures once the start scene drew");
+        if (startup != null) {
+            expectEqual(1L, startup.get("frames"), "frames to the start scene's first drawing");
+            expect(number(startup, "ms") > 0 && number(startup, "coreMs") <= number(startup, "ms"),
+                    "the core's share is part of the start-up time: " + startup);
+        }
+    }
+
+    // The summary's figures are those of its frame lines.
+    private void expectSummaryOf(List<Map<String, Object>> frames, Map<String, Object> summary, long surfacePixels)
+            throws Exception {
+        String what = "summary " + summary.get("summary") + " " + summary.get("name") + ": ";
+        for (String time : List.of("callMs", "finishMs")) {
+            Map<String, Object> figures = Json.object(summary.get(time), time);
+            double[] sorted = frames.stream().mapToDouble(frame -> number(frame, time)).sorted().toArray();
+            int n = sorted.length;
+            expectClose((sorted[(n - 1) / 2] + sorted[n / 2]) / 2, number(figures, "median"), what + time + " median");
+            expectClose(sorted[(int) Math.ceil(n * 0.95) - 1], number(figures, "p95"), what + time + " p95");
+        }
+        expectClose(max(frames, "pixelsShaded") / surfacePixels, number(summary, "overdrawMax"), what + "overdraw");
+        expectEqual(max(frames, "drawCalls"), number(summary, "drawCallsMax"), what + "draw calls");
+        expectEqual(max(frames, "peakTextureBytes"), number(summary, "peakTextureBytes"), what + "peak texture bytes");
+        expectEqual(number(frames.get(0), "liveObjects"), number(summary, "liveObjectsAtEntry"), what + "live objects at entry");
+        expectEqual(number(frames.get(frames.size() - 1), "liveObjects"), number(summary, "liveObjectsAtExit"),
+                what + "live objects at exit");
+    }
+
+    private void badStats() throws Exception {
+        Path folder = Files.createDirectories(scratch.resolve("a-folder"));
+        Path missing = scratch.resolve("missing").resolve("stats.jsonl");
+        List<List<String>> cases = List.of(
+                List.of("--stats", missing.toString(), "the folder " + missing.getParent() + " does not exist"),
+                List.of("--stats", folder.toString(), "it is a folder"),
+                List.of("--stats-finish", "", "--stats-finish needs --stats file"));
+        for (List<String> bad : cases) {
+            Path out = scratch.resolve("out-" + cases.indexOf(bad));
+            List<String> args = new ArrayList<>(List.of("--headless", "--frames", "1", "--out", out.toString(), bad.get(0)));
+            if (!bad.get(1).isEmpty()) args.add(bad.get(1));
+            Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost",
+                    args.toArray(new String[0]))).start();
+            String errors = new String(host.getErrorStream().readAllBytes(), StandardCharsets.UTF_8);
+            int exit = host.waitFor();
+            String wanted = bad.get(1).isEmpty() ? bad.get(2) : "--stats " + bad.get(1) + ": cannot write the stats file: " + bad.get(2);
+            expectEqual(DesktopHost.EXIT_USAGE, exit, "the exit code for " + args);
+            expect(errors.contains(wanted), "the error says \"" + wanted + "\"; it said: " + errors.strip());
+            expect(!Files.exists(out), "nothing ran for " + args);
+        }
+        expect(!Files.exists(missing.getParent()), "the missing folder was not made");
+    }
+
+    private static double number(Map<String, Object> line, String key) {
+        return ((Number) line.get(key)).doubleValue();
+    }
+
+    private static double max(List<Map<String, Object>> frames, String key) {
+        return frames.stream().mapToDouble(frame -> number(frame, key)).max().orElse(Double.NaN);
+    }
+
+    private void expectClose(double expected, double actual, String what) {
+        if (Math.abs(expected - actual) > 1e-3) failures.add(what + ": expected " + expected + ", got " + actual);
     }
 
     // ---- helpers ---------------------------------------------------------------------------

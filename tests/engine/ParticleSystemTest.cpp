@@ -268,8 +268,9 @@ TEST(ParticleSystem, AParticleShowsItsStartColourAtBirthAndMovesTowardItsEndColo
         {"half way", {1, 0, 0, 1}, {0, 0, 1, 1}, 0.5f, BlendFunc::premultiplied(), {128, 0, 128, 255}},
         // A burst fading to transparent white: colour (1, 0.75, 0.5) at alpha 0.5, premultiplied.
         {"fading, premultiplied", {1, 0.5f, 0, 1}, {1, 1, 1, 0}, 0.5f, BlendFunc::premultiplied(), {128, 96, 64, 128}},
-        // The same with straight alpha: the colour stays straight and the blend scales it once.
-        {"fading, straight", {1, 0.5f, 0, 1}, {1, 1, 1, 0}, 0.5f, BlendFunc::straightAlpha(), {128, 96, 64, 64}},
+        // The same with straight alpha: the colour stays straight, the blend scales it once and
+        // alpha arrives unsquared, so the target holds what the premultiplied case wrote.
+        {"fading, straight", {1, 0.5f, 0, 1}, {1, 1, 1, 0}, 0.5f, BlendFunc::straightAlpha(), {128, 96, 64, 128}},
     };
     Texture2D* white = makeSolidTexture(4, 4, kWhite);
     for (const Case& c : cases) {

@@ -6,7 +6,9 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/GLState.h"
 #include "engine/render/Image.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
@@ -132,21 +134,25 @@ TEST(Render, EightStencilBitsMaskIndependently) {
     EXPECT_EQ(bits, 8);
 
     // Bit i covers columns i to i + 8: only columns 7 and 8 get all eight bits.
+    // Stencil changes go through the cached state, which draws waiting quads first;
+    // the colour mask is raw GL, so the batch is flushed around it by hand.
     Texture2D* white = makeSolidTexture(9, 1, kWhite);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 0xFF, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glstate::enableStencilTest(true);
+    glstate::stencilFunc(GL_ALWAYS, 0xFF, 0xFF);
+    glstate::stencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    flushDraws();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (int bit = 0; bit < 8; ++bit) {
-        glStencilMask(1u << bit);
+        glstate::stencilMask(1u << bit);
         spriteAt(white, static_cast<float>(bit), 0)->visit();
     }
+    flushDraws();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glStencilFunc(GL_EQUAL, 0xFF, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glstate::stencilMask(0xFF);
+    glstate::stencilFunc(GL_EQUAL, 0xFF, 0xFF);
+    glstate::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     spriteAt(makeSolidTexture(16, 1, kRed), 0, 0)->visit();
-    glDisable(GL_STENCIL_TEST);
+    glstate::enableStencilTest(false);
     target->end();
 
     Image* image = target->createImage();

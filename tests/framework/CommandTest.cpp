@@ -209,7 +209,7 @@ TEST(CommandAction, CopiesShareTheSetAndReleaseItWhenDestroyed) {
     engine::AutoreleasePool::shared().drain();
     const unsigned setAlone = 1, sceneAlone = 1;   // our own references
     EXPECT_EQ(set->retainCount(), setAlone + 1);
-    EXPECT_EQ(scene->retainCount(), sceneAlone + 1);
+    EXPECT_EQ(scene->retainCount(), sceneAlone);   // an action holds its scene only while it runs
 
     auto* copy = dynamic_cast<VelaCommandAction*>(action->clone());
     auto* copyOfCopy = dynamic_cast<VelaCommandAction*>(copy->clone());
@@ -219,7 +219,7 @@ TEST(CommandAction, CopiesShareTheSetAndReleaseItWhenDestroyed) {
     EXPECT_EQ(copyOfCopy->getCommandSet(), set);
     EXPECT_EQ(copyOfCopy->getTag(), 42);
     EXPECT_EQ(set->retainCount(), setAlone + 3);
-    EXPECT_EQ(scene->retainCount(), sceneAlone + 3);
+    EXPECT_EQ(scene->retainCount(), sceneAlone);
 
     copyOfCopy->execute();
     EXPECT_EQ(scene->received, (std::vector<engine::Ref*>{set}));

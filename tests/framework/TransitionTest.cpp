@@ -125,10 +125,13 @@ TEST_P(CrossFadeVariant, FadesFromTheReleasedOutgoingPictureToTheIncomingScene) 
         Color4B before = testsupport::pixelAt(fade[i - 1], 32, 32), now = testsupport::pixelAt(fade[i], 32, 32);
         EXPECT_LE(now.r, before.r) << "frame " << i;   // red goes, blue comes, a little every frame
         EXPECT_GT(now.b, before.b) << "frame " << i;
+        // What the outgoing picture gives up, the incoming one gains: its opacity applies once.
+        EXPECT_NEAR(now.r + now.b, 255, 2) << "frame " << i << ": " << now;
     }
-    Color4B last = testsupport::pixelAt(fade.back(), 32, 32);   // one step before the end
-    EXPECT_LE(last.r, 2);
-    EXPECT_GE(last.b, 240);
+    // One step before the end: a thirtieth of the red is left.
+    Color4B last = testsupport::pixelAt(fade.back(), 32, 32);
+    EXPECT_LE(last.r, 9);
+    EXPECT_GE(last.b, 246);
     for (Image* image : fade) image->release();
 }
 

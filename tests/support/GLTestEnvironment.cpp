@@ -4,10 +4,12 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HeadlessGLContext.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 
 namespace testsupport {
@@ -16,6 +18,8 @@ namespace {
 // Kept to the end of the process: closing it would unload the GL driver before
 // the leak checker runs, and leave it unable to name what the driver holds.
 engine::HeadlessGLContext* g_context = nullptr;
+// Contexts replaced by a simulated loss, kept alive (and reachable) to the end for the same reason.
+std::vector<engine::HeadlessGLContext*>* g_retiredContexts = new std::vector<engine::HeadlessGLContext*>();
 std::string g_failure;
 }  // namespace
 
@@ -34,6 +38,20 @@ void GLTestEnvironment::TearDown() {
 }
 
 bool GLTestEnvironment::hasContext() { return g_context != nullptr; }
+
+bool loseGLContext(bool warned, std::string* error) {
+    if (warned) engine::GLObjectRegistry::shared().keepContents();
+    engine::HeadlessGLContext* next = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
+    if (!next) return false;
+    g_retiredContexts->push_back(g_context);
+    g_context = next;
+    engine::Director& director = engine::Director::shared();
+    director.setGLContext(g_context);
+    engine::GLObjectRegistry::shared().contextRecreated();
+    director.setGLDefaultValues();
+    director.setProjection2D();
+    return true;
+}
 
 const std::string& GLTestEnvironment::failure() { return g_failure; }
 

@@ -22,6 +22,14 @@ public:
     static const std::string& failure();
 };
 
+// Loses the GL context the way a phone does and carries on in a new one: when
+// `warned`, the engine first keeps what only GL holds (the app going to the
+// background); then a new headless context is made current and the engine is
+// told, as the shell's second native init tells it. The old context is kept
+// alive, unused, so the new one hands out the same names again. False with
+// the reason in `error` when no new context could be made.
+bool loseGLContext(bool warned, std::string* error);
+
 // Fails the current test (and returns false) when there is no GL context.
 #define REQUIRE_GL()                                                                   \
     do {                                                                               \

@@ -3,11 +3,13 @@ package kr.co.nuvolk.desktop;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.time.Instant;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
+import kr.co.nuvolk.host.HostCallbacks;
 import kr.co.nuvolk.host.HostRuntime;
 import kr.co.nuvolk.host.MessageBoxes;
 import kr.co.nuvolk.host.Toasts;
@@ -24,6 +26,9 @@ import kr.co.nuvolk.host.Toasts;
  * or "--frames n": n frames and a screenshot). A script's frames are 1/60 s each; headless
  * they never wait, in a window they keep to real time. While a script plays the window only
  * shows it: the person's input is not passed on, closing the window stops it.
+ *
+ * <p>With {@code --stats FILE} every frame is timed and counted into a stats file
+ * ({@link StatsRecorder}), written to the end when the host stops.
  *
  * <p>While the app is in the background no frames are drawn, as on a phone.
  *
@@ -60,16 +65,22 @@ public final class DesktopHost {
         }
     }
 
+    // When the host's class was loaded: the start-up figures count the JVM's start up to here.
+    private static final long LOADED_NANOS = System.nanoTime();
+    private static final Instant LOADED_AT = Instant.now();
+
     private static boolean librariesLoaded;
 
     private final HostOptions options;
+    private final StatsRecorder stats;   // owned; null without --stats
     private final List<Path> screenshots = new ArrayList<>();
     private boolean inBackground;
     private boolean windowClosed;
     private long nextFrameNanos;   // when a paced frame may start
 
-    private DesktopHost(HostOptions options) {
+    private DesktopHost(HostOptions options, StatsRecorder stats) {
         this.options = options;
+        this.stats = stats;
     }
 
     public static void main(String[] args) {
@@ -80,6 +91,7 @@ public final class DesktopHost {
     public static int run(String... args) {
         HostOptions options;
         PlayScript script;
+        StatsRecorder stats;
         try {
             options = HostOptions.parse(args);
             if (options.help()) {
@@ -89,6 +101,7 @@ public final class DesktopHost {
             script = scriptOf(options);
             if (options.headless() && script == null)
                 throw new HostOptions.UsageError("a headless run needs --script file or --frames n: no one could use it otherwise");
+            stats = options.stats() != null ? StatsRecorder.create(options, LOADED_NANOS, LOADED_AT) : null;
         } catch (HostOptions.UsageError e) {
             System.err.println("host: " + e.getMessage() + " (--help lists the options)");
             return EXIT_USAGE;
@@ -99,20 +112,23 @@ public final class DesktopHost {
 
         DesktopHost host;
         try {
-            host = open(options);
+            host = open(options, stats);
         } catch (DesktopSurface.Failure e) {
             System.err.println("host: " + e.getMessage());
+            closeQuietly(stats);
             return EXIT_NO_SURFACE;
         } catch (HostFailure e) {
             System.err.println("host: " + e.getMessage());
+            closeQuietly(stats);
             return EXIT_FAILED;
         }
         try {
             if (script != null) host.play(script);
             else host.runInteractive();
             host.reportScreenshots();
+            host.closeStats();
             return EXIT_OK;
-        } catch (DesktopSurface.Failure e) {
+        } catch (DesktopSurface.Failure | HostFailure e) {
             System.err.println("host: " + e.getMessage());
             return EXIT_FAILED;
         } catch (PlayScript.ScriptError e) {
@@ -128,6 +144,11 @@ public final class DesktopHost {
      * application object to the end.
      */
     public static DesktopHost open(HostOptions options) throws HostFailure, DesktopSurface.Failure {
+        return open(options, null);
+    }
+
+    /** The same, recording the run into {@code stats} (owned by the host from here; may be null). */
+    public static DesktopHost open(HostOptions options, StatsRecorder stats) throws HostFailure, DesktopSurface.Failure {
         loadLibraries(options);
         Path assets = options.assets();
         if (assets == null || !Files.isDirectory(assets))
@@ -148,7 +169,7 @@ public final class DesktopHost {
 
         if (options.headless()) DesktopSurface.openHeadless(options.width(), options.height());
         else DesktopSurface.openWindow(options.width(), options.height(), options.scale());
-        DesktopHost host = new DesktopHost(options);
+        DesktopHost host = new DesktopHost(options, stats);
         host.surfaceCreated();
         return host;
     }
@@ -187,6 +208,9 @@ public final class DesktopHost {
                 case FOREGROUND -> toForeground();
                 case SCREENSHOT -> screenshot(step.name());
                 case SURFACE_LOST -> surfaceLost();
+                case MARK -> {
+                    if (stats != null) stats.mark(step.name());
+                }
                 case ANSWER -> {
                     String problem = boxes.answerShowing(step.button());
                     if (problem != null)
@@ -212,9 +236,7 @@ public final class DesktopHost {
             long now = System.nanoTime();
             float dt = Math.min((now - previous) / 1e9f, LONGEST_FRAME_SECONDS);
             previous = now;
-            kr.co.nuvolk.host.HostCallbacks.drainBeforeFrame(!options.headless());
-            EngineRenderer.nativeRender(dt);
-            DesktopSurface.swap();
+            renderFrame(dt);
             keepToRealTime();
         }
     }
@@ -242,8 +264,30 @@ public final class DesktopHost {
         surfaceCreated();
     }
 
+    /** Finishes the stats file, if there is one; a HostFailure when it could not be written. */
+    public void closeStats() throws HostFailure {
+        if (stats == null) return;
+        try {
+            stats.close();
+        } catch (IOException e) {
+            throw new HostFailure(e.getMessage());
+        }
+        System.out.println("host: frame statistics in " + stats.file().toAbsolutePath());
+    }
+
     public void close() {
+        closeQuietly(stats);
         DesktopSurface.close();
+    }
+
+    // Ends the stats file on a failed run: what it holds is kept, a further failure only reported.
+    private static void closeQuietly(StatsRecorder stats) {
+        if (stats == null) return;
+        try {
+            stats.close();
+        } catch (IOException e) {
+            System.err.println("host: " + e.getMessage());
+        }
     }
 
     private static PlayScript scriptOf(HostOptions options) throws PlayScript.ScriptError {
@@ -272,19 +316,34 @@ public final class DesktopHost {
     // What a phone's renderer does when its surface was created: context current, then nativeInit.
     private void surfaceCreated() throws DesktopSurface.Failure {
         DesktopSurface.makeCurrent();
+        long start = System.nanoTime();
         EngineRenderer.nativeInit(options.width(), options.height(), options.environmentJson());
+        if (stats != null) stats.initCalled(start, System.nanoTime());
     }
 
     private void scriptedFrames(int count) {
         for (int i = 0; i < count && !stopped(); i++) {
             pollWindow(false);
             if (inBackground) continue;
-            kr.co.nuvolk.host.HostCallbacks.drainBeforeFrame(!options.headless());
-            EngineRenderer.nativeRender(SCRIPT_FRAME_SECONDS);
-            DesktopSurface.swap();
+            renderFrame(SCRIPT_FRAME_SECONDS);
             Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
         }
+    }
+
+    // One frame: the host's call-backs, the core's frame (timed for the stats), then the surface shows it.
+    private void renderFrame(float dt) {
+        HostCallbacks.drainBeforeFrame(!options.headless());
+        long start = System.nanoTime();
+        EngineRenderer.nativeRender(dt);
+        long called = System.nanoTime();
+        long finished = -1;
+        if (options.statsFinish()) {
+            DesktopSurface.finish();
+            finished = System.nanoTime();
+        }
+        if (stats != null) stats.frameDrawn(dt, start, called, finished);
+        DesktopSurface.swap();
     }
 
     // Passes the window's events on to the app, or, while a script plays, only notes a close.

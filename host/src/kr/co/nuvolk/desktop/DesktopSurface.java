@@ -59,6 +59,11 @@ public final class DesktopSurface {
         nativeSwap();
     }
 
+    /** Waits until GL has carried out every command so far: the frame is drawn, not only submitted. */
+    public static void finish() {
+        nativeFinish();
+    }
+
     /**
      * The next window event's kind, with its touch id, x and y (surface pixels, origin top
      * left) in {@code event[0..2]}; {@link #EVENT_NONE} when none is waiting (always, headless).
@@ -97,6 +102,8 @@ public final class DesktopSurface {
     private static native boolean nativeMakeCurrent();
 
     private static native void nativeSwap();
+
+    private static native void nativeFinish();
 
     private static native int nativePollEvent(float[] event);
 

@@ -36,7 +36,9 @@ public record HostOptions(
         List<String> locales,
         int dpi,
         Path coreLibrary,
-        Path desktopLibrary) {
+        Path desktopLibrary,
+        Path stats,
+        boolean statsFinish) {
 
     public static final String USAGE = String.join("\n",
             "usage: DesktopHost [options]",
@@ -55,6 +57,8 @@ public record HostOptions(
             "  --dpi n               screen density (default 480)",
             "  --core-library file   libcolouringbook.so (or -Dcolouring.core.library)",
             "  --desktop-library file  libcolouring_desktop.so (or -Dcolouring.desktop.library)",
+            "  --stats file          write frame statistics as JSON lines (docs/performance.md)",
+            "  --stats-finish        also time each frame up to glFinish (needs --stats)",
             "  --help                this text");
 
     /** Options that do not make sense; the message is one line saying which and why. */
@@ -70,10 +74,10 @@ public record HostOptions(
     private static final int MAX_SURFACE_SIDE = 8192;
 
     public static HostOptions parse(String... args) throws UsageError {
-        boolean help = false, headless = false;
+        boolean help = false, headless = false, statsFinish = false;
         int width = 1080, height = 1920, frames = 0, dpi = 480;
         float scale = 0.5f;
-        Path script = null, out = Path.of("out"), writable = null, assets = null, core = null, desktop = null;
+        Path script = null, out = Path.of("out"), writable = null, assets = null, core = null, desktop = null, stats = null;
         String cmsid = "colouringbook_google_kr", marketid = "google", publishstore = "google";
         List<String> locales = null;
         for (int i = 0; i < args.length; i++) {
@@ -115,16 +119,20 @@ public record HostOptions(
                 }
                 case "--core-library" -> core = Path.of(value(args, i++));
                 case "--desktop-library" -> desktop = Path.of(value(args, i++));
+                case "--stats" -> stats = Path.of(value(args, i++));
+                case "--stats-finish" -> statsFinish = true;
                 default -> throw new UsageError("unknown option \"" + option + "\"");
             }
         }
         if (script != null && frames > 0) throw new UsageError("choose --script or --frames, not both");
+        if (statsFinish && stats == null) throw new UsageError("--stats-finish needs --stats file: it times frames for the stats file");
         return new HostOptions(help, headless, width, height, scale, script, frames, out,
                 writable != null ? writable : out.resolve("files"),
                 located(assets, "colouring.assets"),
                 cmsid, marketid, publishstore, locales, dpi,
                 located(core, "colouring.core.library"),
-                located(desktop, "colouring.desktop.library"));
+                located(desktop, "colouring.desktop.library"),
+                stats, statsFinish);
     }
 
     /** The environment handed to the app at its launch: a JSON object of texts. */

@@ -1,8 +1,8 @@
 package kr.co.nuvolk.desktop;
 
 /**
- * What the desktop host's tests ask the running app that a screenshot cannot show. Read
- * between frames, on the host's thread.
+ * What the desktop host's tests ask the running app that a screenshot cannot show, and the
+ * running scene its stats file names. Read between frames, on the host's thread.
  */
 public final class HostProbe {
     private HostProbe() {}

@@ -21,7 +21,7 @@ import java.util.regex.Pattern;
  * cannot happen (a tap while the app is in the background) is a {@link ScriptError} naming
  * the file and line. The commands become simple steps the host carries out in order: frames,
  * touches (view pixels, origin top left, y down), keys, going to the background and back,
- * screenshots and a lost GL surface. Frames are 1/60 s.
+ * screenshots, a lost GL surface and marks in the stats file. Frames are 1/60 s.
  *
  * <pre>
  *   PlayScript script = PlayScript.read(Path.of("assets/play/sample.play"), 1080, 1920);
@@ -39,14 +39,15 @@ public final class PlayScript {
     private static final int DEFAULT_DRAG_FRAMES = 15;
 
     public enum Action {
-        FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, ANSWER, EXPECT_TOAST
+        FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, ANSWER,
+        EXPECT_TOAST
     }
 
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's or the key's name, or the toast text EXPECT_TOAST looks
-     * for; an ANSWER step's button index is {@link #button}.
+     * {@code name} is the screenshot's, the key's or the mark's name, or the toast text
+     * EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
      */
     public record Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
         static Step answer(int line, int button) {
@@ -81,7 +82,7 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS =
-            "wait, tap, drag, back, menu, background, foreground, screenshot, surface-lost, answer, expect-toast";
+            "wait, tap, drag, back, menu, background, foreground, screenshot, surface-lost, mark, answer, expect-toast";
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
@@ -192,6 +193,7 @@ public final class PlayScript {
                     steps.add(Step.of(line, Action.FOREGROUND));
                 }
                 case "screenshot" -> screenshot(words);
+                case "mark" -> mark(words);
                 case "surface-lost" -> {
                     arguments(words, 0, null);
                     drawnOnSurface = false;
@@ -257,6 +259,15 @@ public final class PlayScript {
             Integer earlier = shotLines.putIfAbsent(shot, line);
             if (earlier != null) throw error("screenshot \"" + shot + "\" was already taken at line " + earlier);
             steps.add(new Step(line, Action.SCREENSHOT, 0, 0, 0, 0, shot));
+        }
+
+        // mark NAME: the frames from here on count as NAME in the stats file, up to the next mark.
+        private void mark(String[] words) throws ScriptError {
+            arguments(words, 1, "a name, like stroke");
+            String mark = words[1];
+            if (!SHOT_NAME.matcher(mark).matches())
+                throw error("\"" + mark + "\" is not a mark name: use letters, digits, '_', '-' and '.'");
+            steps.add(new Step(line, Action.MARK, 0, 0, 0, 0, mark));
         }
 
         private void frames(int count) {
