@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "content/DataManager.h"
 #include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -81,6 +82,17 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(
     node->addStringTag(engine::jni::toUtf8(env, tag));
     scene->addChild(node, 1 << 20);
     return JNI_TRUE;
+}
+
+// Whether a patch cycle has completed in this run.
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(JNIEnv*, jclass) {
+    AppShell* shell = AppShell::sharedAppShell();
+    return shell && shell->isPatchComplete() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The configuration store's local path for the key's downloaded file ("" when it has none).
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
+    return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
 }
 
 }  // extern "C"

@@ -10,6 +10,9 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
 import kr.co.nuvolk.host.HostCallbacks;
+import kr.co.nuvolk.host.HostRuntime;
+import kr.co.nuvolk.host.MessageBoxes;
+import kr.co.nuvolk.host.Toasts;
 
 /**
  * The desktop host: runs the app's core library the way a phone's GL renderer does.
@@ -28,6 +31,9 @@ import kr.co.nuvolk.host.HostCallbacks;
  * ({@link StatsRecorder}), written to the end when the host stops.
  *
  * <p>While the app is in the background no frames are drawn, as on a phone.
+ *
+ * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
+ * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
  *
  * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
  * be opened (no display, no GL), 4 a script's expectation failed (a node it names is not on
@@ -172,15 +178,25 @@ public final class DesktopHost {
     }
 
     /**
-     * Plays the script's steps in order; stops early when the app ends or the window closes,
-     * and at a node the script names that is not on the screen.
+     * Plays the script's steps in order; stops early when the app ends or the window closes.
+     * A check of the app that fails as the step plays (a node the script names that is not on
+     * the screen, {@code answer} with no box showing, a toast that was not shown) is an
+     * ExpectationFailed naming the script's line.
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
+        MessageBoxes boxes = HostRuntime.current().messageBoxes();
+        boxes.holdForScript();
+        int commandLine = -1;
         for (PlayScript.Step step : script.steps()) {
             if (stopped()) {
                 System.out.println(script.where(step) + ": " + stopReason() + "; the rest of the script is not played");
                 return;
+            }
+            if (step.line() != commandLine) {
+                commandLine = step.line();
+                // expect-toast looks at what the command before it showed; consecutive ones at the same.
+                if (step.action() != PlayScript.Action.EXPECT_TOAST) Toasts.forgetRecent();
             }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
@@ -208,6 +224,12 @@ public final class DesktopHost {
                 case MARK -> {
                     if (stats != null) stats.mark(step.name());
                 }
+                case ANSWER -> {
+                    String problem = boxes.answerShowing(step.button());
+                    if (problem != null)
+                        throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
+                }
+                case EXPECT_TOAST -> expectToast(script, step);
             }
         }
     }
@@ -258,10 +280,18 @@ public final class DesktopHost {
         }
     }
 
-    /** Saves the surface as it is now as {@code <out>/<name>.png}; answers the file. */
+    /**
+     * Saves the surface as it is now as {@code <out>/<name>.png}, with the message box waiting
+     * and the toast showing drawn over it; answers the file.
+     */
     public Path screenshot(String name) throws DesktopSurface.Failure {
         Path file = options.out().resolve(name + ".png");
         DesktopSurface.saveScreenshot(file);
+        try {
+            ScreenshotOverlay.drawOver(file, HostRuntime.current().messageBoxes().showing(), Toasts.showing());
+        } catch (IOException e) {
+            throw new DesktopSurface.Failure("the screenshot " + file + " could not be drawn over: " + e.getMessage());
+        }
         screenshots.add(file);
         System.out.println("screenshot " + name + ": " + file);
         return file;
@@ -335,6 +365,7 @@ public final class DesktopHost {
             pollWindow(false);
             if (inBackground) continue;
             renderFrame(SCRIPT_FRAME_SECONDS);
+            Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
         }
     }
@@ -395,6 +426,17 @@ public final class DesktopHost {
         long wait = nextFrameNanos - System.nanoTime();
         if (wait > 0) LockSupport.parkNanos(wait);
         else nextFrameNanos = System.nanoTime();
+    }
+
+    // Toast texts compare with runs of white space read as one space, as the script's words are.
+    private static void expectToast(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        List<String> shown = Toasts.recent();
+        for (String text : shown)
+            if (String.join(" ", text.strip().split("\\s+")).equals(step.name())) return;
+        List<String> quoted = shown.stream().map(text -> "\"" + text + "\"").toList();
+        throw new PlayScript.ExpectationFailed(script.where(step) + ": expect-toast \"" + step.name()
+                + "\": no toast with that text was shown during the command before it ("
+                + (shown.isEmpty() ? "none was shown" : "shown: " + String.join(", ", quoted)) + ")");
     }
 
     private boolean stopped() {

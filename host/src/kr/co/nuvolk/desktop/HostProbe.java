@@ -31,4 +31,10 @@ public final class HostProbe {
      * False without a running scene.
      */
     public static native boolean addTouchableNode(String tag, float x, float y, float width, float height);
+
+    /** Whether a patch cycle has completed in this run. */
+    public static native boolean isPatchComplete();
+
+    /** The configuration store's local path of the key's downloaded file; "" when it has none. */
+    public static native String configFilePath(String key);
 }

@@ -5,6 +5,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
@@ -42,7 +43,10 @@ public final class PlayScript {
     /** How long a drag takes when the script does not say. */
     private static final int DEFAULT_DRAG_FRAMES = 15;
 
-    public enum Action { FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT }
+    public enum Action {
+        FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
+        ANSWER, EXPECT_TOAST
+    }
 
     /**
      * Where a touch lands: {@code x} and {@code y} in surface pixels, or, when {@code tag} is
@@ -58,7 +62,8 @@ public final class PlayScript {
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's, the key's or the mark's name, or the tag an EXPECT looks for.
+     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
+     * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
      * A touch of a line that names a node has no pixels yet: {@code path} holds the line's
      * targets and {@code along} how far along them (0 to 1) the touch is.
      */
@@ -66,6 +71,15 @@ public final class PlayScript {
             List<Target> path, float along) {
         Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
             this(line, action, frames, keyCode, x, y, name, null, 0);
+        }
+
+        static Step answer(int line, int button) {
+            return new Step(line, Action.ANSWER, 0, button, 0, 0, null);
+        }
+
+        /** The button an ANSWER step presses (kept where a KEY step keeps its key: a step presses one thing). */
+        public int button() {
+            return keyCode;
         }
 
         static Step of(int line, Action action) {
@@ -98,12 +112,13 @@ public final class PlayScript {
     public static final class ScriptError extends Exception {
         private static final long serialVersionUID = 1L;
 
-        ScriptError(String message) {
+        public ScriptError(String message) {
             super(message);
         }
     }
 
-    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, surface-lost, mark";
+    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
+            + "surface-lost, mark, answer, expect-toast";
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
@@ -111,6 +126,7 @@ public final class PlayScript {
     // tag:NAME, optionally followed by an offset in design points such as +10,-5 or -3.5,2.
     private static final Pattern TAG_POSITION = Pattern.compile(
             "tag:(.+?)(?:([+-]" + NUMBER.pattern() + "),([+-]?" + NUMBER.pattern() + "))?");
+    private static final Pattern BUTTON = Pattern.compile("\\d{1,4}");
     private static final Pattern SHOT_NAME = Pattern.compile("[A-Za-z0-9_][A-Za-z0-9_.-]*");
 
     private final String name;
@@ -241,6 +257,18 @@ public final class PlayScript {
                     arguments(words, 0, null);
                     drawnOnSurface = false;
                     steps.add(Step.of(line, Action.SURFACE_LOST));
+                }
+                case "answer" -> {
+                    arguments(words, 1, "the index of a button of the message box showing, counted from 0 (like answer 1)");
+                    onScreen(command);
+                    if (!BUTTON.matcher(words[1]).matches())
+                        throw error("\"" + words[1] + "\" is not a button index: write a whole number counted from 0");
+                    steps.add(Step.answer(line, Integer.parseInt(words[1])));
+                }
+                case "expect-toast" -> {
+                    if (words.length < 2) throw error("expect-toast takes the toast's text (like expect-toast Saved!)");
+                    String text = String.join(" ", Arrays.copyOfRange(words, 1, words.length));
+                    steps.add(new Step(line, Action.EXPECT_TOAST, 0, 0, 0, 0, text));
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
