@@ -121,8 +121,12 @@ void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield 
     glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
     glClearColor(r, g, b, a);
     if (extraBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
+    // The stencil clear value belongs to the outer code as the clear colour does
+    // (the frame's clear of the screen's stencil uses it), so it comes back too.
+    GLint savedStencil = glstate::stencilState().clearValue;
     if (extraBits & GL_STENCIL_BUFFER_BIT) glstate::clearStencilValue(stencil);
     glClear(GL_COLOR_BUFFER_BIT | extraBits);
+    glstate::clearStencilValue(savedStencil);
     glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
 }
 

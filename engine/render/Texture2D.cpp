@@ -69,6 +69,7 @@ bool Texture2D::upload(const void* rgba, int pixelWidth, int pixelHeight) {
 
 void Texture2D::applyFilter() {
     GLint filter = m_bAntiAliased ? GL_LINEAR : GL_NEAREST;
+    flushDraws();   // quads waiting in the batch were meant to be sampled the old way
     glstate::bindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

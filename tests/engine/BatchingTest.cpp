@@ -97,6 +97,22 @@ TEST(Batching, APixelChangeOfAWaitingTextureDrawsTheOldPixelsFirst) {
     EXPECT_EQ(pixelAt(image, 1, 0), kBlue);
 }
 
+TEST(Batching, AFilterChangeOfAWaitingTextureDrawsTheQuadWithTheOldFilter) {
+    REQUIRE_GL();
+    RenderTexture* target = RenderTexture::create(8, 2);
+    // Made last, the texture is still the bound one when its filter changes.
+    Texture2D* texture = makeTexture(2, 1, {kRed, kBlue});   // nearest sampling
+    target->beginWithClear(0, 0, 0, 1);
+    Sprite* nearest = spriteAt(texture, 0, 0);
+    nearest->setScaleX(4);
+    nearest->visit();
+    texture->setAntiAliasTexParameters();
+    target->end();
+    // Sampled nearest, the stretched quad is half red and half blue, with no blend between.
+    Image* image = target->createImage();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixelAt(image, x, 1), x < 4 ? kRed : kBlue) << "column " << x;
+}
+
 TEST(Scissor, NestedScissorsDrawOnlyTheirIntersectionAndPopBringsBackTheOuter) {
     REQUIRE_GL();
     RenderTexture* target = RenderTexture::create(8, 8);
@@ -178,4 +194,18 @@ TEST(Stencil, TheCachedStateMatchesGLAndComesBackExactlyAfterAUser) {
         EXPECT_EQ(depthWrites, GL_TRUE);
         if (target) target->end();
     }
+}
+
+TEST(Stencil, ARenderTextureClearLeavesTheStencilClearValueAsItWas) {
+    REQUIRE_GL();
+    // The frame's own clear of the screen's stencil uses this value: a pass that
+    // cleared its stencil to 7 must not make every later frame start at 7.
+    StencilState saved = glstate::stencilState();
+    RenderTexture* target = RenderTexture::create(4, 4, PixelFormat::RGBA8888, true);
+    target->beginWithClear(0, 0, 0, 1, 1, 7);
+    target->end();
+    GLint clearValue = -1;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearValue);
+    EXPECT_EQ(clearValue, saved.clearValue);
+    EXPECT_EQ(glstate::stencilState(), saved);
 }
