@@ -6,6 +6,7 @@
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "framework/NodePropertyChangeListeners.h"
 #include "framework/VelaClipLayer.h"
+#include "framework/VelaScrollView.h"
 #include "framework/VelaSubFile.h"
 
 using namespace engine;
@@ -13,6 +14,7 @@ using namespace engine;
 void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
     if (!library || library->getNodeLoader("VelaClipLayer")) return;
     library->registerNodeLoader("VelaClipLayer", VelaClipLayerLoader::create());
+    library->registerNodeLoader("VelaScrollView", VelaScrollViewLoader::create());
     library->registerNodeLoader("SubFile", VelaSubFileLoader::create());
     library->registerNodeLoader("ParticleSystem", VelaParticleSystemLoader::create());
     LayoutReader::setSubFileListener(&VelaSubFileListener::shared());
