@@ -292,3 +292,18 @@ TEST_F(TableViewTest, ReloadRecyclesEveryCellAndStartsAgainAtTheHead) {
     EXPECT_EQ(usedIndices(table, 3), (std::vector<unsigned>{0, 1, 2}));
     EXPECT_EQ(table->getContainer()->getChildrenCount(), 3u);
 }
+
+TEST_F(TableViewTest, ACellTheDataSourceDoesNotGiveIsReportedByIndexAndLeftEmpty) {
+    class Gappy : public Rows {
+    public:
+        Gappy() : Rows(std::vector<float>(4, 40)) {}
+        VelaTableViewCell* tableCellAtIndex(VelaTableView* table, unsigned index) override {
+            return index == 2 ? nullptr : Rows::tableCellAtIndex(table, index);
+        }
+    };
+    testsupport::LogCapture log;
+    Gappy rows;
+    VelaTableView* table = show(rows, Size(100, 200));
+    EXPECT_TRUE(log.contains("index 2")) << log.text();
+    EXPECT_EQ(usedIndices(table, 4), (std::vector<unsigned>{0, 1, 3}));
+}
