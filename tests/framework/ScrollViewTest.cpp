@@ -449,6 +449,41 @@ TEST_F(ScrollViewTest, PointsOutsideTheViewAreClippedForTheScenesRouter) {
     EXPECT_EQ(VelaScene::_findTouchableTopObject(scene, Point(30, 60), nullptr), item);
 }
 
+TEST_F(ScrollViewTest, TheScenesRouterHearsTheSameTouchesButNotOnClippedItems) {
+    class ClickScene : public VelaScene {
+    public:
+        void onClickEvent(Node* node, VelaCommand*, Touch*) override { clicks.push_back(node->getTag()); }
+        std::vector<int> clicks;
+    };
+    auto* scene = createInitialised<ClickScene>();
+    Director::shared().replaceScene(scene);
+    Director::shared().mainLoop(kFrame);
+    VelaScrollView* view = VelaScrollView::create(Size(40, 40), nullptr);
+    view->setPosition(10, 10);
+    view->setContentSize(Size(40, 200));
+    view->setContentOffset(view->minContainerOffset(), false);
+    scene->addChild(view);
+    Node* item = Node::create();
+    item->setTag(7);
+    item->setPosition(0, 180);   // view y 20-80: reaches 40 points past the view's top (world y 50)
+    item->setContentSize(Size(40, 60));
+    view->addChild(item);
+    scene->registerClickEvent(item, "@go();");
+
+    down(30, 40);
+    up(30, 40);
+    down(30, 60);   // over the item, but where the view cuts it away
+    up(30, 60);
+    EXPECT_EQ(scene->clicks, std::vector<int>{7});
+    EXPECT_EQ(view->getTouchCount(), 0u);
+
+    down(30, 20);
+    move(30, 30);
+    move(30, 45);
+    EXPECT_EQ(view->getContentOffset(), Point(0, -145));   // the view scrolled with the same finger
+    up(30, 45);
+}
+
 TEST_F(ScrollViewTest, DrawingIsCutToTheViewAndNestsInsideAnEnclosingView) {
     REQUIRE_GL();
     const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255}, clear{0, 0, 0, 0};
