@@ -76,7 +76,9 @@ bool VelaScrollView::initWithViewSize(const Size& viewSize, float minScale, floa
     m_bZoomEnabled = true;
     m_fMinScale = minScale;
     m_fMaxScale = maxScale;
-    setZoomScale(m_pContainer->getScale());
+    // setZoomScale skips a scale equal to the current one, so the clamp into the range is done here.
+    float scale = m_pContainer->getScale();
+    setZoomScale(std::max(minScale, std::min(maxScale, scale)));
     return true;
 }
 
@@ -102,11 +104,13 @@ const Size& VelaScrollView::getContentSize() const {
 
 void VelaScrollView::setContainer(Node* container) {
     if (!container) return;
+    container->retain();   // it may be the container being removed
     removeAllChildrenWithCleanup(true);
     m_pContainer = container;
     m_pContainer->ignoreAnchorPointForPosition(false);
     m_pContainer->setAnchorPoint(Point(0, 0));
     addChild(m_pContainer);
+    container->release();
     setViewSize(m_tViewSize);
 }
 

@@ -264,7 +264,7 @@ void VelaTableView::scrollViewDidScroll(VelaScrollView*) {
 }
 
 void VelaTableView::scrollToIndex(unsigned index) {
-    if (getDirection() != kHorizontal || index + 1 >= m_vecCellsPositions.size()) return;
+    if (getDirection() != kHorizontal || m_vecCellsPositions.size() < 2 || index > m_vecCellsPositions.size() - 2) return;
     float scaleX = m_pContainer->getScaleX();
     Point offset = getContentOffset();
     float visibleLeft = -offset.x / scaleX, visibleRight = visibleLeft + m_tViewSize.width / scaleX;

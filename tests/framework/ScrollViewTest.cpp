@@ -345,6 +345,16 @@ TEST_F(ScrollViewTest, ZoomIsClampedToItsRangeAndKeepsTheMiddleOfTheViewInPlace)
     EXPECT_FLOAT_EQ(view->getZoomScale(), 1.5f);
 }
 
+TEST_F(ScrollViewTest, AViewMadeWithAZoomRangeStartsInsideIt) {
+    Node* content = Node::create();
+    content->setScale(5);
+    VelaScrollView* view = VelaScrollView::create(Size(100, 100), 0.5f, 2.0f, content);
+    EXPECT_EQ(view->getZoomScale(), 2.0f);
+    view->setContainer(content);   // the same container again stays
+    EXPECT_EQ(view->getContainer(), content);
+    EXPECT_EQ(content->getParent(), view);
+}
+
 TEST_F(ScrollViewTest, TwoFingersMovingApartZoomIn) {
     VelaScrollView* view = VelaScrollView::create(Size(400, 400), 0.5f, 3.0f, nullptr);
     view->setContentSize(Size(400, 400));

@@ -268,6 +268,8 @@ TEST_F(TableViewTest, ScrollToIndexShowsAWholeCellWithTheLeastMove) {
         {-100, 1, -50},    // starts left of the view: its left edge to the view's
         {-100, 4, -130},   // ends right of the view: its right edge (250) to the view's
         {0, 9, -380},
+        {-100, 10, -100},          // no such cell
+        {-100, 0xFFFFFFFFu, -100},
     };
     Rows rows = Rows::even(10, 50);
     VelaTableView* table = show(rows, Size(120, 100), VelaScrollView::kHorizontal);
