@@ -526,6 +526,16 @@ TEST_F(ScrollViewTest, DrawingIsCutToTheViewAndNestsInsideAnEnclosingView) {
     EXPECT_EQ(at(5, 40), clear);
     EXPECT_EQ(at(62, 62), green);
 
+    // The same on the screen's own frame.
+    Director::shared().drawFrame(root);
+    image = Director::shared().readFramePixels();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(at(25, 25), red);
+    EXPECT_EQ(at(40, 30), clear);
+    EXPECT_EQ(at(19, 30), clear);
+    EXPECT_EQ(at(5, 39), blue);
+    EXPECT_EQ(at(62, 62), green);
+
     // An inner view wholly outside the enclosing one draws nothing.
     inner->setPosition(45, 45);
     target->beginWithClear(0, 0, 0, 0);
