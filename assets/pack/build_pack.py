@@ -96,20 +96,24 @@ class Pack:
         if hd:
             self.renders.append((svg, self.out / hd_folder / relative, zoom * 2, inputs))
 
+    def render_in_tree(self, svg: Path, png: str, hd: bool = True, inputs=()):
+        """Queues png at 1x and, with hd, at 2x: in "res-ipadhd", or for a language folder
+        ("res-de/...") in that language's own high-resolution folder ("res-de-ipadhd/...")."""
+        first, _, rest = png.partition("/")
+        if first.startswith("res-"):
+            self.render(svg, png, hd=False, inputs=inputs)
+            if hd:
+                self.render(svg, f"{first}-ipadhd/{rest}", zoom=2.0, hd=False, inputs=inputs)
+        else:
+            self.render(svg, png, hd=hd, inputs=inputs)
+
     def queue_art(self):
         root = self.source / "art"
         for svg in sorted(root.rglob("*.svg")):
             relative = svg.relative_to(root).as_posix()
             one_x = relative.endswith(".1x.svg")
             png = relative[: -len(".1x.svg" if one_x else ".svg")] + ".png"
-            first = png.split("/", 1)[0]
-            if first.startswith("res-"):
-                self.render(svg, png, hd_folder="", hd=False)
-                if not one_x:
-                    rest = png.split("/", 1)[1]
-                    self.render(svg, f"{first}-ipadhd/{rest}", zoom=2.0, hd=False)
-            else:
-                self.render(svg, png, hd=not one_x)
+            self.render_in_tree(svg, png, hd=not one_x)
 
     def queue_drawings(self):
         for job in drawings.jobs(self.source / "drawings", self.work / "drawings"):
@@ -119,7 +123,7 @@ class Pack:
         config = self.source / "config" / "menu_setting.txt"
         for job in ui_art.jobs(config, self.work / "ui"):
             write_if_changed(job.svg, job.text)
-            self.render(job.svg, job.png, zoom=job.zoom, hd=job.hd)
+            self.render_in_tree(job.svg, job.png, hd=job.hd)
 
     def run_renders(self):
         def one(item):

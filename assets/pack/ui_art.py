@@ -490,6 +490,34 @@ class Art:
         }
         for name, text in ui.items():
             self.add(f"reskansomoreapps/ui/{name}.png", text)
+        # The shipped catalogue's pictures of each app: icon, banner, top banner and name.
+        for key in BANNER_KEYS:
+            colour, title, icon = pictures[key]
+            folder = f"reskansomoreapps/apps/{key}"
+            self.add(f"{folder}_icon.png", svg(150, 150,
+                     f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
+                     f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
+            self.add(f"{folder}_banner.png", svg(700, 300,
+                     f'<rect width="700" height="300" fill="{colour}"/><circle cx="560" cy="40" r="160" fill="#FFFFFF" opacity="0.2"/>'
+                     f'<g transform="translate(150 150) scale(3.2)">{icon}</g>'
+                     + label(300, 170, title, 64, "#FFFFFF", shade(colour, 0.6), 8, "start")))
+            self.add(f"{folder}_topbanner.png", svg(DESIGN_W, 300,
+                     f'<rect width="{DESIGN_W}" height="300" fill="{shade(colour, 1.25)}"/>'
+                     f'<g transform="translate(170 150) scale(3.4)">{icon}</g>'
+                     + label(330, 176, title, 72, "#FFFFFF", shade(colour, 0.6), 8, "start")))
+            self.add(f"{folder}_text.png", svg(400, 60, label(200, 44, title, 40, shade(colour, 0.6))))
+        # The content server's downloadable pictures (the list configuration names them).
+        self.add("server/banner_item_1.png", svg(300, 334,
+                 '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FF9DE2"/>'
+                 + "".join(star(x, y, r, "#FFFFFF", turn=0.2) for x, y, r in ((60, 60, 20), (240, 90, 14), (80, 250, 12)))
+                 + '<g transform="translate(150 160) scale(2)">' + ICONS["gift"] + '</g>', ), hd=False)
+        self.add("server/jump_popup_2.png", svg(600, 700,
+                 '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="10"/>'
+                 '<g transform="translate(300 300) scale(4)">' + pictures["kidspiano"][2] + '</g>'
+                 + label(300, 520, "Kids Piano", 56, "#8B5CF6")), hd=False)
+        self.add("server/jump_download_2.png", svg(320, 100,
+                 '<rect x="4" y="4" width="312" height="92" rx="46" fill="#3DBE6B" stroke="#FFF" stroke-width="5"/>'
+                 + label(160, 64, "PLAY", 40)), hd=False)
         self.add("main/img_ui/jump/main_jump_popup_bg_1.png", svg(600, 700,
                  '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#FFB347" stroke-width="10"/>'
                  '<g transform="translate(300 280) scale(3)">' + ICONS["play"].replace("#FFF", "#FFB347") + '</g>'))
@@ -501,7 +529,26 @@ class Art:
             self.add(name, svg(320, 100, f'<rect x="4" y="4" width="312" height="92" rx="46" fill="{colour}" stroke="#FFF" stroke-width="5"/>'
                                '<g transform="translate(160 50) scale(0.9)">' + ICONS["down"] + '</g>'))
 
+    # -- the title, in the language of the device where its script is at hand ------------
+
+    def titles(self):
+        """The app's title on a ribbon: English at the root (the fallback of every language),
+        and in each language whose letters the title font has, in that language's folder."""
+        titles = {"": "Colouring Book", "res-de/": "Malbuch", "res-fr/": "Coloriages", "res-es/": "Colorear",
+                  "res-it/": "Colora!", "res-nl/": "Kleurboek", "res-pt/": "Colorir", "res-hu/": "Kifestő",
+                  "res-ru/": "Раскраска"}
+        for folder, title in titles.items():
+            size = 76 if len(title) <= 10 else 62
+            spans = "".join(f'<tspan fill="{["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"][i % 6]}">'
+                            f'{ch}</tspan>' for i, ch in enumerate(title.replace(" ", "\u00a0")))
+            self.add(f"{folder}main/img_ui/title.png", svg(640, 170,
+                     '<path d="M30 40 Q 320 0 610 40 L 600 150 Q 320 120 40 150 Z" fill="#FFFFFF" stroke="#FFB3D1" stroke-width="8" '
+                     'stroke-linejoin="round"/>'
+                     f'<text x="320" y="116" font-family="{FONT}" font-size="{size}" font-weight="bold" text-anchor="middle" '
+                     f'stroke="#5B3A8C" stroke-width="6" paint-order="stroke" stroke-linejoin="round">{spans}</text>'))
+
     def all(self):
+        self.titles()
         self.canvas()
         self.tools()
         self.stickers()
