@@ -544,7 +544,7 @@ class Art:
             self.add(f"{folder}main/img_ui/title.png", svg(640, 170,
                      '<path d="M30 40 Q 320 0 610 40 L 600 150 Q 320 120 40 150 Z" fill="#FFFFFF" stroke="#FFB3D1" stroke-width="8" '
                      'stroke-linejoin="round"/>'
-                     f'<text x="320" y="116" font-family="{FONT}" font-size="{size}" font-weight="bold" text-anchor="middle" '
+                     f'<text xml:space="preserve" x="320" y="116" font-family="{FONT}" font-size="{size}" font-weight="bold" text-anchor="middle" '
                      f'stroke="#5B3A8C" stroke-width="6" paint-order="stroke" stroke-linejoin="round">{spans}</text>'))
 
     def all(self):
