@@ -19,7 +19,8 @@ SOURCE is the repository's assets/ folder, OUT the resource tree the app reads
               name the code uses (".mp3" and ".wav" names become ".ogg")
 
 Work is skipped when an output is newer than everything it comes from, so a build
-with nothing changed takes well under a second. Exits non-zero, naming the file,
+with nothing changed takes well under a second; files that no source accounts for
+any more are removed. Exits non-zero, naming the file,
 when a tool fails or a source is bad.
 """
 import json
@@ -74,6 +75,7 @@ class Pack:
         self.tools = [Path(__file__).resolve().parent / name
                       for name in ("build_pack.py", "drawings.py", "ui_art.py")]
         self.renders = []  # (svg, png, zoom, extra inputs)
+        self.made = set()  # every file of the tree the sources account for
 
     # -- copying ---------------------------------------------------------------------
 
@@ -83,6 +85,7 @@ class Pack:
             for path in sorted(root.rglob("*")):
                 if path.is_file():
                     target = self.out / prefix / path.relative_to(root)
+                    self.made.add(target)
                     if not newer_than(target, [path]):
                         target.parent.mkdir(parents=True, exist_ok=True)
                         shutil.copy2(path, target)
@@ -93,7 +96,9 @@ class Pack:
                hd: bool = True, inputs=()):
         """Queues relative (a .png name in the tree) at 1x and, with hd, at 2x."""
         self.renders.append((svg, self.out / relative, zoom, inputs))
+        self.made.add(self.out / relative)
         if hd:
+            self.made.add(self.out / hd_folder / relative)
             self.renders.append((svg, self.out / hd_folder / relative, zoom * 2, inputs))
 
     def render_in_tree(self, svg: Path, png: str, hd: bool = True, inputs=()):
@@ -149,6 +154,7 @@ class Pack:
             if not isinstance(recipe, dict) or not isinstance(recipe.get("parts"), list) or not recipe["parts"]:
                 raise PackError(f"{recipes_file}: \"{name}\": a recipe needs a non-empty \"parts\" list")
             target = self.out / (os.path.splitext(name)[0] + ".ogg")
+            self.made.add(target)
             if not newer_than(target, [recipes_file, *self.tools]):
                 jobs.append((name, recipe, target))
 
@@ -167,6 +173,15 @@ class Pack:
         with ThreadPoolExecutor(WORKERS) as pool:
             list(pool.map(one, jobs))
 
+    def remove_leftovers(self):
+        """Removes files no source accounts for any more (a picture taken out of the
+        pack must not stay in the tree, where the app and its checks would still find it)."""
+        for path in sorted(self.out.rglob("*"), reverse=True):
+            if path.is_file() and path not in self.made:
+                path.unlink()
+            elif path.is_dir() and not any(path.iterdir()):
+                path.rmdir()
+
     def build(self):
         self.out.mkdir(parents=True, exist_ok=True)
         self.copy_files()
@@ -175,6 +190,7 @@ class Pack:
         self.queue_generated_art()
         self.run_renders()
         self.make_sounds()
+        self.remove_leftovers()
 
 
 def main(argv):
