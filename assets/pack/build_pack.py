@@ -67,6 +67,18 @@ def run(command):
         raise PackError(f"{' '.join(map(str, command))}: {result.stderr.strip() or 'failed'}")
 
 
+def made_into(target: Path, command_for):
+    """Runs the command that writes a file beside target, then puts it in target's place:
+    a tool that fails leaves no half-written file newer than its source behind."""
+    target.parent.mkdir(parents=True, exist_ok=True)
+    part = target.with_name(target.stem + ".part" + target.suffix)
+    try:
+        run(command_for(str(part)))
+        part.replace(target)
+    finally:
+        part.unlink(missing_ok=True)
+
+
 class Pack:
     def __init__(self, source: Path, out: Path):
         self.source = source
@@ -135,24 +147,37 @@ class Pack:
             svg, png, zoom, inputs = item
             if newer_than(png, [svg, *inputs, *self.tools]):
                 return
-            png.parent.mkdir(parents=True, exist_ok=True)
-            run(["rsvg-convert", "--zoom", f"{zoom:g}", "--format", "png", "--output", str(png), str(svg)])
+            try:
+                made_into(png, lambda part: ["rsvg-convert", "--zoom", f"{zoom:g}", "--format", "png", "--output", part, str(svg)])
+            except PackError as error:
+                if not inputs:
+                    raise
+                # A picture made from a drawing is named by the drawing, not by its derived SVG.
+                raise PackError(f"{inputs[0]}: {error}")
 
         with ThreadPoolExecutor(WORKERS) as pool:
             list(pool.map(one, self.renders))
 
     # -- sounds ----------------------------------------------------------------------
 
-    def make_sounds(self):
+    def read_recipes(self):
+        """The sound recipes, checked before anything is made."""
         recipes_file = self.source / "sounds" / "recipes.json"
         try:
             recipes = json.loads(recipes_file.read_text(encoding="utf-8"))
         except (OSError, ValueError) as error:
             raise PackError(f"{recipes_file}: {error}")
+        if not isinstance(recipes, dict):
+            raise PackError(f"{recipes_file}: the recipes are an object of sound names")
+        for name, recipe in recipes.items():
+            parts = recipe.get("parts") if isinstance(recipe, dict) else None
+            if not isinstance(parts, list) or not parts or not all(isinstance(p, str) for p in parts):
+                raise PackError(f"{recipes_file}: \"{name}\": a recipe needs a non-empty \"parts\" list of texts")
+        return recipes_file, recipes
+
+    def make_sounds(self, recipes_file, recipes):
         jobs = []
         for name, recipe in recipes.items():
-            if not isinstance(recipe, dict) or not isinstance(recipe.get("parts"), list) or not recipe["parts"]:
-                raise PackError(f"{recipes_file}: \"{name}\": a recipe needs a non-empty \"parts\" list")
             target = self.out / (os.path.splitext(name)[0] + ".ogg")
             self.made.add(target)
             if not newer_than(target, [recipes_file, *self.tools]):
@@ -167,8 +192,7 @@ class Pack:
                 wav = parts_dir / f"{index:03}.wav"
                 run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", str(wav), *part.split()])
                 parts.append(str(wav))
-            target.parent.mkdir(parents=True, exist_ok=True)
-            run(["sox", *parts, "-C", "3", str(target), *recipe.get("effects", "").split()])
+            made_into(target, lambda part: ["sox", *parts, "-C", "3", part, *recipe.get("effects", "").split()])
 
         with ThreadPoolExecutor(WORKERS) as pool:
             list(pool.map(one, jobs))
@@ -183,13 +207,14 @@ class Pack:
                 path.rmdir()
 
     def build(self):
+        recipes = self.read_recipes()
         self.out.mkdir(parents=True, exist_ok=True)
         self.copy_files()
         self.queue_art()
         self.queue_drawings()
         self.queue_generated_art()
         self.run_renders()
-        self.make_sounds()
+        self.make_sounds(*recipes)
         self.remove_leftovers()
 
 

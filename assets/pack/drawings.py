@@ -51,14 +51,14 @@ def _write_if_changed(path: Path, text: str) -> Path:
 
 def _open_tag_end(text: str, name: Path) -> int:
     match = re.search(r"<svg\b[^>]*>", text)
-    if not match:
-        raise ValueError(f"{name}: no <svg> element")
+    if not match or "</svg>" not in text[match.end():]:
+        raise ValueError(f"{name}: no complete <svg> element")
     return match.end()
 
 
 def line_drawing(text: str, name: Path) -> str:
     at = _open_tag_end(text, name)
-    end = text.rindex("</svg>")
+    end = text.rindex("</svg>")  # present: checked by _open_tag_end
     return text[:at] + LINE_ONLY_HEAD + text[at:end] + "</g>" + text[end:]
 
 

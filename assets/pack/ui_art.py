@@ -114,6 +114,7 @@ class Art:
     def __init__(self, config: Path, work: Path):
         self.work = work
         self.jobs = []
+        self.config_name = config
         self.config = self._read_config(config)
 
     @staticmethod
@@ -131,7 +132,7 @@ class Art:
     def canvas(self):
         rng = random.Random(7)
         grain = "".join(f'<circle cx="{20 + rng.uniform(-17, 17):.1f}" cy="{20 + rng.uniform(-17, 17):.1f}" '
-                        f'r="{rng.uniform(0.6, 1.6):.1f}" fill="#000" opacity="{rng.uniform(0.3, 0.8):.2f}"/>'
+                        f'r="{rng.uniform(0.6, 1.6):.1f}" fill="#000" opacity="{rng.uniform(0.2, 0.5):.2f}"/>'
                         for _ in range(60))
         # Crayon dab: a round soft-edged dab whose waxy grain lets a little paper through.
         self.add("game/img/crayon.png", svg(40, 40,
@@ -192,11 +193,20 @@ class Art:
     # -- tool pictures ---------------------------------------------------------------
 
     def _menu_tools(self, index):
-        settings = self.config.get("settings", [])
-        if index >= len(settings):
+        """The tools of one draw menu, each checked for what its picture is made from."""
+        settings = self.config.get("settings", []) if isinstance(self.config, dict) else []
+        if not isinstance(settings, list) or index >= len(settings):
             return []
         menu = settings[index]
-        return list(menu.get("color_list", [])) + list(menu.get("file_list", []))
+        tools = list(menu.get("color_list", [])) + list(menu.get("file_list", []))
+        image_key = "file" if index == 3 else "brush_normal"
+        for number, tool in enumerate(tools):
+            colour = tool.get("color", "") if isinstance(tool, dict) else ""
+            if (not isinstance(tool, dict) or not isinstance(tool.get(image_key), str) or not isinstance(tool.get("type"), str)
+                    or not (isinstance(colour, str) and len(colour) == 7 and colour[0] == "#")):
+                raise ValueError(f"{self.config_name}: settings[{index}] tool {number}: needs \"type\", \"{image_key}\" "
+                                 "and a \"color\" written #RRGGBB")
+        return tools
 
     def tools(self):
         for index, tool in enumerate(self._menu_tools(0)):
@@ -308,7 +318,7 @@ class Art:
         for tool in self._menu_tools(3):
             name = Path(tool["file"]).stem.replace("sticker_", "")
             if name not in designs:
-                raise ValueError(f"config/menu_setting.txt: sticker \"{tool['file']}\" has no design in ui_art.py")
+                raise ValueError(f"{self.config_name}: sticker \"{tool['file']}\" has no design in ui_art.py")
             self.add(tool["file"], svg(130, 130, designs[name]))
 
     # -- backgrounds -------------------------------------------------------------------
