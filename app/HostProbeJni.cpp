@@ -13,15 +13,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/JniText.h"
 #include "content/DataManager.h"
+#include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "shell/AppShell.h"
 #include "shell/LocalUtil.h"
 
-using namespace desktop;
 
 namespace {
 std::string demangled(const char* mangled) {
@@ -36,7 +35,7 @@ extern "C" {
 // The running scene's C++ class ("StartScene"), or null before the first scene runs.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(JNIEnv* env, jclass) {
     engine::Scene* scene = engine::Director::shared().getRunningScene();
-    return scene ? toJava(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+    return scene ? engine::jni::toJavaString(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
 }
 
 // The running scene object's address (0 without one): the same value means the same scene object.
@@ -52,7 +51,7 @@ JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_appShellAddress(JNIE
 // The environment's value for the key, or null when the key (or the application object) is absent.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_environmentValue(JNIEnv* env, jclass, jstring key) {
     AppShell* shell = AppShell::sharedAppShell();
-    return shell ? toJava(env, shell->getKey2Str(toUtf8(env, key), nullptr)) : nullptr;
+    return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr)) : nullptr;
 }
 
 JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_HostProbe_storeType(JNIEnv*, jclass) {
@@ -67,7 +66,7 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFol
         std::snprintf(scale, sizeof scale, "%g", folder.scale);
         folders.push_back(folder.folder + ":" + scale);
     }
-    return toJava(env, folders);
+    return engine::jni::toJavaStringArray(env, folders);
 }
 
 // Whether a patch cycle has completed in this run.
@@ -78,7 +77,7 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(J
 
 // The configuration store's local path for the key's downloaded file ("" when it has none).
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
-    return toJava(env, DataManager::shareInstance()->getConfigDataAsFilePath(toUtf8(env, key)).c_str());
+    return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
 }
 
 }  // extern "C"
