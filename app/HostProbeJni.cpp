@@ -69,6 +69,21 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFol
     return engine::jni::toJavaStringArray(env, folders);
 }
 
+// A touchable node tagged `tag` on top of the running scene at (x, y), width x height design points.
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(JNIEnv* env, jclass, jstring tag, jfloat x,
+                                                                               jfloat y, jfloat width, jfloat height) {
+    engine::Scene* scene = engine::Director::shared().getRunningScene();
+    if (!scene) return JNI_FALSE;
+    engine::Node* node = engine::Node::create();
+    node->setAnchorPoint(engine::Point(0, 0));
+    node->setPosition(x, y);
+    node->setContentSize(engine::Size(width, height));
+    node->addStringTag("#touchable#");
+    node->addStringTag(engine::jni::toUtf8(env, tag));
+    scene->addChild(node, 1 << 20);
+    return JNI_TRUE;
+}
+
 // Whether a patch cycle has completed in this run.
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(JNIEnv*, jclass) {
     AppShell* shell = AppShell::sharedAppShell();

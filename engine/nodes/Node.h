@@ -42,6 +42,7 @@ namespace engine {
 
 class Action;
 class GLProgram;
+class NodePropertyChangeListener;
 
 class Node : public Ref {
 public:
@@ -127,7 +128,11 @@ public:
     virtual void setRotation(float degrees);
 
     bool isVisible() const { return m_bVisible; }
-    virtual void setVisible(bool visible) { m_bVisible = visible; }
+    // Stores the flag, then tells the property-change listener (on every call).
+    virtual void setVisible(bool visible);
+    // Retains the new listener, then releases the old one; null removes it.
+    void setNodePropertyChangeListener(NodePropertyChangeListener* listener);
+    NodePropertyChangeListener* getNodePropertyChangeListener() const { return m_pPropertyChangeListener; }
 
     // ---- colour ----------------------------------------------------------
     // Whether the node is one of the colour-carrying kinds (sprites, colour
@@ -238,6 +243,7 @@ protected:
     Ref* m_pUserObject = nullptr;              // retained
     std::map<std::string, Ref*> m_mapUserObjects;   // named user objects, retained; string tags among them
     GLProgram* m_pShaderProgram = nullptr;     // retained; null for nodes that draw nothing
+    NodePropertyChangeListener* m_pPropertyChangeListener = nullptr;   // retained; null for none
     bool m_bRunning = false;                   // between onEnter and onExit
 
 private:

@@ -29,6 +29,8 @@ import kr.co.nuvolk.host.Json;
  *   store-type CMSID TYPE           the store type derived from the build id
  *   second-init                     a lost surface re-inits the app without a second AppShell
  *   lost-surface-redraw             after a lost surface the app draws the same picture again
+ *   tag-steps                       positions naming nodes become touches along their targets
+ *   tag-touches                     nodes named by tag are found on the screen; a missing one ends the run with exit code 4
  *   bad-scripts                     bad play scripts fail with file:line and exit code 2
  *   patch-at-start                  the app patches as it starts; the store finds the Korean file
  *   message-box                     a box waits for the script's answer and shows in screenshots
@@ -77,6 +79,8 @@ public final class HostChecks {
             case "store-type" -> storeType(data[0], Integer.parseInt(data[1]));
             case "second-init" -> secondInit();
             case "lost-surface-redraw" -> lostSurfaceRedraw();
+            case "tag-steps" -> tagSteps();
+            case "tag-touches" -> tagTouches();
             case "bad-scripts" -> badScripts();
             case "patch-at-start" -> patchAtStart();
             case "message-box" -> messageBox();
@@ -110,9 +114,56 @@ public final class HostChecks {
         return switch (step.action()) {
             case FRAMES -> what + " " + step.frames();
             case KEY -> what + " " + step.keyCode();
-            case TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END -> what + " " + step.x() + "," + step.y();
+            case TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END -> what + " " + (step.path() == null
+                    ? step.x() + "," + step.y()
+                    : step.path().stream().map(HostChecks::describe).toList() + "@" + step.along());
+            case EXPECT -> what + " " + step.name();
             default -> what;
         };
+    }
+
+    private static String describe(PlayScript.Target target) {
+        return target.tag() == null ? target.x() + "," + target.y() : target.tag() + target.dx() + "," + target.dy();
+    }
+
+    private void tagSteps() throws Exception {
+        PlayScript script = PlayScript.parse("tags.play",
+                "tap tag:play+10,-5.5\ndrag tag:game-draw 0pt 0pt over 2f\nexpect tag:play\n", 1080, 1920);
+        List<String> steps = script.steps().stream().map(HostChecks::describe).toList();
+        expectEqual(List.of(
+                "1 TOUCH_BEGIN [play10.0,-5.5]@0.0", "1 FRAMES 1", "1 TOUCH_END [play10.0,-5.5]@1.0", "1 FRAMES 1",
+                "2 TOUCH_BEGIN [game-draw0.0,0.0, 0.0,1920.0]@0.0", "2 FRAMES 1",
+                "2 TOUCH_MOVE [game-draw0.0,0.0, 0.0,1920.0]@0.5", "2 FRAMES 1",
+                "2 TOUCH_MOVE [game-draw0.0,0.0, 0.0,1920.0]@1.0", "2 FRAMES 1",
+                "2 TOUCH_END [game-draw0.0,0.0, 0.0,1920.0]@1.0", "2 FRAMES 1",
+                "3 EXPECT play"), steps, "the steps");
+        // 1.40625 pixels a point: 10 points right and 5.5 down (y goes up in points, down in pixels).
+        float[] at = PlayScript.placeOnSurface(script.steps().get(0).path().get(0), new float[] {100, 200}, 1080);
+        expectEqual("114.0625,207.73438", at[0] + "," + at[1], "the tapped pixels");
+    }
+
+    private void tagTouches() throws Exception {
+        DesktopHost host = openHeadless("--size", "540x960");
+        host.play(script("wait 2f\n"));
+        expect(HostProbe.addTouchableNode("probe", 100, 200, 40, 20), "a probe node joins the running scene");
+        // 540 pixels for 768 points: the centre (120, 210) lies at 84.375 px across, 960 - 147.65625 px down.
+        float[] centre = SceneNodes.findTouchable("probe");
+        expectEqual("84.375,812.34375", centre == null ? null : centre[0] + "," + centre[1], "the probe's centre in pixels");
+        expectEqual(null, SceneNodes.findTouchable("absent"), "a tag no node carries");
+        host.play(script("expect tag:probe\ntap tag:probe+5,5\ndrag tag:probe 0.5 0.5\n"));
+        try {
+            host.play(script("wait 1f\nexpect tag:absent\n"));
+            expect(false, "expecting an absent node fails the run");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual("check.play:2: no visible, touchable node tagged \"absent\" is on the screen", e.getMessage(),
+                    "the failure names the line and the tag");
+        }
+        host.close();
+
+        Path file = scratch.resolve("absent.play");
+        Files.writeString(file, "wait 1f\ntap tag:absent\n");
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", file.toString(), "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_EXPECTATION_FAILED, exit, "the exit code of a run that taps an absent node");
     }
 
     private void startScene() throws Exception {
@@ -182,6 +233,10 @@ public final class HostChecks {
                 new BadScript("wait 2f\ntap 384pt 2000pt\n", 2, "y 2000pt is off the screen"),
                 new BadScript("wait 2f\ntap 0.5\n", 2, "tap takes a position"),
                 new BadScript("wait 2f\ndrag 0.1 0.1 0.9\n", 2, "drag needs two positions or more"),
+                new BadScript("wait 2f\ntap tag:\n", 2, "\"tag:\" is not a node"),
+                new BadScript("wait 2f\ndrag tag:a\n", 2, "drag needs two positions or more"),
+                new BadScript("wait 2f\nexpect tag:a+1,2\n", 2, "expect takes a node without an offset"),
+                new BadScript("wait 2f\nexpect 0.5 0.5\n", 2, "expect takes a node"),
                 new BadScript("background\ntap 0.5 0.5\n", 2, "tap in the background"),
                 new BadScript("screenshot start\n", 1, "screenshot before a frame was drawn"),
                 new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"),
@@ -285,8 +340,8 @@ public final class HostChecks {
         try {
             host.play(script(text));
             failures.add("the play of \"" + text.strip() + "\" did not fail");
-        } catch (PlayScript.ScriptError e) {
-            expectEqual(wanted, e.getMessage(), "the play's mistake");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual(wanted, e.getMessage(), "the play's failed expectation");
         }
     }
 

@@ -36,7 +36,8 @@ import kr.co.nuvolk.host.Toasts;
  * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
  *
  * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
- * be opened (no display, no GL).
+ * be opened (no display, no GL), 4 a script's expectation failed (a node it names is not on
+ * the screen).
  *
  * <pre>
  *   java -jar build/host/colouring_host.jar                        (a window)
@@ -48,6 +49,7 @@ public final class DesktopHost {
     public static final int EXIT_FAILED = 1;
     public static final int EXIT_USAGE = 2;
     public static final int EXIT_NO_SURFACE = 3;
+    public static final int EXIT_EXPECTATION_FAILED = 4;
 
     private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
     private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
@@ -74,6 +76,7 @@ public final class DesktopHost {
     private final HostOptions options;
     private final StatsRecorder stats;   // owned; null without --stats
     private final List<Path> screenshots = new ArrayList<>();
+    private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
     private boolean inBackground;
     private boolean windowClosed;
     private long nextFrameNanos;   // when a paced frame may start
@@ -131,9 +134,9 @@ public final class DesktopHost {
         } catch (DesktopSurface.Failure | HostFailure e) {
             System.err.println("host: " + e.getMessage());
             return EXIT_FAILED;
-        } catch (PlayScript.ScriptError e) {
+        } catch (PlayScript.ExpectationFailed e) {
             System.err.println(e.getMessage());
-            return EXIT_USAGE;
+            return EXIT_EXPECTATION_FAILED;
         } finally {
             host.close();
         }
@@ -175,11 +178,11 @@ public final class DesktopHost {
     }
 
     /**
-     * Plays the script's steps in order; stops early when the app ends or the window closes.
-     * A step the app's state makes impossible ({@code answer} with no box showing) or an
-     * expectation that fails is a ScriptError naming the script's line.
+     * Plays the script's steps in order; stops early when the app ends or the window closes,
+     * at a node the script names that is not on the screen, at an {@code answer} with no
+     * message box showing and at an {@code expect-toast} whose toast was not shown.
      */
-    public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ScriptError {
+    public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
@@ -196,10 +199,19 @@ public final class DesktopHost {
             }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
-                case TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, step.x(), step.y());
-                case TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(
-                        new int[] {SCRIPT_FINGER}, new float[] {step.x()}, new float[] {step.y()});
-                case TOUCH_END -> EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, step.x(), step.y());
+                case TOUCH_BEGIN -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case TOUCH_MOVE -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesMove(new int[] {SCRIPT_FINGER}, new float[] {at[0]}, new float[] {at[1]});
+                }
+                case TOUCH_END -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case EXPECT -> nodeCentre(script, step, step.name());
                 case KEY -> {
                     if (!EngineRenderer.nativeKeyDown(step.keyCode()))
                         System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
@@ -214,11 +226,37 @@ public final class DesktopHost {
                 case ANSWER -> {
                     String problem = boxes.answerShowing(step.button());
                     if (problem != null)
-                        throw new PlayScript.ScriptError(script.where(step) + ": answer " + step.button() + ": " + problem);
+                        throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
                 }
                 case EXPECT_TOAST -> expectToast(script, step);
             }
         }
+    }
+
+    // A touch's surface pixels. A line that names nodes finds them as its first touch plays
+    // and keeps that path to its end, so a node that moves under the finger is not chased.
+    private float[] touchPoint(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (step.path() == null) return new float[] {step.x(), step.y()};
+        if (step.action() == PlayScript.Action.TOUCH_BEGIN || touchPath == null) {
+            List<float[]> path = new ArrayList<>();
+            for (PlayScript.Target target : step.path()) {
+                float[] centre = target.tag() == null ? null : nodeCentre(script, step, target.tag());
+                path.add(PlayScript.placeOnSurface(target, centre, options.width()));
+            }
+            touchPath = path;
+        }
+        float[] at = PlayScript.pointAlong(touchPath, step.along());
+        if (step.action() == PlayScript.Action.TOUCH_END) touchPath = null;
+        return at;
+    }
+
+    // The centre of the running scene's touchable node of that tag, in surface pixels.
+    private static float[] nodeCentre(PlayScript script, PlayScript.Step step, String tag) throws PlayScript.ExpectationFailed {
+        float[] centre = SceneNodes.findTouchable(tag);
+        if (centre == null)
+            throw new PlayScript.ExpectationFailed(
+                    script.where(step) + ": no visible, touchable node tagged \"" + tag + "\" is on the screen");
+        return centre;
     }
 
     /** Runs frames in real time until the window closes or the app ends. */
@@ -390,12 +428,12 @@ public final class DesktopHost {
     }
 
     // Toast texts compare with runs of white space read as one space, as the script's words are.
-    private static void expectToast(PlayScript script, PlayScript.Step step) throws PlayScript.ScriptError {
+    private static void expectToast(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
         List<String> shown = Toasts.recent();
         for (String text : shown)
             if (String.join(" ", text.strip().split("\\s+")).equals(step.name())) return;
         List<String> quoted = shown.stream().map(text -> "\"" + text + "\"").toList();
-        throw new PlayScript.ScriptError(script.where(step) + ": expect-toast \"" + step.name()
+        throw new PlayScript.ExpectationFailed(script.where(step) + ": expect-toast \"" + step.name()
                 + "\": no toast with that text was shown during the command before it ("
                 + (shown.isEmpty() ? "none was shown" : "shown: " + String.join(", ", quoted)) + ")");
     }
