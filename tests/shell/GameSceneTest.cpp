@@ -95,7 +95,7 @@ TEST_F(GameSceneTest, CreateGameMakesOnlyRegisteredKinds) {
     EXPECT_EQ(GameBase::createGame(0), nullptr);
 }
 
-TEST_F(GameSceneTest, TheLoadingPopupCoversAScenAtMostOnceAndGoesOnlyFromThatScene) {
+TEST_F(GameSceneTest, TheLoadingPopupCoversASceneAtMostOnceAndGoesOnlyFromThatScene) {
     VelaScene* first = createInitialised<VelaScene>();
     Layer* button = Layer::create();
     button->setTouchEnabled(true);
