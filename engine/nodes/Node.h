@@ -7,10 +7,15 @@
 // the anchor for their position (layers, scenes) place their bottom-left
 // corner at the position instead.
 //
-// Drawing is immediate: `visit` pushes the model-view matrix, applies the
-// transform, visits children of negative z, calls `draw`, visits the rest
-// and pops. Subclasses override `draw` to issue GL calls, or `visit` to wrap
-// their subtree (stencil masks, render-texture passes).
+// Drawing: `visit` pushes the model-view matrix, applies the transform,
+// visits children of negative z, calls `draw`, visits the rest and pops.
+// Subclasses override `draw` to submit quads and triangles through
+// DrawPrimitives.h, or `visit` to wrap their subtree (stencil masks,
+// render-texture passes). Submissions are batched: they reach GL in tree
+// order, consecutive ones of one texture, program and blend in one draw call,
+// when the state changes, a render texture begins or ends, pixels are read or
+// the frame ends. A `draw` that calls GL itself calls `flushDraws()` first and
+// `glstate::invalidate()` after changing state the cache knows.
 //
 // Colour and opacity: every node has its own ("real") colour and opacity;
 // what it shows ("displayed") is multiplied by the parent's displayed values

@@ -341,7 +341,7 @@ public final class HostChecks {
             host.play(script(text));
             failures.add("the play of \"" + text.strip() + "\" did not fail");
         } catch (PlayScript.ExpectationFailed e) {
-            expectEqual(wanted, e.getMessage(), "the play's failed expectation");
+            expectEqual(wanted, e.getMessage(), "the play's mistake");
         }
     }
 

@@ -178,9 +178,10 @@ public final class DesktopHost {
     }
 
     /**
-     * Plays the script's steps in order; stops early when the app ends or the window closes,
-     * at a node the script names that is not on the screen, at an {@code answer} with no
-     * message box showing and at an {@code expect-toast} whose toast was not shown.
+     * Plays the script's steps in order; stops early when the app ends or the window closes.
+     * A check of the app that fails as the step plays (a node the script names that is not on
+     * the screen, {@code answer} with no box showing, a toast that was not shown) is an
+     * ExpectationFailed naming the script's line.
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();

@@ -62,9 +62,8 @@ public final class PlayScript {
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks
-     * for, or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is
-     * {@link #button}.
+     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
+     * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
      * A touch of a line that names a node has no pixels yet: {@code path} holds the line's
      * targets and {@code along} how far along them (0 to 1) the touch is.
      */
@@ -118,16 +117,16 @@ public final class PlayScript {
         }
     }
 
-    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot,"
-            + " surface-lost, mark, answer, expect-toast";
+    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
+            + "surface-lost, mark, answer, expect-toast";
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
     private static final Pattern FRAMES = Pattern.compile("(\\d+)f");
-    private static final Pattern BUTTON = Pattern.compile("\\d{1,4}");
     // tag:NAME, optionally followed by an offset in design points such as +10,-5 or -3.5,2.
     private static final Pattern TAG_POSITION = Pattern.compile(
             "tag:(.+?)(?:([+-]" + NUMBER.pattern() + "),([+-]?" + NUMBER.pattern() + "))?");
+    private static final Pattern BUTTON = Pattern.compile("\\d{1,4}");
     private static final Pattern SHOT_NAME = Pattern.compile("[A-Za-z0-9_][A-Za-z0-9_.-]*");
 
     private final String name;
