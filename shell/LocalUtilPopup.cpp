@@ -1,7 +1,6 @@
 // LocalUtil's popup stack and loading popup.
 #include <vector>
 
-#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
