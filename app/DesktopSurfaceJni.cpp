@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/JniText.h"
+#include "engine/platform/JniText.h"
 #include "app/WindowGLContext.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
@@ -31,10 +31,10 @@ extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWindow(JNIEnv* env, jclass, jint width,
                                                                                     jint height, jfloat scale) {
-    if (g_pSurface) return toJava(env, kAlreadyOpen);
+    if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
     std::string error;
     std::unique_ptr<WindowGLContext> window = WindowGLContext::create(width, height, scale, &error);
-    if (!window) return toJava(env, error.c_str());
+    if (!window) return engine::jni::toJavaString(env, error.c_str());
     g_pWindow = window.get();
     g_pSurface = std::move(window);
     return nullptr;
@@ -42,10 +42,10 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWin
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenHeadless(JNIEnv* env, jclass, jint width,
                                                                                       jint height) {
-    if (g_pSurface) return toJava(env, kAlreadyOpen);
+    if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
     std::string error;
     g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
-    return g_pSurface ? nullptr : toJava(env, error.c_str());
+    return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeMakeCurrent(JNIEnv*, jclass) {
@@ -72,23 +72,23 @@ JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreate(JNIEnv* env, jclass) {
-    if (!g_pSurface) return toJava(env, kNoneOpen);
+    if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
     std::string error;
-    if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : toJava(env, error.c_str());
+    if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : engine::jni::toJavaString(env, error.c_str());
     int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
     g_pSurface.reset();
     g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
-    return g_pSurface ? nullptr : toJava(env, error.c_str());
+    return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSaveScreenshot(JNIEnv* env, jclass,
                                                                                         jstring path) {
-    if (!g_pSurface) return toJava(env, kNoneOpen);
-    std::string file = toUtf8(env, path);
+    if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
+    std::string file = engine::jni::toUtf8(env, path);
     // Between frames the surface's own framebuffer is bound (the window's frame, or the pbuffer).
     engine::Image* pixels = engine::readFramebufferPixels(g_pSurface->getPixelWidth(), g_pSurface->getPixelHeight());
     if (pixels && pixels->saveToFile(file, false)) return nullptr;
-    return toJava(env, ("could not write the screenshot " + file).c_str());
+    return engine::jni::toJavaString(env, ("could not write the screenshot " + file).c_str());
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIEnv*, jclass) {
@@ -99,7 +99,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIE
 // The desktop's preferred locales: LANGUAGE or else LANG, read the engine's way.
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeEnvironmentLocales(JNIEnv* env,
                                                                                                 jclass) {
-    return toJava(env, engine::Application::localesFromEnvironment());
+    return engine::jni::toJavaStringArray(env, engine::Application::localesFromEnvironment());
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniText.h"
 
 namespace {
 constexpr const char* kTag = "ZoGamePatcher";
@@ -72,10 +73,10 @@ extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv* env, jclass, jstring list) {
     ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
-    if (!handler) return env->NewStringUTF("");
+    if (!handler) return engine::jni::toJavaString(env, "");
     HostChars chars(env, list);
     const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
-    return env->NewStringUTF(answer ? answer : "");
+    return engine::jni::toJavaString(env, answer ? answer : "");
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onEventPopupClosed(JNIEnv*, jclass, jboolean flag) {
