@@ -160,7 +160,13 @@ bool GameDrawSettingManager::loadFromText(const std::string& text, unsigned part
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const Json::Exception& e) {
+        errors = e.what();   // nesting deeper than the reader's stack limit
+    }
+    if (!parsed) {
         ENGINE_LOGW(kTag, "%s: not valid JSON (%s); the lists stay as they were", fileName.c_str(),
                     strutil::trim(errors).c_str());
         return false;

@@ -4,16 +4,14 @@
 #include <cstdlib>
 
 #include "bridge/ZoGameProperty.h"
+#include "content/DataManager.h"
 #include "framework/strutil.h"
 
 namespace {
 
 // A remote configuration value, or the default when it is not configured.
-// The configuration store is not part of this build yet: until it is, every
-// value is its default, which shows both banners from the first visit.
 std::string configValue(const char* key, const char* defaultValue) {
-    (void)key;
-    return defaultValue;
+    return DataManager::shareInstance()->getConfigDataAsString(key, defaultValue);
 }
 
 // The decimal number at the start of the text, as C atoi reads it, held to

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "colouring/GameDrawSettingManager.h"
+#include "content/DataManager.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GLTestEnvironment.h"
 
@@ -152,6 +153,17 @@ TEST(MenuConditionsTest, BannersFollowTheirSwitchAndThePlayCount) {
     }
 }
 
+TEST(MenuConditionsTest, RemoteValuesComeFromTheConfigurationStore) {
+    DataManager::shareInstance()->parseData(R"({"config": [{"k": "banner_item_1_visible", "v": "False"},
+        {"k": "banner_item_2_visible_condition", "v": "3 visits"}]})");
+    MenuConditions now = readMenuConditions();
+    DataManager::shareInstance()->clearDatas();
+    EXPECT_EQ(now.banner1Visible, "False");
+    EXPECT_EQ(now.banner2Visible, "true");   // not configured: the default
+    EXPECT_EQ(now.banner1Limit, 0);
+    EXPECT_EQ(now.banner2Limit, 3);
+}
+
 TEST_F(GameDrawSettingTest, BannerAppearsFromTheVisitThatReachesItsLimit) {
     for (int count = 0; count <= 3; ++count) {
         manager().setMenuConditionReader([count] {
@@ -233,10 +245,11 @@ TEST_F(GameDrawSettingTest, NoParticleColoursAnswerWhite) {
 // Files the loader refuses whole: every list stays as it was.
 TEST_F(GameDrawSettingTest, UnreadableFilesKeepEveryList) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* diagnostic;
     } cases[] = {
         {R"({"menu_list": [)", "config/menu_setting.txt: not valid JSON"},
+        {std::string(5000, '[') + std::string(5000, ']'), "config/menu_setting.txt: not valid JSON"},
         {"", "config/menu_setting.txt: not valid JSON"},
         {R"([{"menu_list": []}])", "config/menu_setting.txt: the top level is not an object"},
         {"null", "config/menu_setting.txt: the top level is not an object"},
@@ -244,7 +257,7 @@ TEST_F(GameDrawSettingTest, UnreadableFilesKeepEveryList) {
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         EXPECT_FALSE(load(c.text, Manager::kAllParts));
-        EXPECT_TRUE(log.contains(c.diagnostic)) << c.text << "\n" << log.text();
+        EXPECT_TRUE(log.contains(c.diagnostic)) << c.text.substr(0, 40) << "\n" << log.text();
         EXPECT_EQ(menuIds(), (std::vector<int>{1, 3, 8, 9})) << c.text;
         EXPECT_EQ(manager().getSetting(0).toolTypes.size(), 4u) << c.text;
         EXPECT_NE(manager().getParticleColorRandom(), Color3B::white()) << c.text;
