@@ -313,3 +313,33 @@ TEST_F(GameDrawSettingTest, WrongKindsAreSkippedByKeyAndTheRestLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pack's own file: it loads without a diagnostic, and in both kinds of canvas
+// visit every draw menu opens on a tool it has.
+TEST(ShippedSettingsTest, LoadCleanlyAndEveryDrawMenuOpensOnATool) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    std::vector<std::string> saved = files.getSearchPaths();
+    files.setSearchPaths({CONTENT_PACK_DIR});
+    Manager& settings = *Manager::shareInstance();
+    settings.setMenuConditionReader([] { return MenuConditions{}; });
+    testsupport::LogCapture log;
+    settings.initSettings();
+    EXPECT_GT(settings.getMainMenuTotal(), 0);
+    for (bool leaveOutMagic : {false, true}) {
+        settings.updateSetting(leaveOutMagic);
+        ASSERT_GT(settings.getSettingTotal(), 0);
+        for (int menu = 0; menu < settings.getSettingTotal(); ++menu) {
+            settings.setMenuIndex(menu);
+            EXPECT_NE(settings.getToolType(), "") << "draw menu " << menu << (leaveOutMagic ? " without magic" : "");
+            EXPECT_GT(settings.getToolSize(), 0.0f) << "draw menu " << menu;
+        }
+    }
+    EXPECT_EQ(log.text(), "");
+    settings.setMenuIndex(0);
+    settings.setMenuConditionReader(nullptr);
+    files.setSearchPaths(saved);
+}
+
+}  // namespace
