@@ -28,7 +28,7 @@ inline int nextMark(const uint8_t* row, int x, int end, bool wanted) {
     return x;
 }
 
-// The smallest index in [begin, x] such that every mark from it to x is open (row[x] is).
+// The smallest index in [begin, x] from which every mark up to x - 1 is open.
 inline int runStart(const uint8_t* row, int x, int begin) {
     while (x - 8 >= begin && eightMarks(row + x - 8) == kAllOpen) x -= 8;
     while (x > begin && row[x - 1]) --x;
@@ -147,22 +147,20 @@ void RegionFill::floodFillNonRecursive(int x, int y) {
     openFillablePixels();
     // Locals, so the loops keep them in registers across their byte stores.
     uint8_t* const open = m_vecOpen.data();
-    uint8_t* const fill = m_pFillImage->getData();
     const int width = m_iWidth, height = m_iHeight;
-    const uint32_t colour = fillColorWord();
     int left = width, top = height, right = -1, bottom = -1;
     std::vector<FillSeed>& seeds = m_vecFillSeeds;
     seeds.push_back({x, y});
     while (!seeds.empty()) {
         const FillSeed seed = seeds.back();
         seeds.pop_back();
+        if (!checkPixel(seed.x, seed.y)) continue;   // filled since it was seeded
         const size_t rowStart = static_cast<size_t>(seed.y) * width;
         uint8_t* row = open + rowStart;
-        if (!row[seed.x]) continue;   // filled since it was seeded
         const int from = runStart(row, seed.x, 0);
-        const int to = nextMark(row, seed.x, width, false) - 1;
+        const int to = nextMark(row, seed.x + 1, width, false) - 1;
         std::memset(row + from, 0, static_cast<size_t>(to - from + 1));   // visited
-        writeRun(fill, colour, rowStart + from, rowStart + to);
+        fillColor(from, to, seed.y);
         left = std::min(left, from);
         right = std::max(right, to);
         top = std::min(top, seed.y);
