@@ -1,0 +1,181 @@
+// GameDrawScene: the undo history and saving the picture to the photo album.
+//
+// Saving asks for the storage permission twice: before the file is written
+// and before it is registered in the album. The file is the picture in its
+// frame, named by the local time, in a folder named by the app's title under
+// the writable path. The folder is made with the usual mode (0755: no one
+// else may write into it) and the process's file-creation mask is left as it
+// is; the PNG is written beside its name and renamed into place
+// (Image::saveToFile), so an interrupted save leaves no broken picture.
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "bridge/ZoGameMsgBox.h"
+#include "bridge/ZoGameUtils.h"
+#include "bridge/ZoGameWebLog.h"
+#include "colouring/GameDrawScene.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "framework/VelaLocalizedString.h"
+#include "framework/VelaSoundManager.h"
+#include "shell/LocalUtil.h"
+
+using namespace engine;
+
+int GameDrawScene::g_iAccessDeniedMessageCount = 0;
+
+namespace {
+constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
+constexpr float kToastSeconds = 2.0f;
+constexpr float kEndingDelay = 1.0f;
+constexpr int kAccessDeniedMessageLimit = 2;
+const Point kPictureOffsetInFrame(-6, 4);   // the picture sits 6 points left and 4 up in the frame
+
+std::string localized(const char* key) {
+    const char* text = VelaLocalizedString::sharedInstance()->getString(key);
+    return text ? text : key;
+}
+}  // namespace
+
+// ---- history ----------------------------------------------------------------------------------
+
+void GameDrawScene::saveDrawHistory() {
+    if (!m_pCanvas) return;
+    Image* snapshot = m_pCanvas->createImage();
+    if (!snapshot) return;   // the render texture said why
+    while (m_dequeHistory.size() >= static_cast<size_t>(kHistoryLimit)) {
+        m_dequeHistory.front()->release();
+        m_dequeHistory.pop_front();
+    }
+    snapshot->retain();
+    m_dequeHistory.push_back(snapshot);
+}
+
+void GameDrawScene::drawSnapshot(Image* snapshot) {
+    Texture2D* texture = Texture2D::createWithImage(snapshot, m_pCanvas->getPixelsPerPoint());
+    if (!texture) return;
+    texture->setAntiAliasTexParameters();
+    Sprite* picture = Sprite::createWithTexture(texture);
+    picture->setPosition(canvasCentre());
+    m_pCanvas->begin();
+    picture->visit();   // opaque: it replaces the picture
+    m_pCanvas->end();
+}
+
+void GameDrawScene::onClickUndoBtn(Ref*) {
+    sendLog("btnundo");
+    VelaSoundManager::playEffect(kButtonSound);
+    const size_t count = m_dequeHistory.size();
+    if (count == 0 || !m_pCanvas) return;
+    if (count == 1) {
+        drawSnapshot(m_dequeHistory.front());
+        return;
+    }
+    drawSnapshot(m_dequeHistory[count - 2]);
+    m_dequeHistory.back()->release();
+    m_dequeHistory.pop_back();
+}
+
+// ---- saving ---------------------------------------------------------------------------------------
+
+void GameDrawScene::onClickSaveBtn(Ref*) {
+    sendLog("btnsave");
+    VelaSoundManager::playEffect(kButtonSound);
+    requestStorage(kSaveRequestCode, false);
+}
+
+void GameDrawScene::requestStorage(int requestCode, bool flag) {
+    PermissionRequest request;
+    request.requestCode = requestCode;
+    request.permission = kPermissionWriteExternalStorage;
+    request.flag = flag;
+    request.handler = this;
+    PermissionService::shared().requestPermission(request);
+}
+
+std::string GameDrawScene::pictureFolder() {
+    std::string folder = FileUtils::shared().getWritablePath();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder + "/" + localized("app_title");
+}
+
+void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, bool granted, bool) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    if (request.requestCode == kSaveRequestCode && granted) {
+        if (m_bSaveStarted) return;
+        m_bSaveStarted = true;
+        const std::string folder = pictureFolder();
+        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+            ENGINE_LOGW("GameDrawScene", "%s: cannot make the pictures folder (%s)", folder.c_str(), strerror(errno));
+        const std::string path = folder + "/" + ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0) + ".png";
+        writeFramedPicture(path);
+        settings->setSavePath(path);
+        requestStorage(kRegisterRequestCode, true);
+    } else if (request.requestCode == kRegisterRequestCode) {
+        if (granted)
+            CameraProxy::sharedInstance()->registerToPhotoAlbum(settings->getSavePath().c_str(),
+                                                                localized("app_title").c_str());
+        else
+            onCameraProxyRegisterPhotoAlbumComplete(nullptr, kAlbumAccessDenied);
+    }
+}
+
+bool GameDrawScene::writeFramedPicture(const std::string& path) {
+    Sprite* frame = Sprite::create(kFrameFile);
+    if (!frame || !m_pCanvas) return false;   // the image loader named the file
+    const Size size = frame->getContentSize();
+    frame->setPosition(Point(size.width / 2, size.height / 2));
+    frame->setBlendFunc(BlendFunc::premultiplied());
+    RenderTexture* framed = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!framed) return false;
+    framed->getSprite()->setOpacityModifyRGB(true);
+
+    Sprite* picture = Sprite::createWithTexture(m_pCanvas->getTexture());
+    picture->setPosition(frame->getPosition() + kPictureOffsetInFrame);
+    picture->setFlipY(true);   // a render texture's rows are bottom-up
+    picture->setBlendFunc(BlendFunc::premultiplied());
+
+    framed->beginWithClear(0, 0, 0, 0);
+    picture->visit();
+    frame->visit();
+    framed->end();
+    Image* image = framed->createImage();
+    return image && image->saveToFile(path, true);   // saveToFile names the path when it fails
+}
+
+void GameDrawScene::showSaveFailedMessage() {
+    ZoGameMsgBox::sharedInstance()->show(nullptr, 0, localized("title_confirm").c_str(),
+                                         localized("photo_saved_failed_msg").c_str(), localized("btn_ok").c_str(),
+                                         nullptr);
+}
+
+void GameDrawScene::onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) {
+    switch (result) {
+    case kAlbumSuccess:
+        ZoGameWebLog::sharedInstance()->log("game_draw_register_succ", nullptr);
+        GameDrawSettingManager::shareInstance()->setSavePath(path ? path : "");
+        LocalUtil::showToast(localized("photo_saved_success_msg"), kToastSeconds);
+        runAction(Sequence::create({DelayTime::create(kEndingDelay), CallFunc::create([this] { showEnding(); })}));
+        return;
+    case kAlbumAccessDenied:
+        ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_access_denied", nullptr);
+        if (g_iAccessDeniedMessageCount >= kAccessDeniedMessageLimit) return;
+        ++g_iAccessDeniedMessageCount;
+        showSaveFailedMessage();
+        return;
+    case kAlbumUnknownFailure:
+        ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_unknown", nullptr);
+        showSaveFailedMessage();
+        return;
+    default:
+        return;
+    }
+}

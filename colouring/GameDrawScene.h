@@ -1,0 +1,194 @@
+// GameDrawScene: the colouring canvas, the screen a child colours on.
+//
+// The picture is a render texture (`m_pCanvas`) inside the canvas layout's
+// node tagged "draw", the drawing area of W x H points. Touches on the
+// drawing area only queue records (`PendingDrawInfo`: a segment and its dab
+// count); `onUpdatePendingDraws` renders them, every frame and at once when
+// an operation finishes. Each record is assembled off screen: a coverage
+// mask (brush dabs, or a filled region) goes into `m_pComposeTexture`, the
+// source image (tool colour, the picture's colour image or a glitter
+// pattern, always with the lines on top, in `m_pSourceTexture`) is laid over
+// it with (destination alpha, zero) so it shows only where the mask covers,
+// and the result is drawn onto the picture. Stickers are stamped directly.
+// Every finished operation (a stroke, a fill tap, a sticker) is one history
+// snapshot; undo steps back through at most six of them. The save button
+// writes the framed picture as a PNG and asks the host to put it in the
+// photo album.
+//
+// Speed: the source image depends only on the tool, so it is rendered again
+// only when the tool changes; the compose and canvas passes of a stroke are
+// limited by the scissor to the pixels its dabs can reach. Outside that box
+// the literal full-canvas passes change nothing (the mask is transparent
+// there), so the pixels are the same; `setFastStrokesEnabled(false)` draws
+// every record the literal way, to measure the difference.
+//
+// The three render textures are made at the screen's pixel density and,
+// being render textures, come back with their pixels after a lost GL
+// context (the engine's object registry).
+//
+// Files: GameDrawScene.cpp (the scene), GameDrawCanvas.cpp (canvas, touches,
+// strokes, sounds), GameDrawSceneFill.cpp (fill taps), GameDrawHistory.cpp
+// (history and saving).
+//
+// Threading: engine thread only; permission answers and host call-backs
+// arrive on it.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "bridge/CameraProxy.h"
+#include "bridge/ZoGameMsgBox.h"
+#include "colouring/GameDrawFill.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/platform/PermissionService.h"
+#include "engine/render/GLState.h"
+#include "shell/GameBase.h"
+
+namespace engine {
+class Image;
+class Layer;
+class LayerColor;
+class Node;
+class ParticleSystem;
+class RenderTexture;
+class Sprite;
+class SpriteBatchNode;
+class Texture2D;
+}  // namespace engine
+
+class GameDrawScene : public GameBase,
+                      public CameraProxyHandler,
+                      public engine::PermissionRequestHandler,
+                      public ZoGameMsgBoxHandler {
+public:
+    // One queued drawing record.
+    struct PendingDrawInfo {
+        PendingDrawInfo(std::string kind, engine::Color3B colour, float size, engine::Point from, engine::Point to,
+                        int count)
+            : toolType(std::move(kind)), toolColor(colour), toolSize(size), from(from), to(to), count(count) {}
+        std::string toolType;        // getToolType() when made
+        engine::Color3B toolColor;   // getToolColor() when made
+        float toolSize;              // getToolSize() when made, points
+        engine::Point from;          // segment start, drawing-area points
+        engine::Point to;            // segment end, drawing-area points
+        int count;                   // brush dabs of the segment; 1 for taps
+    };
+
+    static constexpr int kHistoryLimit = 6;
+    static constexpr int kSaveRequestCode = 36882;       // before writing the file
+    static constexpr int kRegisterRequestCode = 22136;   // before registering it in the album
+    static constexpr int kAlbumSuccess = 0;
+    static constexpr int kAlbumAccessDenied = 1;
+    static constexpr int kAlbumUnknownFailure = 2;
+
+    static GameDrawScene* create();
+    GameDrawScene();
+    ~GameDrawScene() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void sendLog(std::string lastAction) override;
+
+    // ---- canvas and strokes ------------------------------------------------------------------
+    void initCanvas();
+    void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) override;
+    void onUpdatePendingDraws(float elapsed);
+    void showDrawEffect(const engine::Point& point);
+    void drawEffectSound();
+
+    // ---- history and saving --------------------------------------------------------------------
+    void saveDrawHistory();
+    virtual void onClickUndoBtn(engine::Ref* sender);
+    virtual void onClickSaveBtn(engine::Ref* sender);
+    void onRequestPermissionResult(const engine::PermissionRequest& request, bool granted,
+                                   bool permanentlyDenied) override;
+    void onCameraProxyState(int state) override {}
+    void onCameraProxyCaptureComplete(const char* first, bool flag, const char* second) override {}
+    void onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) override;
+    void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override {}
+    // Replaces the scene with the ending scene.
+    void showEnding();
+
+    // The folder pictures are saved in: the writable path and the localized "app_title".
+    static std::string pictureFolder();
+    // How often the access-denied message was shown in this run.
+    static int getAccessDeniedMessageCount() { return g_iAccessDeniedMessageCount; }
+
+    // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
+    engine::RenderTexture* getCanvas() const { return m_pCanvas; }
+    engine::Node* getDrawNode() const { return m_pDrawNode; }
+    const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
+    const std::deque<engine::Image*>& getDrawHistory() const { return m_dequeHistory; }
+    bool isStrokeActive() const { return m_bStrokeActive; }
+    // Off: every record re-renders the source and composes the whole canvas.
+    void setFastStrokesEnabled(bool enabled) { m_bFastStrokes = enabled; }
+
+    static constexpr const char* kSketchFileFormat = "game/img/sketch/%d.png";
+    static constexpr const char* kColorFileFormat = "game/img/color/%d.png";
+    static constexpr const char* kGlitterFileFormat = "game/img/glitter/%d.png";
+    static constexpr const char* kPaperFile = "game/img/canvas_draw.png";
+    static constexpr const char* kFrameFile = "game/img/frame.png";
+
+private:
+    // A draw record's segment as the centre points of its dabs' batch.
+    engine::SpriteBatchNode* makeDabs(engine::Texture2D* brush, const PendingDrawInfo& info, float toolSize) const;
+    void renderRecord(const PendingDrawInfo& info);
+    void renderSticker(const PendingDrawInfo& info);
+    void playStickerBurst(const engine::Point& point);
+    void renderStroke(const PendingDrawInfo& info, engine::Texture2D* brush, const std::string& kind);
+    // Draws the tool's source image into m_pSourceTexture, unless it already holds it.
+    void prepareSource(const std::string& kind);
+    // The sprite of the source image of a tool kind; a new autoreleased sprite, placed over the drawing area.
+    engine::Sprite* makeSourceSprite(const std::string& kind) const;
+    // The mask into the compose texture, revealed through, drawn onto the canvas; limited to `area` when given.
+    void composeStroke(engine::SpriteBatchNode* mask, const engine::PixelRect* area);
+    // The pixels of the render textures that the dabs of `mask` can reach.
+    engine::PixelRect dabPixels(engine::SpriteBatchNode* mask) const;
+    void finishOperation();
+    engine::Point canvasCentre() const;
+
+    void renderFill(const PendingDrawInfo& info);
+    std::string currentMenuType() const;
+
+    void drawSnapshot(engine::Image* snapshot);
+    void requestStorage(int requestCode, bool flag);
+    // Writes the framed picture; false (with a diagnostic) when it could not be written.
+    bool writeFramedPicture(const std::string& path);
+    void showSaveFailedMessage();
+
+    int m_iPictureId = 1;                              // "game_menu_selected_id"; 1 until the canvas is built
+    engine::Layer* m_pContainer = nullptr;             // not retained (a child); holds the canvas layout
+    engine::Node* m_pCanvasNode = nullptr;             // not retained (a child of the container); the canvas layout
+    engine::Sprite* m_pSketch = nullptr;               // not retained; the layout's "sketch" sprite, may be null
+    engine::Node* m_pDrawNode = nullptr;               // not retained; the layout's "draw" node; null when missing
+    engine::RenderTexture* m_pCanvas = nullptr;        // retained (and a child of m_pDrawNode); the picture
+    engine::RenderTexture* m_pComposeTexture = nullptr;   // retained; one operation is assembled here
+    engine::RenderTexture* m_pSourceTexture = nullptr;    // retained; the source image of the tool
+    engine::Sprite* m_pSketchSprite = nullptr;         // retained; the line drawing, flipped once drawn into the canvas
+    engine::Sprite* m_pRevealSprite = nullptr;         // retained; shows m_pSourceTexture with (dst alpha, zero)
+    engine::LayerColor* m_pClearLayer = nullptr;       // retained; transparent, blend (one, zero), W x H
+    engine::Sprite* m_pCrayonBrush = nullptr;          // retained; only its texture is used
+    engine::Sprite* m_pSprayBrush = nullptr;           // retained; only its texture is used
+    engine::Node* m_pEffectNode = nullptr;             // not retained (a child of m_pDrawNode); the sparkles; may be null
+    engine::ParticleSystem* m_pEffectParticle = nullptr;   // not retained; the sparkles' child tagged 1; may be null
+    std::string m_strSourceKey;                        // what m_pSourceTexture holds; "" when nothing
+    bool m_bFastStrokes = true;                        // source kept, passes scissored to the dabs
+
+    std::deque<PendingDrawInfo> m_dequePendingDraws;   // queued records, oldest first
+    engine::Point m_ptLastTouch;                       // last accepted point of the stroke, drawing-area points
+    bool m_bStrokeActive = false;                      // a stroke is running
+    bool m_bSoundPlaying = false;                      // a drawing sound's window is open
+    double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
+    float m_fSoundDuration = 0;                        // the window, seconds
+
+    GameDrawFill m_fill;                               // the fill mask and the region fill
+
+    std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6
+    bool m_bSaveStarted = false;                       // the picture was written in this visit
+
+    static int g_iAccessDeniedMessageCount;            // access-denied messages shown in this run; 0 at start
+};
