@@ -76,10 +76,13 @@ RenderTexture* makeCanvasTexture(const Size& size, const Point& centre) {
 }
 }  // namespace
 
+GameDrawScene::PictureIdReader GameDrawScene::g_fnPictureIdReader = nullptr;
+
 Point GameDrawScene::canvasCentre() const { return VelaUtil::getCenterOfContentSize(m_pDrawNode); }
 
 void GameDrawScene::initCanvas() {
-    m_iPictureId = ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1);
+    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
+                                       : ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1);
 
     const Size& container = m_pContainer->getContentSize();
     Point place = container.height - 134 < 820 ? Point(container.width / 2, container.height - 410)

@@ -113,6 +113,11 @@ public:
     // Replaces the scene with the ending scene.
     void showEnding();
 
+    // Where the canvas reads its picture number: the host's "game_menu_selected_id"
+    // (default 1) unless a test gives its own; null puts the host's back.
+    using PictureIdReader = int (*)();
+    static void setPictureIdReader(PictureIdReader reader) { g_fnPictureIdReader = reader; }
+
     // The folder pictures are saved in: the writable path and the localized "app_title".
     static std::string pictureFolder();
     // How often the access-denied message was shown in this run.
@@ -190,5 +195,6 @@ private:
     std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6
     bool m_bSaveStarted = false;                       // the picture was written in this visit
 
+    static PictureIdReader g_fnPictureIdReader;        // null: the host's property store
     static int g_iAccessDeniedMessageCount;            // access-denied messages shown in this run; 0 at start
 };

@@ -1,0 +1,408 @@
+// The draw scene on real pixels: strokes, fills, stickers through the
+// composition, the dab counts, history and undo, saving the framed picture,
+// the album's answers, the canvas at screen density across a lost context.
+//
+// The fixture's picture is 32 x 32 points: a black wall down the middle
+// (x 15-16), a colour image red above y 16 and yellow below, white paper.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colouring/GameDrawScene.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PermissionService.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaSoundManager.h"
+#include "support/GLTestEnvironment.h"
+#include "support/Pixels.h"
+
+using namespace engine;
+using testsupport::pixelAt;
+
+namespace {
+constexpr int kSide = 32;
+constexpr Color4B kClear{0, 0, 0, 0};
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kWhite{255, 255, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kYellow{255, 255, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+
+// Tools of draw menu 0 (brush 8); draw menu 1 has one crayon with brush 40.
+enum Tool { kCrayon, kMagicCrayon, kPaint, kMagicPaint, kGlitter, kSticker };
+
+const char* kSettings = R"json({
+  "menu_list": [{"visible": true, "menu_id": 1, "menu_type": "%s"}],
+  "settings": [
+    {"default_tool_id": 0, "brush_size": 8,
+     "color_list": [{"type": "crayon", "color": "#ff0000"}, {"type": "magic_crayon", "color": "#000000"},
+                    {"type": "paint", "color": "#00ff00"}, {"type": "magic_paint", "color": "#000000"},
+                    {"type": "glitter", "color": "#000000"}],
+     "file_list": [{"type": "sticker", "file": "game/img/sticker.png", "color": "#000000"}]},
+    {"default_tool_id": 0, "brush_size": 40, "color_list": [{"type": "crayon", "color": "#ff0000"}]}]})json";
+
+Image* solid(int width, int height, Color4B colour) {
+    return testsupport::makeImage(width, height, std::vector<Color4B>(static_cast<size_t>(width) * height, colour));
+}
+
+// An image whose pixel (x, y) is `paint(x, y)`.
+template <typename Paint>
+Image* painted(int width, int height, Paint paint) {
+    std::vector<Color4B> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(paint(x, y));
+    return testsupport::makeImage(width, height, pixels);
+}
+
+bool sameImage(Image* a, Image* b) {
+    return a && b && a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight() &&
+           std::memcmp(a->getData(), b->getData(), a->getDataLen()) == 0;
+}
+
+bool soundWasPlayed(const char* name) {
+    return VelaSoundManager::g_SoundManagerLoadedEffectPaths.count(VelaSoundManager::convFilePath(name)) > 0;
+}
+
+class GameDrawSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_GL();
+        Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        Director::shared().setProjection2D();
+        writeAssets();
+        m_savedPaths = FileUtils::shared().getSearchPaths();
+        m_savedWritable = FileUtils::shared().getWritablePath();
+        FileUtils::shared().setSearchPaths({m_assets.path()});
+        FileUtils::shared().setWritablePath(m_files.path() + "/");
+        useMenuType("game_item");
+        GameDrawScene::setPictureIdReader([] { return 1; });
+        VelaSoundManager::g_SoundManagerLoadedEffectPaths.clear();
+    }
+    void TearDown() override {
+        GameDrawScene::setPictureIdReader(nullptr);
+        PermissionService::shared().setResolver(
+            [](const PermissionRequest&, std::function<void(bool)> answer) { answer(true); });
+        Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        TextureCache::shared().removeAllTextures();
+        FileUtils::shared().setSearchPaths(m_savedPaths);
+        FileUtils::shared().setWritablePath(m_savedWritable);
+    }
+
+    void save(const std::string& name, Image* image) { ASSERT_TRUE(image->saveToFile(m_assets.write(name, ""))); }
+
+    void writeAssets() {
+        m_assets.write("game/game_main_bg.ccbi", R"json({"root": {"class": "Node"}})json");
+        m_assets.write("game/game_canvas.ccbi", R"json({"root": {"class": "Node", "properties": {"contentSize": [32, 32]},
+          "children": [
+            {"class": "Sprite", "memberVariable": "@tag(sketch);",
+             "properties": {"displayFrame": "game/img/sketch/1.png", "position": [16, 16], "visible": false}},
+            {"class": "Node", "memberVariable": "@tag(draw);",
+             "properties": {"contentSize": [32, 32], "anchorPoint": [0.5, 0.5], "position": [16, 16]}}]}})json");
+        save("game/img/sketch/1.png", painted(kSide, kSide, [](int x, int) { return x == 15 || x == 16 ? kBlack : kClear; }));
+        save("game/img/sketch/1_half.png", painted(16, 16, [](int x, int) { return x == 7 || x == 8 ? kBlack : kClear; }));
+        save("game/img/canvas_half.png", solid(16, 16, kClear));
+        save("game/img/color/1.png", painted(kSide, kSide, [](int, int y) { return y < 16 ? kRed : kYellow; }));
+        save("game/img/canvas_draw.png", solid(kSide, kSide, kWhite));
+        save("game/img/crayon.png", solid(40, 40, kWhite));
+        save("game/img/spray.png", solid(40, 40, kWhite));
+        save("game/img/glitter/4.png", solid(kSide, kSide, Color4B{0, 255, 255, 255}));
+        save("game/img/sticker.png", solid(4, 4, Color4B{255, 0, 255, 255}));
+        // The frame: 44 x 44, a green ring two pixels wide, two pixels in from the edge.
+        save("game/img/frame.png", painted(44, 44, [](int x, int y) {
+                 auto ring = [](int v) { return v == 2 || v == 3 || v == 40 || v == 41; };
+                 bool inside = x >= 2 && x <= 41 && y >= 2 && y <= 41;
+                 return inside && (ring(x) || ring(y)) ? kGreen : kClear;
+             }));
+    }
+
+    static void useMenuType(const char* menuType) {
+        char text[2048];
+        std::snprintf(text, sizeof text, kSettings, menuType);
+        ASSERT_TRUE(GameDrawSettingManager::shareInstance()->loadFromText(
+            text, GameDrawSettingManager::kAllParts, GameDrawSettingManager::ToolFileKey::File, false));
+    }
+    static void selectTool(int tool, int menu = 0) {
+        GameDrawSettingManager::shareInstance()->setMenuIndex(menu);
+        GameDrawSettingManager::shareInstance()->setToolIndex(tool);
+    }
+
+    // A touch event on the drawing area at `p` (drawing-area points).
+    static void touch(GameDrawScene* scene, int eventCode, Point p, int touchId = 0) {
+        Point world = scene->getDrawNode()->convertToWorldSpace(p);
+        Touch* finger = Touch::create(touchId, Director::shared().convertToUI(world));
+        scene->onTouchEvent(scene->getDrawNode(), finger, eventCode);
+    }
+    static void stroke(GameDrawScene* scene, const std::vector<Point>& path) {
+        touch(scene, VelaScene::kTouchBegan, path.front());
+        for (size_t i = 1; i < path.size(); ++i) {
+            touch(scene, VelaScene::kTouchMoved, path[i]);
+            scene->onUpdatePendingDraws(0);
+        }
+        touch(scene, VelaScene::kTouchEnded, path.back());
+    }
+    static void tap(GameDrawScene* scene, Point p) {
+        touch(scene, VelaScene::kTouchBegan, p);
+        touch(scene, VelaScene::kTouchEnded, p);
+    }
+    static GameDrawScene* makeScene() {
+        GameDrawScene* scene = GameDrawScene::create();
+        EXPECT_NE(scene, nullptr);
+        return scene;
+    }
+    // A picture pixel by drawing-area point, rows from the top.
+    static Color4B at(Image* picture, int x, int yFromTop) { return pixelAt(picture, x, yFromTop); }
+
+    testsupport::TempDir m_assets;
+    testsupport::TempDir m_files;
+    std::vector<std::string> m_savedPaths;
+    std::string m_savedWritable;
+};
+}  // namespace
+
+TEST_F(GameDrawSceneTest, CanvasStartsWhiteWithTheLinesAndOneSnapshot) {
+    GameDrawScene* scene = makeScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getCanvas(), nullptr);
+    Image* picture = scene->getCanvas()->createImage();
+    EXPECT_EQ(at(picture, 4, 4), kWhite);
+    EXPECT_EQ(at(picture, 15, 20), kBlack);
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
+    EXPECT_EQ(GameBase::createGame(1) != nullptr, true) << "the canvas is kind 1";
+}
+
+TEST_F(GameDrawSceneTest, StrokesRevealTheirSourceUnderTheLines) {
+    struct Case {
+        Tool tool;
+        Color4B above, below;   // expected at rows 8 and 24, left of the wall
+    } cases[] = {
+        {kCrayon, kRed, kRed},
+        {kMagicCrayon, kRed, kYellow},   // the colour image's own pixels, upright
+        {kGlitter, Color4B{0, 255, 255, 255}, Color4B{0, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        GameDrawScene* scene = makeScene();
+        selectTool(c.tool);
+        stroke(scene, {Point(12, 2), Point(12, 10), Point(12, 18), Point(12, 26), Point(12, 30)});
+        stroke(scene, {Point(16, 2), Point(16, 30)});   // along the wall: the lines stay on top
+        Image* picture = scene->getCanvas()->createImage();
+        EXPECT_EQ(at(picture, 12, 8), c.above) << "tool " << c.tool;
+        EXPECT_EQ(at(picture, 12, 24), c.below) << "tool " << c.tool;
+        EXPECT_EQ(at(picture, 15, 16), kBlack) << "tool " << c.tool;
+        EXPECT_EQ(at(picture, 24, 16), kWhite) << "tool " << c.tool << ": beyond the dabs";
+        EXPECT_EQ(scene->getDrawHistory().size(), 3u);
+    }
+}
+
+TEST_F(GameDrawSceneTest, MagicPaintFillsTheRegionWithTheColourImageAndPlaysTheSound) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kMagicPaint);
+    tap(scene, Point(4, 20));
+    Image* picture = scene->getCanvas()->createImage();
+    for (int x : {0, 6, 11}) {
+        EXPECT_EQ(at(picture, x, 4), kRed) << x;
+        EXPECT_EQ(at(picture, x, 28), kYellow) << x;
+    }
+    EXPECT_EQ(at(picture, 16, 10), kBlack) << "the lines on top";
+    EXPECT_EQ(at(picture, 24, 10), kWhite) << "the other side of the wall";
+    EXPECT_TRUE(soundWasPlayed("sound/game/paint_02.mp3"));
+    EXPECT_EQ(scene->getDrawHistory().size(), 2u);
+}
+
+TEST_F(GameDrawSceneTest, EmptyPageFillIsTheToolColourUnderTheColourImageWithoutSound) {
+    useMenuType("game_item_empty");
+    // The page's colour image: opaque red above, transparent below.
+    save("game/img/color/1.png", painted(kSide, kSide, [](int, int y) { return y < 16 ? kRed : kClear; }));
+    GameDrawScene* scene = makeScene();
+    selectTool(kPaint);
+    tap(scene, Point(24, 8));
+    Image* picture = scene->getCanvas()->createImage();
+    EXPECT_EQ(at(picture, 24, 4), kRed);
+    EXPECT_EQ(at(picture, 24, 28), kGreen);
+    EXPECT_EQ(at(picture, 15, 28), kGreen) << "no lines: the whole page";
+    EXPECT_FALSE(soundWasPlayed("sound/game/paint_02.mp3"));
+}
+
+TEST_F(GameDrawSceneTest, StickerLandsCentredAtItsNaturalSize) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kSticker);
+    tap(scene, Point(8, 24));   // 4 x 4 around (8, 24): rows 6-9 from the top
+    Image* picture = scene->getCanvas()->createImage();
+    EXPECT_EQ(at(picture, 6, 6), (Color4B{255, 0, 255, 255}));
+    EXPECT_EQ(at(picture, 9, 9), (Color4B{255, 0, 255, 255}));
+    EXPECT_EQ(at(picture, 5, 6), kWhite);
+    EXPECT_EQ(at(picture, 10, 9), kWhite);
+}
+
+TEST_F(GameDrawSceneTest, AMoveQueuesDabsByDistanceAndBrushSize) {
+    struct Case {
+        float distance;
+        int dabs;
+    } cases[] = {{100, 10}, {20, 1}, {30, 3}};
+    for (const Case& c : cases) {
+        GameDrawScene* scene = makeScene();
+        selectTool(0, /*menu=*/1);
+        // Points outside the 32-point area are not accepted, so the area is grown for this count.
+        scene->getDrawNode()->setContentSize(Size(200, 200));
+        touch(scene, VelaScene::kTouchBegan, Point(1, 1));
+        scene->onUpdatePendingDraws(0);
+        touch(scene, VelaScene::kTouchMoved, Point(1 + c.distance, 1));
+        ASSERT_EQ(scene->getPendingDraws().size(), 1u);
+        EXPECT_EQ(scene->getPendingDraws().front().count, c.dabs) << c.distance;
+    }
+}
+
+TEST_F(GameDrawSceneTest, AStrokeLiftedOutsideIsOneStepAndOtherFingersDoNothing) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    touch(scene, VelaScene::kTouchBegan, Point(4, 28));
+    touch(scene, VelaScene::kTouchBegan, Point(28, 28), /*touchId=*/1);
+    touch(scene, VelaScene::kTouchMoved, Point(8, 28));
+    touch(scene, VelaScene::kTouchMoved, Point(60, 28));   // outside: ignored
+    EXPECT_EQ(scene->getPendingDraws().size(), 2u);
+    touch(scene, VelaScene::kTouchEnded, Point(60, 28));
+    EXPECT_FALSE(scene->isStrokeActive());
+    EXPECT_TRUE(scene->getPendingDraws().empty());
+    EXPECT_EQ(scene->getDrawHistory().size(), 2u);
+    Image* picture = scene->getCanvas()->createImage();
+    EXPECT_EQ(at(picture, 6, 4), kRed);
+    EXPECT_EQ(at(picture, 28, 4), kWhite) << "the second finger drew nothing";
+}
+
+TEST_F(GameDrawSceneTest, SevenOperationsAndSevenUndosEndAtThePictureAfterTheSecond) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    std::vector<Image*> after;
+    for (int i = 0; i < 7; ++i) {
+        tap(scene, Point(4 + 4 * i, 4 + 3 * i));
+        after.push_back(scene->getCanvas()->createImage());
+    }
+    EXPECT_EQ(scene->getDrawHistory().size(), static_cast<size_t>(GameDrawScene::kHistoryLimit));
+    scene->onClickUndoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[5])) << "one undo: the picture before the last";
+    for (int i = 1; i < 7; ++i) scene->onClickUndoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[1]));
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
+}
+
+TEST_F(GameDrawSceneTest, UndoRightAwayKeepsTheBlankPicture) {
+    GameDrawScene* scene = makeScene();
+    Image* blank = scene->getCanvas()->createImage();
+    scene->onClickUndoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), blank));
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
+}
+
+TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
+    auto draw = [&](bool fast) {
+        GameDrawScene* scene = makeScene();
+        scene->setFastStrokesEnabled(fast);
+        const std::vector<Point> path = {Point(1, 1), Point(9, 5), Point(20, 14), Point(31, 31), Point(3, 30)};
+        for (Tool tool : {kCrayon, kMagicCrayon, kGlitter, kCrayon}) {
+            selectTool(tool);
+            stroke(scene, path);
+        }
+        return scene->getCanvas()->createImage();
+    };
+    for (bool doubleDensity : {false, true}) {
+        if (doubleDensity) Director::shared().setDesignResolutionSize(32, 32, ResolutionPolicy::FixedWidth);
+        Image* fast = draw(true);
+        Image* literal = draw(false);
+        EXPECT_TRUE(sameImage(fast, literal)) << "double density: " << doubleDensity;
+        const int density = doubleDensity ? 2 : 1;
+        EXPECT_NE(at(fast, 20 * density, 18 * density), kWhite) << "the strokes drew";
+    }
+}
+
+TEST_F(GameDrawSceneTest, CanvasAtScreenDensityKeepsItsPixelsAcrossALostContext) {
+    Director::shared().setDesignResolutionSize(32, 32, ResolutionPolicy::FixedWidth);   // 2 pixels a point
+    auto draw = [&](bool loseMidway) {
+        GameDrawScene* scene = makeScene();
+        selectTool(kMagicCrayon);
+        touch(scene, VelaScene::kTouchBegan, Point(4, 4));
+        touch(scene, VelaScene::kTouchMoved, Point(12, 20));
+        scene->onUpdatePendingDraws(0);
+        if (loseMidway) {
+            std::string error;
+            EXPECT_TRUE(testsupport::loseGLContext(/*warned=*/true, &error)) << error;
+        }
+        touch(scene, VelaScene::kTouchMoved, Point(26, 26));
+        touch(scene, VelaScene::kTouchEnded, Point(26, 26));
+        return scene->getCanvas()->createImage();
+    };
+    Image* kept = draw(true);
+    Image* reference = draw(false);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getWidth(), 64) << "the canvas has the screen's pixels";
+    EXPECT_TRUE(sameImage(kept, reference));
+}
+
+TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
+    std::vector<int> asked;
+    PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
+        asked.push_back(r.requestCode);
+        answer(true);
+    });
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    tap(scene, Point(4, 28));
+    scene->onClickSaveBtn(nullptr);
+    PermissionService::shared().deliverAnswers();
+    PermissionService::shared().deliverAnswers();
+    EXPECT_EQ(asked, (std::vector<int>{GameDrawScene::kSaveRequestCode, GameDrawScene::kRegisterRequestCode}));
+
+    const std::string path = GameDrawSettingManager::shareInstance()->getSavePath();
+    EXPECT_EQ(path.rfind(GameDrawScene::pictureFolder() + "/", 0), 0u) << path;
+    struct stat folder {};
+    ASSERT_EQ(stat(GameDrawScene::pictureFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0022, 0u) << "no one else may write into the pictures folder";
+    Image* saved = Image::createWithImageFile(path);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->getWidth(), 44);
+    EXPECT_EQ(pixelAt(saved, 2, 20), kGreen) << "the frame over the picture";
+    EXPECT_EQ(pixelAt(saved, 43, 20).a, 0) << "transparent outside the frame";
+    EXPECT_EQ(pixelAt(saved, 20, 43).a, 0) << "transparent outside the frame";
+    // The picture sits at (22 - 6, 22 + 4) points: its top-left pixel at (0, 2) of the file.
+    EXPECT_EQ(pixelAt(saved, 6, 6), kRed) << "the stroke";
+    EXPECT_EQ(pixelAt(saved, 15, 20), kBlack) << "the lines";
+    EXPECT_EQ(pixelAt(saved, 24, 20), kWhite) << "the paper";
+
+    scene->onClickSaveBtn(nullptr);
+    PermissionService::shared().deliverAnswers();
+    EXPECT_EQ(asked.size(), 3u) << "a second save asks again but writes nothing";
+}
+
+TEST_F(GameDrawSceneTest, ASaveThatCannotWriteLeavesNoFileBehind) {
+    // A plain file where the pictures folder should be: the folder cannot be made, the write fails.
+    m_files.write(GameDrawScene::pictureFolder().substr(m_files.path().size() + 1), "not a folder");
+    GameDrawScene* scene = makeScene();
+    scene->onClickSaveBtn(nullptr);
+    PermissionService::shared().deliverAnswers();
+    const std::string path = GameDrawSettingManager::shareInstance()->getSavePath();
+    struct stat info {};
+    EXPECT_NE(stat(path.c_str(), &info), 0) << path;
+    EXPECT_NE(stat((path + ".partial").c_str(), &info), 0);
+}
+
+TEST_F(GameDrawSceneTest, ThreeDeniedRegistrationsShowTheMessageTwice) {
+    GameDrawScene* scene = makeScene();
+    const int before = GameDrawScene::getAccessDeniedMessageCount();
+    ASSERT_EQ(before, 0) << "the count is the process's; no other test denies";
+    for (int i = 0; i < 3; ++i) {
+        testsupport::LogCapture log;
+        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumAccessDenied);
+        EXPECT_EQ(log.contains("ZoGameMsgBox"), i < 2) << "denial " << i + 1;
+    }
+    EXPECT_EQ(GameDrawScene::getAccessDeniedMessageCount(), 2);
+    testsupport::LogCapture log;
+    scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
+    EXPECT_TRUE(log.contains("ZoGameMsgBox")) << "other failures always show it";
+}
