@@ -1,0 +1,160 @@
+// Canvas benchmarks on the sample content pack's 720 x 800 canvas: one stroke
+// record with the scene's shortcuts (the source kept while the tool stays,
+// the passes scissored to the dabs) against the literal full-canvas record,
+// with the pixels of both compared; the undo snapshot, the undo, and the
+// history's memory when full. Every timed step ends with glFinish, so the
+// renderer's work is in the time.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colouring/GameDrawScene.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/runtime/Director.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kCrayonMenu = 0;
+constexpr int kCrayonTool = 1;        // the pack's first crayon (tool 0 is the eraser)
+constexpr int kMagicCrayonTool = 12;  // the crayon menu's magic crayon: the colour image as source
+
+// A scene on the content pack with the crayon chosen, retained by the caller.
+GameDrawScene* makeScene(bool fast) {
+    FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+    GameDrawScene::setPictureIdReader([] { return 1; });
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    settings->updateSetting(false);
+    settings->updateMainMenu();
+    settings->setMenuIndex(kCrayonMenu);
+    settings->setToolIndex(kCrayonTool);
+    GameDrawScene* scene = GameDrawScene::create();
+    if (!scene) return nullptr;
+    scene->retain();
+    scene->setFastStrokesEnabled(fast);
+    AutoreleasePool::shared().drain();
+    return scene;
+}
+
+void touch(GameDrawScene* scene, int eventCode, const Point& p) {
+    Point world = scene->getDrawNode()->convertToWorldSpace(p);
+    scene->onTouchEvent(scene->getDrawNode(), Touch::create(0, Director::shared().convertToUI(world)), eventCode);
+}
+
+// The i-th point of a zig-zag over the canvas, 48 points from the last: a fast finger.
+Point strokePoint(int i) {
+    int column = i % 12, row = (i / 12) % 14;
+    return Point(60 + column * 48.0f, 60 + row * 50.0f + (column % 2) * 20.0f);
+}
+
+// One frame's stroke record: the finger moved to the next point; rendered and finished on the GPU.
+void recordSegment(GameDrawScene* scene, int i) {
+    touch(scene, VelaScene::kTouchMoved, strokePoint(i));
+    scene->onUpdatePendingDraws(0);
+    glFinish();
+}
+
+size_t differingBytes(Image* a, Image* b) {
+    if (!a || !b || a->getDataLen() != b->getDataLen()) return static_cast<size_t>(-1);
+    size_t differing = 0;
+    for (size_t i = 0; i < a->getDataLen(); ++i) differing += a->getData()[i] != b->getData()[i];
+    return differing;
+}
+
+}  // namespace
+
+// One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes.
+static void BM_StrokeRecord(benchmark::State& state) {
+    const bool fast = state.range(0) != 0;
+    GameDrawScene* scene = makeScene(fast);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    touch(scene, VelaScene::kTouchBegan, strokePoint(0));
+    int i = 1;
+    for (auto _ : state) recordSegment(scene, i++);
+    touch(scene, VelaScene::kTouchEnded, strokePoint(i));
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_StrokeRecord)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same strokes drawn both ways; the bytes of the two pictures that differ (0 when identical).
+static void BM_StrokePixelsBothWays(benchmark::State& state) {
+    size_t differing = 0;
+    for (auto _ : state) {
+        Image* pictures[2] = {nullptr, nullptr};
+        for (int way = 0; way < 2; ++way) {
+            GameDrawScene* scene = makeScene(way == 0);
+            if (!scene) {
+                state.SkipWithError("the canvas could not be built from the content pack");
+                return;
+            }
+            // Two crayon colours, the magic crayon and the eraser: the kept source changes with the tool.
+            for (int tool : {kCrayonTool, kCrayonTool + 1, kMagicCrayonTool, 0}) {
+                GameDrawSettingManager::shareInstance()->setToolIndex(tool);
+                touch(scene, VelaScene::kTouchBegan, strokePoint(tool + 3));
+                for (int i = 0; i < 40; ++i) recordSegment(scene, tool * 7 + i + 4);
+                touch(scene, VelaScene::kTouchEnded, strokePoint(0));
+            }
+            pictures[way] = scene->getCanvas()->createImage();
+            pictures[way]->retain();
+            scene->release();
+        }
+        differing = differingBytes(pictures[0], pictures[1]);
+        pictures[0]->release();
+        pictures[1]->release();
+        AutoreleasePool::shared().drain();
+    }
+    state.counters["differing_bytes"] = static_cast<double>(differing);
+}
+BENCHMARK(BM_StrokePixelsBothWays)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The snapshot taken at the end of every operation; the history's bytes once full.
+static void BM_UndoSnapshot(benchmark::State& state) {
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    for (auto _ : state) {
+        scene->saveDrawHistory();
+        glFinish();
+        AutoreleasePool::shared().drain();
+    }
+    size_t bytes = 0;
+    for (Image* snapshot : scene->getDrawHistory()) bytes += snapshot->getDataLen();
+    state.counters["history_peak_bytes"] = static_cast<double>(bytes);
+    state.counters["snapshots"] = static_cast<double>(scene->getDrawHistory().size());
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
+
+// One undo: the snapshot drawn back into the canvas (the history's oldest, so it stays).
+static void BM_Undo(benchmark::State& state) {
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    for (auto _ : state) {
+        scene->onClickUndoBtn(nullptr);
+        glFinish();
+        AutoreleasePool::shared().drain();
+    }
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
