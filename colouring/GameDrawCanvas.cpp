@@ -89,6 +89,9 @@ void GameDrawScene::initCanvas() {
                                                : Point(container.width / 2, container.height / 2 + 67 + 8);
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file
+    // The place is the canvas's centre: the layout's content is centred on the drawing area.
+    m_pCanvasNode->ignoreAnchorPointForPosition(false);
+    m_pCanvasNode->setAnchorPoint(Point(0.5f, 0.5f));
     m_pCanvasNode->setPosition(place);
     m_pContainer->addChild(m_pCanvasNode);
 
@@ -218,6 +221,7 @@ void GameDrawScene::finishOperation() {
 // ---- rendering records -----------------------------------------------------------------------------
 
 void GameDrawScene::onUpdatePendingDraws(float) {
+    if (m_contextWatch.takeLostPixels()) restoreAfterLostContext();
     while (!m_dequePendingDraws.empty()) {
         renderRecord(m_dequePendingDraws.front());
         m_dequePendingDraws.pop_front();

@@ -70,6 +70,25 @@ void GameDrawScene::drawSnapshot(Image* snapshot) {
     m_pCanvas->end();
 }
 
+void GameDrawScene::ContextWatch::recreateGLObjects() {
+    const unsigned generation = glstate::contextGeneration();
+    if (generation == m_uGeneration) return;
+    m_uGeneration = generation;
+    m_bLostPixels = m_bLostPixels || !m_bKept;
+    m_bKept = false;
+}
+
+bool GameDrawScene::ContextWatch::takeLostPixels() {
+    bool lost = m_bLostPixels;
+    m_bLostPixels = false;
+    return lost;
+}
+
+void GameDrawScene::restoreAfterLostContext() {
+    m_strSourceKey.clear();   // the source texture came back empty too
+    if (m_pCanvas && !m_dequeHistory.empty()) drawSnapshot(m_dequeHistory.back());
+}
+
 void GameDrawScene::onClickUndoBtn(Ref*) {
     sendLog("btnundo");
     VelaSoundManager::playEffect(kButtonSound);

@@ -1,5 +1,6 @@
 #include "colouring/GameDrawScene.h"
 
+#include "colouring/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
@@ -45,8 +46,18 @@ bool GameDrawScene::init() {
     m_pContainer->setPosition(Point(0, win.height / 10));
     m_pContainer->setContentSize(Size(win.width, win.height - win.height / 10));
     addChild(m_pContainer);
+    loadDrawMenusIfNone();
     initCanvas();
     return m_pCanvas != nullptr;
+}
+
+void GameDrawScene::loadDrawMenusIfNone() {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    if (settings->getSettingTotal() > 0) return;
+    settings->updateSetting(false);
+    settings->updateMainMenu();
+    settings->setMenuIndex(0);
+    settings->setToolIndex(settings->getDefaultToolIndex());
 }
 
 void GameDrawScene::onEnter() {

@@ -24,7 +24,11 @@
 //
 // The three render textures are made at the screen's pixel density and,
 // being render textures, come back with their pixels after a lost GL
-// context (the engine's object registry).
+// context (the engine's object registry), when the app was warned (it went
+// to the background first). A context lost without warning gives them back
+// empty: the scene then draws its newest snapshot, the picture after the
+// last finished operation, back into the canvas at the next frame, and
+// renders the source image again.
 //
 // Files: GameDrawScene.cpp (the scene), GameDrawCanvas.cpp (canvas, touches,
 // strokes, sounds), GameDrawSceneFill.cpp (fill taps), GameDrawHistory.cpp
@@ -43,6 +47,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/GLObjectRegistry.h"
 #include "engine/render/GLState.h"
 #include "shell/GameBase.h"
 
@@ -139,6 +144,26 @@ public:
     static constexpr const char* kFrameFile = "game/img/frame.png";
 
 private:
+    // Hears of lost GL contexts: whether the canvas's pixels were kept for the last one.
+    class ContextWatch : public engine::GLObject {
+    public:
+        ContextWatch() : m_uGeneration(engine::glstate::contextGeneration()) {}
+        void keepContentsForContextLoss() override { m_bKept = true; }
+        void recreateGLObjects() override;
+        // True once after a new context in which the canvas came back without its pixels.
+        bool takeLostPixels();
+
+    private:
+        bool m_bKept = false;          // the pixels were read back before the loss; false at first
+        bool m_bLostPixels = false;    // a new context came without them; false at first
+        unsigned m_uGeneration;        // the context generation last seen
+    };
+    // After a context lost without warning: the newest snapshot back into the canvas.
+    void restoreAfterLostContext();
+
+    // Opened without the picture menu (the launcher's canvas route), no draw menus were
+    // loaded: loads them and picks the first menu's default tool.
+    void loadDrawMenusIfNone();
     // A draw record's segment as the centre points of its dabs' batch.
     engine::SpriteBatchNode* makeDabs(engine::Texture2D* brush, const PendingDrawInfo& info, float toolSize) const;
     void renderRecord(const PendingDrawInfo& info);
@@ -190,6 +215,7 @@ private:
     double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
     float m_fSoundDuration = 0;                        // the window, seconds
 
+    ContextWatch m_contextWatch;                       // lost contexts, for restoreAfterLostContext
     GameDrawFill m_fill;                               // the fill mask and the region fill
 
     std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6

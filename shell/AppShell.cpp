@@ -15,6 +15,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
+#include "shell/GameBase.h"
 #include "shell/LocalUtil.h"
 #include "shell/StartScene.h"
 
@@ -130,13 +131,22 @@ bool AppShell::applicationDidFinishLaunching() {
     FileUtils::shared().setSearchResolutionsOrder(resourceFolders(director.getFrameSize().height, language));
     VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", language.c_str());
 
-    Scene* first = StartScene::create();
+    Scene* first = makeFirstScene();
     if (!first) {
         ENGINE_LOGE("main", "the first scene could not be made");
         return false;
     }
     director.runWithScene(first);
     return true;
+}
+
+Scene* AppShell::makeFirstScene() const {
+    const char* route = getKey2Str("start_scene", "");
+    if (std::string(route) == "canvas") {
+        if (GameBase* canvas = GameBase::createGame(1)) return canvas;
+        ENGINE_LOGE("main", "the environment's \"start_scene\" \"canvas\" could not be made; the start scene shows");
+    }
+    return StartScene::create();
 }
 
 void AppShell::applicationDidEnterBackground() {

@@ -24,6 +24,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Application.h"
 
+namespace engine {
+class Scene;
+}
+
 // A scene that hears of a completed patch while it is the running scene (the
 // picture menu, which then asks for the patcher's events).
 class PatchCompleteListener {
@@ -71,6 +75,11 @@ public:
     static std::vector<engine::ResolutionFolder> resourceFolders(float frameHeight, const std::string& language);
 
 private:
+    // The start scene; the canvas (GameBase kind 1) when the environment's "start_scene"
+    // is "canvas", the desktop host's route for play scripts that draw before the
+    // picture menu exists.
+    engine::Scene* makeFirstScene() const;
+
     std::map<std::string, std::string> m_mapEnv;   // the environment key store, filled once
     bool m_bPatchComplete = false;                 // a cycle completed; never cleared again
     double m_dBackgroundTime = 0;                  // seconds since 1970 when the app last left the screen; 0 at first

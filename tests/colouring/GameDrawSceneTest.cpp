@@ -324,25 +324,32 @@ TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
 
 TEST_F(GameDrawSceneTest, CanvasAtScreenDensityKeepsItsPixelsAcrossALostContext) {
     Director::shared().setDesignResolutionSize(32, 32, ResolutionPolicy::FixedWidth);   // 2 pixels a point
-    auto draw = [&](bool loseMidway) {
+    enum Loss { kNone, kWarnedMidStroke, kUnwarnedBetweenStrokes };
+    auto draw = [&](Loss loss) {
         GameDrawScene* scene = makeScene();
         selectTool(kMagicCrayon);
         touch(scene, VelaScene::kTouchBegan, Point(4, 4));
         touch(scene, VelaScene::kTouchMoved, Point(12, 20));
         scene->onUpdatePendingDraws(0);
-        if (loseMidway) {
-            std::string error;
+        std::string error;
+        if (loss == kWarnedMidStroke) {
             EXPECT_TRUE(testsupport::loseGLContext(/*warned=*/true, &error)) << error;
         }
         touch(scene, VelaScene::kTouchMoved, Point(26, 26));
         touch(scene, VelaScene::kTouchEnded, Point(26, 26));
+        if (loss == kUnwarnedBetweenStrokes) {
+            EXPECT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
+            scene->onUpdatePendingDraws(0);   // the next frame
+        }
+        selectTool(kCrayon);
+        stroke(scene, {Point(28, 2), Point(28, 14)});
         return scene->getCanvas()->createImage();
     };
-    Image* kept = draw(true);
-    Image* reference = draw(false);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->getWidth(), 64) << "the canvas has the screen's pixels";
-    EXPECT_TRUE(sameImage(kept, reference));
+    Image* reference = draw(kNone);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->getWidth(), 64) << "the canvas has the screen's pixels";
+    EXPECT_TRUE(sameImage(draw(kWarnedMidStroke), reference)) << "warned, in the middle of a stroke";
+    EXPECT_TRUE(sameImage(draw(kUnwarnedBetweenStrokes), reference)) << "unwarned, between two strokes";
 }
 
 TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {

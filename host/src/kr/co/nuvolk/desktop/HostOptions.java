@@ -38,7 +38,8 @@ public record HostOptions(
         Path coreLibrary,
         Path desktopLibrary,
         Path stats,
-        boolean statsFinish) {
+        boolean statsFinish,
+        String startScene) {
 
     public static final String USAGE = String.join("\n",
             "usage: DesktopHost [options]",
@@ -59,6 +60,7 @@ public record HostOptions(
             "  --desktop-library file  libcolouring_desktop.so (or -Dcolouring.desktop.library)",
             "  --stats file          write frame statistics as JSON lines (docs/performance.md)",
             "  --stats-finish        also time each frame up to glFinish (needs --stats)",
+            "  --start-scene canvas  open the colouring canvas first instead of the start scene (for play scripts)",
             "  --help                this text");
 
     /** Options that do not make sense; the message is one line saying which and why. */
@@ -78,6 +80,7 @@ public record HostOptions(
         int width = 1080, height = 1920, frames = 0, dpi = 480;
         float scale = 0.5f;
         Path script = null, out = Path.of("out"), writable = null, assets = null, core = null, desktop = null, stats = null;
+        String startScene = "";
         String cmsid = "colouringbook_google_kr", marketid = "google", publishstore = "google";
         List<String> locales = null;
         for (int i = 0; i < args.length; i++) {
@@ -121,6 +124,10 @@ public record HostOptions(
                 case "--desktop-library" -> desktop = Path.of(value(args, i++));
                 case "--stats" -> stats = Path.of(value(args, i++));
                 case "--stats-finish" -> statsFinish = true;
+                case "--start-scene" -> {
+                    startScene = value(args, i++);
+                    if (!startScene.equals("canvas")) throw new UsageError("--start-scene " + startScene + ": the only scene it opens is \"canvas\"");
+                }
                 default -> throw new UsageError("unknown option \"" + option + "\"");
             }
         }
@@ -132,13 +139,14 @@ public record HostOptions(
                 cmsid, marketid, publishstore, locales, dpi,
                 located(core, "colouring.core.library"),
                 located(desktop, "colouring.desktop.library"),
-                stats, statsFinish);
+                stats, statsFinish, startScene);
     }
 
     /** The environment handed to the app at its launch: a JSON object of texts. */
     public String environmentJson() {
         return "{\"cmsid\":" + jsonText(cmsid) + ",\"marketid\":" + jsonText(marketid)
-                + ",\"publishstore\":" + jsonText(publishstore) + "}";
+                + ",\"publishstore\":" + jsonText(publishstore)
+                + (startScene.isEmpty() ? "" : ",\"start_scene\":" + jsonText(startScene)) + "}";
     }
 
     static String jsonText(String text) {
