@@ -63,8 +63,10 @@ void GameDrawScene::drawSnapshot(Image* snapshot) {
     Texture2D* texture = Texture2D::createWithImage(snapshot, m_pCanvas->getPixelsPerPoint());
     if (!texture) return;
     texture->setAntiAliasTexParameters();
+    // Centred on the texture's own pixels (its whole pixels need not make whole points),
+    // so every pixel of the snapshot lands on its own.
     Sprite* picture = Sprite::createWithTexture(texture);
-    picture->setPosition(canvasCentre());
+    picture->setPosition(Point(texture->getContentSize().width / 2, texture->getContentSize().height / 2));
     m_pCanvas->begin();
     picture->visit();   // opaque: it replaces the picture
     m_pCanvas->end();

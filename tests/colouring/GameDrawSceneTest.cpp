@@ -278,19 +278,24 @@ TEST_F(GameDrawSceneTest, AStrokeLiftedOutsideIsOneStepAndOtherFingersDoNothing)
 }
 
 TEST_F(GameDrawSceneTest, SevenOperationsAndSevenUndosEndAtThePictureAfterTheSecond) {
-    GameDrawScene* scene = makeScene();
-    selectTool(kCrayon);
-    std::vector<Image*> after;
-    for (int i = 0; i < 7; ++i) {
-        tap(scene, Point(4 + 4 * i, 4 + 3 * i));
-        after.push_back(scene->getCanvas()->createImage());
+    // At one pixel a point, and at 64 / 91 (a 540-pixel screen's 0.70): 32 points are 22 whole pixels.
+    for (int designWidth : {0, 91}) {
+        if (designWidth) Director::shared().setDesignResolutionSize(designWidth, designWidth, ResolutionPolicy::FixedWidth);
+        GameDrawScene* scene = makeScene();
+        selectTool(kCrayon);
+        std::vector<Image*> after;
+        for (int i = 0; i < 7; ++i) {
+            tap(scene, Point(4 + 4 * i, 4 + 3 * i));
+            after.push_back(scene->getCanvas()->createImage());
+        }
+        EXPECT_EQ(scene->getDrawHistory().size(), static_cast<size_t>(GameDrawScene::kHistoryLimit));
+        scene->onClickUndoBtn(nullptr);
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[5]))
+            << "one undo: the picture before the last; design width " << designWidth;
+        for (int i = 1; i < 7; ++i) scene->onClickUndoBtn(nullptr);
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[1])) << "design width " << designWidth;
+        EXPECT_EQ(scene->getDrawHistory().size(), 1u);
     }
-    EXPECT_EQ(scene->getDrawHistory().size(), static_cast<size_t>(GameDrawScene::kHistoryLimit));
-    scene->onClickUndoBtn(nullptr);
-    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[5])) << "one undo: the picture before the last";
-    for (int i = 1; i < 7; ++i) scene->onClickUndoBtn(nullptr);
-    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[1]));
-    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
 }
 
 TEST_F(GameDrawSceneTest, UndoRightAwayKeepsTheBlankPicture) {

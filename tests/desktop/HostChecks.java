@@ -87,6 +87,7 @@ public final class HostChecks {
             case "toast" -> toast();
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
+            case "canvas-script" -> canvasScript(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
@@ -382,6 +383,18 @@ public final class HostChecks {
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
+    }
+
+    // The canvas route: a stroke, a lost surface that gives the same picture back, a second stroke.
+    private void canvasScript(Path script) throws Exception {
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--start-scene", "canvas",
+                "--script", script.toString(), "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        expectSamePixels("first-stroke.png", "after-surface-lost.png");
+        BufferedImage before = ImageIO.read(scratch.resolve("after-surface-lost.png").toFile());
+        BufferedImage after = ImageIO.read(scratch.resolve("second-stroke.png").toFile());
+        expect(!Arrays.equals(before.getRGB(0, 0, 540, 960, null, 0, 540), after.getRGB(0, 0, 540, 960, null, 0, 540)),
+                "the second stroke drew on the canvas after the lost surface");
     }
 
     private void stats() throws Exception {
