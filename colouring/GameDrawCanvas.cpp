@@ -174,7 +174,7 @@ void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
     };
     auto queueSegment = [&]() {
         float distance = m_ptLastTouch.distance(p);
-        float brush = static_cast<float>(settings()->getSetting(settings()->getMenuIndex()).brushSize);
+        float brush = settings()->getToolSize();   // the current draw menu's brush size
         int count = brush * 0.5f >= distance ? 1 : static_cast<int>(distance / brush * 4);
         showDrawEffect(p);
         queue(m_ptLastTouch, p, std::max(count, 1));
