@@ -34,6 +34,10 @@
 //   ... on entering and on "come_to_foreground": m_pJump->updateJumpBtn();
 //   ... the click command "pobojump": m_pJump->onClickJumpButton();
 //   ... onZoGameMsgBoxResult(id, button): m_pJump->onMessageBoxResult(id, button);
+// The picture menu passes itself as the listener too, skips chooseJumpIcons and
+// updateJumpBtn in its more-apps mode, and starts the other targets itself:
+//   m_pJump->setTarget("banner_item_1");  ... after the tap effect: m_pJump->runOrInstallPobo();
+//   m_pJump->setTarget("pobojump1");  m_pJump->scheduleRunOrInstall();      // the more-apps button
 #pragma once
 
 #include <string>
