@@ -4,6 +4,7 @@
 // their events, through the desktop host.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaScene.h"
+#include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "promotion/PoboJumpFlow.h"
 #include "shell/LocalUtil.h"
@@ -191,7 +193,10 @@ TEST_F(JumpFlow, ATapRunsTheInstalledApp0Point8SecondsLaterWithTheDeviceSettingT
     PoboJumpFlow* flow = build(Copy::Canvas);
     ASSERT_TRUE(flow->isDeviceSettingMode());
 
+    VelaSoundManager::unloadAllEffects();
     flow->onClickJumpButton();
+    EXPECT_EQ(VelaSoundManager::g_SoundManagerLoadedEffectPaths, std::set<std::string>{"sound/main/shararang.mp3"})
+        << "the sound of the jump numbers other than 1";
     step(0.1f, 7);
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.runApp"), Lines{});
     step(0.1f);
@@ -259,7 +264,11 @@ TEST_F(JumpFlow, TheImagePopupFallsBackToTheBuiltInPicturesAndItsButtonsDownload
 
     flow->setTarget("pobojump1");
     flow->runOrInstallPobo();
-    popupItems<MenuItemImage>()[0]->activate();   // the download button
+    MenuItemImage* download = popupItems<MenuItemImage>()[0];
+    EXPECT_EQ(download->getOpacity(), 0);
+    step(0.1f, 9);
+    EXPECT_EQ(download->getOpacity(), 255) << "faded in after 0.5 s and 0.3 s";
+    download->activate();
     EXPECT_FALSE(LocalUtil::isShowingPopup());
     flow->runOrInstallPobo();
     for (MenuItem* item : popupItems<MenuItem>())
@@ -279,7 +288,9 @@ TEST_F(JumpFlow, TheTextPopupNeedsAllFourTextsAndItsYesOpensTheStorePage) {
                {"draw_pobojump1_install_popup_title", "Kids Farm"}, {"draw_pobojump1_install_popup_msg", "Get it?"},
                {"draw_pobojump1_install_popup_yes", "Yes"}});
     PoboJumpFlow* flow = build(Copy::Canvas);
+    VelaSoundManager::unloadAllEffects();
     flow->onClickJumpButton();
+    EXPECT_EQ(VelaSoundManager::g_SoundManagerLoadedEffectPaths, std::set<std::string>{"sound/main/jump.mp3"});
     step(0.8f);
     EXPECT_EQ(recordedCalls("ZoGameMsgBox.show"), Lines{}) << "no \"no\" text: nothing is shown";
     EXPECT_FALSE(LocalUtil::isShowingPopup());
