@@ -123,7 +123,7 @@ bool ADForCoppa::init() {
 }
 
 void ADForCoppa::shuffleKeys() {
-    const int shuffles = VelaUtil::random_int(3) + 2 + 1;
+    const int shuffles = VelaUtil::random_int(3) + 2 + 1;   // 3 to 5 passes, so each start has its own order
     for (int i = 0; i < shuffles; ++i) shuffleOnce(m_vecKeys);
 }
 

@@ -113,6 +113,13 @@ TEST_F(HouseAdBanner, EveryTenSecondsTheNextAppShowsAndAfterFiveTheFirstAgain) {
         EXPECT_EQ(bottomColour(), kKeyColours.at(keys[rotation % 5]));
     }
     EXPECT_EQ(banner->getCurrentKey(), keys[0]);
+
+    banner->retain();   // off the stage (kept for later, so not cleaned up): no rotation, no touches
+    banner->removeFromParentAndCleanup(false);
+    step(0.5f, 20);
+    EXPECT_EQ(banner->getCurrentKey(), keys[0]);
+    EXPECT_FALSE(Director::shared().getTouchDispatcher().hasDelegate(banner));
+    banner->release();
 }
 
 TEST_F(HouseAdBanner, TheShuffleMakesAnOrderOfTheFiveKeysThatDiffersByTheGenerator) {
