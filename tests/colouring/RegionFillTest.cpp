@@ -156,15 +156,18 @@ std::vector<bool> referenceRegion(const Image* line, int startX, int startY) {
 }
 
 // Scattered walls make regions of every shape, with runs starting and ending at
-// every offset of the fill's eight-pixel steps.
+// every offset of the fill's eight-pixel steps; walls and paper of every kind.
 TEST(RegionFillTest, SpanFillWritesExactlyTheBreadthFirstRegion) {
+    const Color4B kWalls[] = {kBlack, {0, 0, 0, 225}, {0, 1, 0, 10}};
+    const Color4B kPaper[] = {kClear, {0, 0, 0, 224}, {0, 0, 0, 100}};
     uint32_t random = 12345;
     auto nextRandom = [&random] { return random = random * 1103515245u + 12345u, (random >> 16) & 0x7fff; };
     for (int density : {5, 20, 35, 45}) {
         const int width = 61, height = 37;
         std::vector<Color4B> pixels;
         for (int i = 0; i < width * height; ++i)
-            pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? Color4B{0, 0, 0, 255} : kClear);
+            pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? kWalls[nextRandom() % 3]
+                                                                             : kPaper[nextRandom() % 3]);
         Image* line = testsupport::makeImage(width, height, pixels);
         for (int tap = 0; tap < 6; ++tap) {
             int x = static_cast<int>(nextRandom() % width), y = static_cast<int>(nextRandom() % height);
