@@ -204,6 +204,9 @@ TEST_F(GameDrawSceneTest, StrokesRevealTheirSourceUnderTheLines) {
 
 TEST_F(GameDrawSceneTest, MagicPaintFillsTheRegionWithTheColourImageAndPlaysTheSound) {
     GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    tap(scene, Point(28, 28));   // opens the crayon sound's window, which a fill tap does not wait for
+    EXPECT_TRUE(soundWasPlayed("sound/game/coloring_02.mp3"));
     selectTool(kMagicPaint);
     tap(scene, Point(4, 20));
     Image* picture = scene->getCanvas()->createImage();
@@ -214,7 +217,7 @@ TEST_F(GameDrawSceneTest, MagicPaintFillsTheRegionWithTheColourImageAndPlaysTheS
     EXPECT_EQ(at(picture, 16, 10), kBlack) << "the lines on top";
     EXPECT_EQ(at(picture, 24, 10), kWhite) << "the other side of the wall";
     EXPECT_TRUE(soundWasPlayed("sound/game/paint_02.mp3"));
-    EXPECT_EQ(scene->getDrawHistory().size(), 2u);
+    EXPECT_EQ(scene->getDrawHistory().size(), 3u);
 }
 
 TEST_F(GameDrawSceneTest, EmptyPageFillIsTheToolColourUnderTheColourImageWithoutSound) {
@@ -417,4 +420,11 @@ TEST_F(GameDrawSceneTest, ThreeDeniedRegistrationsShowTheMessageTwice) {
     testsupport::LogCapture log;
     scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
     EXPECT_TRUE(log.contains("ZoGameMsgBox")) << "other failures always show it";
+}
+
+TEST_F(GameDrawSceneTest, ASuccessfulRegistrationKeepsTheAlbumsPath) {
+    GameDrawScene* scene = makeScene();
+    GameDrawSettingManager::shareInstance()->setSavePath("/files/app/20261223170000.png");
+    scene->onCameraProxyRegisterPhotoAlbumComplete("/album/20261223170000.png", GameDrawScene::kAlbumSuccess);
+    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "/album/20261223170000.png");
 }
