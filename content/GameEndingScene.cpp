@@ -214,7 +214,8 @@ void GameEndingScene::onEnterTransitionDidFinish() {
 
 void GameEndingScene::onExit() {
     ShareHelper::sharedInstance()->clearHandler(this);
-    GameBase::onExit();
+    GameBase::onExit();   // takes every child away: the node fields would dangle
+    m_pTopNode = m_pPictureArea = m_pCanvasNode = m_pMenuNode = m_pBottomNode = nullptr;
     VelaSoundManager::unloadEffect(kButtonSound);
     VelaSoundManager::unloadEffect(kEndingSound);
 }
