@@ -27,9 +27,6 @@ using bridgetest::recordedCalls;
 using namespace engine;
 
 namespace {
-// The JVM harness has no GL of its own: the cells need textures.
-::testing::Environment* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
-
 constexpr float kFrame = 1.0f / 60;
 
 // Crayon: eraser, three crayons and a "magic_brush" (no cell layout of its own);

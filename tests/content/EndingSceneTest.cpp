@@ -33,9 +33,6 @@ using bridgetest::recordedCalls;
 using namespace engine;
 
 namespace {
-// The JVM harness has no GL of its own: the scene needs textures.
-::testing::Environment* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
-
 constexpr float kFrame = 1.0f / 60;
 constexpr Color4B kPictureColour{200, 30, 160, 255};
 
