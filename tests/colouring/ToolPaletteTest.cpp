@@ -19,6 +19,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaScene.h"
+#include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
 
@@ -254,7 +255,11 @@ TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheS
     step(0.5f);
     start();
     strip->setContentOffset(Point(-40, 0));
+    SimpleAudioEngine& audio = SimpleAudioEngine::shared();
+    const std::string paintSound = VelaSoundManager::convFilePath("sound/game/paint_01.mp3");
+    audio.unloadEffect(paintSound);
     click(scene, "@changeTool(1);");
+    EXPECT_TRUE(audio.isEffectLoaded(paintSound)) << "the paint tab's sound played";
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     EXPECT_EQ(settings->getMenuIndex(), 1);
     EXPECT_EQ(settings->getToolIndex(), 2) << "the paint menu's default";

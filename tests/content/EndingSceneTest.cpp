@@ -236,6 +236,8 @@ TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
         GameEndingScene* ending = GameEndingScene::create();
         ASSERT_NE(ending, nullptr);
         run(ending);
+        const std::string buttonSound = VelaSoundManager::convFilePath("sound/main/main_sound_btn.wav");
+        SimpleAudioEngine::shared().unloadEffect(buttonSound);   // preloaded on entering; loaded again when played
         if (c.backKey) {
             ending->keyBackClicked();
         } else {
@@ -249,5 +251,6 @@ TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
                   (Lines{"ZoGameWebLog.addLogArgs(\"last_act\", \"" + std::string(c.lastAction) + "\")",
                          R"(ZoGameWebLog.sendLog("game_ending"))"}))
             << c.lastAction;
+        EXPECT_EQ(SimpleAudioEngine::shared().isEffectLoaded(buttonSound), !c.backKey) << "the button sound, not the back key's";
     }
 }
