@@ -5,6 +5,7 @@
 
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
+#include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
 #include "colouring/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
@@ -160,6 +161,7 @@ void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
     if (!node || !touch || touch->getID() != 0) return;
     if (node->hasStringTag("showAndHideMenu") || node->hasStringTag("tool") || node->hasStringTag("menu_tab")) {
         if (eventCode == kTouchBegan) m_bStrokeActive = false;
+        if (m_pPanel) m_pPanel->onTouchEvent(node, eventCode);
         return;
     }
     if (!node->hasStringTag("draw") || !m_pDrawNode || !m_pCanvas) return;

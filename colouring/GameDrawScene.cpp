@@ -1,5 +1,6 @@
 #include "colouring/GameDrawScene.h"
 
+#include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
@@ -33,6 +34,7 @@ GameDrawScene::~GameDrawScene() {
     releaseAndClear(m_pClearLayer);
     releaseAndClear(m_pCrayonBrush);
     releaseAndClear(m_pSprayBrush);
+    releaseAndClear(m_pPanel);
     for (Image* snapshot : m_dequeHistory) snapshot->release();
 }
 
@@ -48,7 +50,9 @@ bool GameDrawScene::init() {
     addChild(m_pContainer);
     loadDrawMenusIfNone();
     initCanvas();
-    return m_pCanvas != nullptr;
+    if (!m_pCanvas) return false;
+    if (GameDrawPanel* panel = GameDrawPanel::create(this, m_pContainer)) assignRetained(m_pPanel, panel);
+    return true;
 }
 
 void GameDrawScene::loadDrawMenusIfNone() {
@@ -68,6 +72,11 @@ void GameDrawScene::onEnter() {
 void GameDrawScene::onEnterTransitionDidFinish() {
     GameBase::onEnterTransitionDidFinish();
     CameraProxy::sharedInstance()->setHandler(this);
+    if (m_pPanel) m_pPanel->onSceneEntered();
+}
+
+void GameDrawScene::onClickEvent(Node*, VelaCommand* command, Touch*) {
+    if (m_pPanel && command) m_pPanel->onClickCommand(command);
 }
 
 void GameDrawScene::onExit() {

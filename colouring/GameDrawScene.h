@@ -63,6 +63,8 @@ class SpriteBatchNode;
 class Texture2D;
 }  // namespace engine
 
+class GameDrawPanel;
+
 class GameDrawScene : public GameBase,
                       public CameraProxyHandler,
                       public engine::PermissionRequestHandler,
@@ -101,6 +103,8 @@ public:
     // ---- canvas and strokes ------------------------------------------------------------------
     void initCanvas();
     void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) override;
+    // The tool panel's commands; the drawing area's "draw" has no handler.
+    void onClickEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) override;
     void onUpdatePendingDraws(float elapsed);
     void showDrawEffect(const engine::Point& point);
     void drawEffectSound();
@@ -130,6 +134,7 @@ public:
 
     // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
     engine::RenderTexture* getCanvas() const { return m_pCanvas; }
+    GameDrawPanel* getPanel() const { return m_pPanel; }
     engine::Node* getDrawNode() const { return m_pDrawNode; }
     const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
     const std::deque<engine::Image*>& getDrawHistory() const { return m_dequeHistory; }
@@ -216,6 +221,7 @@ private:
     float m_fSoundDuration = 0;                        // the window, seconds
 
     ContextWatch m_contextWatch;                       // lost contexts, for restoreAfterLostContext
+    GameDrawPanel* m_pPanel = nullptr;                 // retained; the tool panel; null when its layout is missing
     GameDrawFill m_fill;                               // the fill mask and the region fill
 
     std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6
