@@ -128,6 +128,7 @@ TEST_F(MoreAppsHost, AStageThatFailsOrIsNoJsonEndsTheRefreshAndKeepsWhatIsShown)
 }
 
 TEST_F(MoreAppsHost, AFileIsRequestedOnceAtATimeAndFetchedAgainWhenItsSizeDiffers) {
+    m_pMgr->init(env(""));   // the manager hears the host's downloads from init on
     const std::string url = m_base + "/icon.png";
     bridgetest::serveContent("/icon.png", "twelve bytes", bridgetest::Checksum::None);
     listen(url, 7);
