@@ -8,6 +8,7 @@
 #include "framework/VelaClipLayer.h"
 #include "framework/VelaClipNode.h"
 #include "framework/VelaMaskSprite.h"
+#include "framework/VelaScrollView.h"
 #include "framework/VelaSubFile.h"
 
 using namespace engine;
@@ -17,6 +18,7 @@ void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
     library->registerNodeLoader("VelaClipLayer", VelaClipLayerLoader::create());
     library->registerNodeLoader("VelaMaskSprite", VelaMaskSpriteLoader::create());
     library->registerNodeLoader("VelaClipNode", VelaClipNodeLoader::create());
+    library->registerNodeLoader("VelaScrollView", VelaScrollViewLoader::create());
     library->registerNodeLoader("SubFile", VelaSubFileLoader::create());
     library->registerNodeLoader("ParticleSystem", VelaParticleSystemLoader::create());
     LayoutReader::setSubFileListener(&VelaSubFileListener::shared());

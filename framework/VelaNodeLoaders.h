@@ -1,7 +1,7 @@
 // The framework's node loaders in the shared loader library, and what they share.
 //
-// `registerVelaNodeLoaders` adds "VelaClipLayer", "VelaMaskSprite" and
-// "VelaClipNode", the sub-file node with its "startFromVisible",
+// `registerVelaNodeLoaders` adds "VelaClipLayer", "VelaMaskSprite",
+// "VelaClipNode" and "VelaScrollView", the sub-file node with its "startFromVisible",
 // "timelineName" and "stretchFactor", and the particle systems' own
 // "startFromVisible"; it also installs the reader's sub-file listener that
 // applies those properties. VelaUtil::loadLayout (and so every VelaScene)
