@@ -56,7 +56,7 @@ public:
     static constexpr int kDownloadTag = 123123;
     static constexpr const char* kLastCatalogueKey = "kansomoreapps_last_moreappdata_url";
     static constexpr const char* kDownloadCompletePrefix = "downloadcomplete_";
-    static constexpr const char* kFallbackNoticeIcon = "reskansomoreapps/ui/noticeicon_default.png";
+    static constexpr const char* kFallbackNoticeIcon = "reskansomoreapps/ui/fallback_icon.png";
 
     struct EnvVar {
         std::string dataUrl;     // the version file's address

@@ -1,4 +1,4 @@
-// The parental gate, both twins, on their shipped layouts: the row of number
+// The parental gate, both twins, on the content pack's layouts: the row of number
 // words, attempts judged after the third digit, the shake and its retries,
 // cancelling at any time with exactly one result.
 #include <gtest/gtest.h>
@@ -58,26 +58,20 @@ void writePng(const testsupport::TempDir& dir, const std::string& name, int widt
     ASSERT_TRUE(testsupport::makeImage(width, height, pixels)->saveToFile(path));
 }
 
-void writeGateImages(const testsupport::TempDir& dir, const std::string& folder) {
-    for (int d = 0; d < 10; ++d) {
-        writePng(dir, folder + "kidslock_wordnum_" + std::to_string(d) + ".png", wordWidth(d), 10);
-        writePng(dir, folder + "kidslock_num_" + std::to_string(d) + ".png", 8, 8);
-        writePng(dir, folder + "kidslock_btn_" + std::to_string(d) + ".png", 20, 20);
-    }
+// Only the number words and the comma are replaced, so their widths are known; the rest is the pack's.
+void writeWordImages(const testsupport::TempDir& dir, const std::string& folder) {
+    for (int d = 0; d < 10; ++d) writePng(dir, folder + "kidslock_wordnum_" + std::to_string(d) + ".png", wordWidth(d), 10);
     writePng(dir, folder + "kidslock_wordnum_comma.png", kCommaWidth, 4);
-    writePng(dir, folder + "kidslock_btn_close.png", 20, 20);
-    writePng(dir, folder + "kidslock_bg.png", 40, 40);
-    writePng(dir, folder + "kidslock_slot.png", 10, 10);
 }
 
 class KidsLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_GL();
-        writeGateImages(m_images, "reskansomoreapps/kidslock/");
-        writeGateImages(m_images, "kidslock/");
+        writeWordImages(m_images, "reskansomoreapps/kidslock/");
+        writeWordImages(m_images, "kidslock/");
         m_savedPaths = FileUtils::shared().getSearchPaths();
-        FileUtils::shared().setSearchPaths({m_images.path(), COLOURING_ASSETS_DIR});
+        FileUtils::shared().setSearchPaths({m_images.path(), CONTENT_PACK_DIR});
         Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
         Director::shared().runWithScene(Scene::create());
         step(1);

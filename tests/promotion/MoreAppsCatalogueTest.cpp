@@ -192,3 +192,17 @@ TEST_F(MoreAppsCatalogue, TheNoticeIconIsADownloadedIconOfAnotherAppOrTheFallbac
     std::remove(m_folder.file("shop/farm_icon.png").c_str());
     EXPECT_EQ(m_pMgr->getDisplableNoticeIconPath(), MoreAppsMgr::kFallbackNoticeIcon) << "not on the device";
 }
+
+TEST_F(MoreAppsCatalogue, ThePacksShippedCatalogueListsAppsWhoseImagesAreInThePack) {
+    engine::FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+    m_pMgr->clearData();
+    MoreAppsMgr::EnvVar env = device("us", "en", 13, "colouringbook");
+    env.market = "googlemarket";
+    m_pMgr->init(env);
+    ASSERT_FALSE(m_pMgr->getAppIds().empty());
+    EXPECT_FALSE(m_pMgr->getThumbIconIds().empty());
+    for (const std::string& id : m_pMgr->getAppIds())
+        for (const URLImageData* image : {m_pMgr->getImageData_Banner(id), m_pMgr->getImageData_Icon(id)})
+            EXPECT_TRUE(image && m_pMgr->isDownloaded(image->url)) << id;
+    EXPECT_TRUE(engine::FileUtils::shared().isFileExist(m_pMgr->getDisplableNoticeIconPath()));
+}
