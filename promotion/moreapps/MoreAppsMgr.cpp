@@ -25,7 +25,7 @@ constexpr int kStageListFile = 2;
 constexpr int kStageCatalogue = 3;
 
 // A deployment value: the service endpoint that answers each market's version file.
-std::string g_strVersionFileUrlTemplate = "https://moreapps.invalid/%s/moreapps_version.json";
+std::string g_strVersionFileUrlTemplate;   // empty: no endpoint, so no refresh
 
 bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors) {
     Json::CharReaderBuilder builder;

@@ -73,7 +73,8 @@ public:
         static std::string catalogueLanguage(const std::string& languageWithRegion);
     };
 
-    // The version-file address template ("%s" is the market); a deployment value.
+    // The version-file address template ("%s" is the market); a deployment value, empty at first
+    // (no refresh: the last or shipped catalogue is shown).
     static void setVersionFileUrlTemplate(const std::string& format);
     static const std::string& getVersionFileUrlTemplate();
 

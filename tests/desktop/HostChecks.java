@@ -87,6 +87,7 @@ public final class HostChecks {
             case "toast" -> toast();
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
+            case "moreapps" -> moreApps(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
@@ -382,6 +383,16 @@ public final class HostChecks {
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
+    }
+
+    // The script expects the scene's nodes and closes it; the web log tells it came and went.
+    private void moreApps(Path script) throws Exception {
+        int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
+                "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
+        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_go_install_app", "ccma_scene_leave"})
+            expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
     }
 
     private void stats() throws Exception {
