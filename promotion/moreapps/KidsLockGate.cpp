@@ -5,6 +5,7 @@
 
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
@@ -44,6 +45,8 @@ SEL_MenuHandler KidsLockGate::onResolveMenuItemSelector(Ref* target, const std::
     if (selectorName == "onClickNum") return menu_selector(KidsLockGate::onClickNum);
     return nullptr;
 }
+
+void KidsLockGate::showLog(const std::string& text) { ENGINE_LOGW("KidsLockGate", "%s", text.c_str()); }
 
 void KidsLockGate::closePopup() { VelaPopupScene::closePopup(); }
 
@@ -104,7 +107,6 @@ void KidsLockGate::buildWordRow() {
     }
     Node* row = Node::create();
     float x = 0;
-    float height = 0;
     for (int i = 0; i < kDigits; ++i) {
         std::vector<std::pair<Sprite*, bool>> pieces{{imageSprite(formatDigit(m_assets.wordImageFormat, m_aAnswer[i])), false}};
         if (i + 1 < kDigits) pieces.push_back({imageSprite(m_assets.commaImage), true});
@@ -118,7 +120,6 @@ void KidsLockGate::buildWordRow() {
                 sprite->setPosition(x, 0);
             }
             x += size.width + m_assets.wordGap;
-            if (size.height > height) height = size.height;
             row->addChild(sprite);
         }
     }
@@ -129,9 +130,9 @@ void KidsLockGate::buildWordRow() {
 }
 
 // A missing image becomes an empty sprite, so the dialog keeps its shape and order.
-Sprite* KidsLockGate::imageSprite(const std::string& file) const {
+Sprite* KidsLockGate::imageSprite(const std::string& file) {
     if (Sprite* sprite = Sprite::create(file)) return sprite;
-    const_cast<KidsLockGate*>(this)->showLog(file + ": image not found; the gate shows an empty place");
+    showLog(file + ": image not found; the gate shows an empty place");
     return Sprite::create();
 }
 

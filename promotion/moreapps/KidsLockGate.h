@@ -59,6 +59,8 @@ public:
 
     ~KidsLockGate() override;
 
+    // The scene's problems (layout, images) go to the diagnostic log.
+    void showLog(const std::string& text) override;
     void closePopup() override;
     void onEnter() override;
     void onExit() override;
@@ -86,7 +88,7 @@ protected:
 private:
     void finish(bool success, bool cancel);
     void buildWordRow();
-    engine::Sprite* imageSprite(const std::string& file) const;
+    engine::Sprite* imageSprite(const std::string& file);
     engine::Action* shakeThen(engine::FiniteTimeAction* followUp) const;
     void playClick() const;
 
