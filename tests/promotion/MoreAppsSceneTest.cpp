@@ -31,9 +31,6 @@ using namespace engine;
 using namespace KansoMoreApps;
 
 namespace {
-// The JVM programs' entry point registers no GL context; the scene needs one.
-::testing::Environment* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
-
 constexpr float kFrame = 1.0f / 60;
 
 // Five apps (farm is installed), three of them in the strip, farm on the top banner.
