@@ -358,8 +358,10 @@ void MoreAppsMgr::requestDownload(const std::string& url, bool force) {
     }
     ZoGameContentProxy* proxy = ZoGameContentProxy::sharedInstance();
     proxy->deleteFile(url.c_str());
+    // A download the host did not take never reports: it fails now, so the address can be asked again.
     if (!proxy->download(url.c_str(), "", false, kDownloadTag)) {
         ENGINE_LOGW(kLogTag, "%s: the host did not take the download", url.c_str());
+        notifyDownloadComplete(url, false);
     }
 }
 

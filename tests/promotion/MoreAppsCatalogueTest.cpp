@@ -206,3 +206,18 @@ TEST_F(MoreAppsCatalogue, ThePacksShippedCatalogueListsAppsWhoseImagesAreInThePa
             EXPECT_TRUE(image && m_pMgr->isDownloaded(image->url)) << id;
     EXPECT_TRUE(engine::FileUtils::shared().isFileExist(m_pMgr->getDisplableNoticeIconPath()));
 }
+
+TEST_F(MoreAppsCatalogue, ADownloadTheHostDoesNotTakeFailsAtOnceAndCanBeAskedAgain) {
+    struct Reports : RequestDownloadCompleteCallback {
+        void onRequestDownloadComplete(const std::string& url, bool success, int value) override {
+            heard.push_back(url + (success ? " ok " : " failed ") + std::to_string(value));
+        }
+        std::vector<std::string> heard;
+    } reports;
+    const std::string url = "https://cdn.test/no-host.png";
+    m_pMgr->registerDownloadCompleteCallback(url, &reports, 4);
+    m_pMgr->requestDownload(url, false);   // there is no host here to take it
+    m_pMgr->requestDownload(url, false);
+    m_pMgr->unregisterDownloadCompleteCallback(url, &reports);
+    EXPECT_EQ(reports.heard, (std::vector<std::string>{url + " failed 4", url + " failed 4"}));
+}
