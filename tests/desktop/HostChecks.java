@@ -88,6 +88,7 @@ public final class HostChecks {
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
             case "canvas-script" -> canvasScript(Path.of(data[0]));
+            case "moreapps" -> moreApps(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
@@ -395,6 +396,16 @@ public final class HostChecks {
         BufferedImage after = ImageIO.read(scratch.resolve("second-stroke.png").toFile());
         expect(!Arrays.equals(before.getRGB(0, 0, 540, 960, null, 0, 540), after.getRGB(0, 0, 540, 960, null, 0, 540)),
                 "the second stroke drew on the canvas after the lost surface");
+    }
+
+    // The script expects the scene's nodes and closes it; the web log tells it came and went.
+    private void moreApps(Path script) throws Exception {
+        int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
+                "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
+        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_go_install_app", "ccma_scene_leave"})
+            expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
     }
 
     private void stats() throws Exception {
