@@ -48,7 +48,7 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeAssetRoo
 
 // The full path of an asset found under the asset roots, or null when there is none.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeFindAsset(JNIEnv* env, jclass, jstring name) {
-    engine::ResolvedPath resolved = engine::FileUtils::shared().resolve(utf8(env, name));
+    engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(utf8(env, name));
     return resolved.found ? env->NewStringUTF(resolved.path.c_str()) : nullptr;
 }
 
