@@ -16,6 +16,7 @@
 #include "app/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/runtime/Director.h"
 #include "shell/AppShell.h"
 #include "shell/LocalUtil.h"
@@ -34,39 +35,51 @@ extern "C" {
 
 // The running scene's C++ class ("StartScene"), or null before the first scene runs.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(JNIEnv* env, jclass) {
-    engine::Scene* scene = engine::Director::shared().getRunningScene();
-    return scene ? toJava(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+    return engine::guardJni("HostProbe.runningSceneClass", jstring{nullptr}, [&]() -> jstring {
+        engine::Scene* scene = engine::Director::shared().getRunningScene();
+        return scene ? toJava(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+    });
 }
 
 // The running scene object's address (0 without one): the same value means the same scene object.
 JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneAddress(JNIEnv*, jclass) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(engine::Director::shared().getRunningScene()));
+    return engine::guardJni("HostProbe.runningSceneAddress", jlong{0}, [&]() -> jlong {
+        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(engine::Director::shared().getRunningScene()));
+    });
 }
 
 // The application object's address (0 before the first native init).
 JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_appShellAddress(JNIEnv*, jclass) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(AppShell::sharedAppShell()));
+    return engine::guardJni("HostProbe.appShellAddress", jlong{0}, [&]() -> jlong {
+        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(AppShell::sharedAppShell()));
+    });
 }
 
 // The environment's value for the key, or null when the key (or the application object) is absent.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_environmentValue(JNIEnv* env, jclass, jstring key) {
-    AppShell* shell = AppShell::sharedAppShell();
-    return shell ? toJava(env, shell->getKey2Str(toUtf8(env, key), nullptr)) : nullptr;
+    return engine::guardJni("HostProbe.environmentValue", jstring{nullptr}, [&]() -> jstring {
+        AppShell* shell = AppShell::sharedAppShell();
+        return shell ? toJava(env, shell->getKey2Str(toUtf8(env, key), nullptr)) : nullptr;
+    });
 }
 
 JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_HostProbe_storeType(JNIEnv*, jclass) {
-    return LocalUtil::getStoreType();
+    return engine::guardJni("HostProbe.storeType", jint{-1}, [&]() -> jint {
+        return LocalUtil::getStoreType();
+    });
 }
 
 // The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2").
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFolders(JNIEnv* env, jclass) {
-    std::vector<std::string> folders;
-    for (const engine::ResolutionFolder& folder : engine::FileUtils::shared().getSearchResolutionsOrder()) {
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%g", folder.scale);
-        folders.push_back(folder.folder + ":" + scale);
-    }
-    return toJava(env, folders);
+    return engine::guardJni("HostProbe.resolutionFolders", jobjectArray{nullptr}, [&]() -> jobjectArray {
+        std::vector<std::string> folders;
+        for (const engine::ResolutionFolder& folder : engine::FileUtils::shared().getSearchResolutionsOrder()) {
+            char scale[32];
+            std::snprintf(scale, sizeof scale, "%g", folder.scale);
+            folders.push_back(folder.folder + ":" + scale);
+        }
+        return toJava(env, folders);
+    });
 }
 
 }  // extern "C"

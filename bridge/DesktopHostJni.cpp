@@ -11,6 +11,7 @@
 
 #include "bridge/HostCall.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/PermissionService.h"
 #include "engine/runtime/Director.h"
 
@@ -30,37 +31,47 @@ std::string utf8(JNIEnv* env, jstring text) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeWritablePath(JNIEnv* env, jclass) {
-    return env->NewStringUTF(engine::FileUtils::shared().getWritablePath().c_str());
+    return engine::guardJni("HostRuntime.nativeWritablePath", jstring{nullptr}, [&]() -> jstring {
+        return env->NewStringUTF(engine::FileUtils::shared().getWritablePath().c_str());
+    });
 }
 
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeAssetRoots(JNIEnv* env, jclass) {
-    const std::vector<std::string>& roots = engine::FileUtils::shared().getSearchPaths();
-    jclass stringClass = env->FindClass("java/lang/String");
-    jobjectArray array = env->NewObjectArray(static_cast<jsize>(roots.size()), stringClass, nullptr);
-    for (size_t i = 0; i < roots.size(); ++i) {
-        jstring root = env->NewStringUTF(roots[i].c_str());
-        env->SetObjectArrayElement(array, static_cast<jsize>(i), root);
-        env->DeleteLocalRef(root);
-    }
-    env->DeleteLocalRef(stringClass);
-    return array;
+    return engine::guardJni("HostRuntime.nativeAssetRoots", jobjectArray{nullptr}, [&]() -> jobjectArray {
+        const std::vector<std::string>& roots = engine::FileUtils::shared().getSearchPaths();
+        jclass stringClass = env->FindClass("java/lang/String");
+        jobjectArray array = env->NewObjectArray(static_cast<jsize>(roots.size()), stringClass, nullptr);
+        for (size_t i = 0; i < roots.size(); ++i) {
+            jstring root = env->NewStringUTF(roots[i].c_str());
+            env->SetObjectArrayElement(array, static_cast<jsize>(i), root);
+            env->DeleteLocalRef(root);
+        }
+        env->DeleteLocalRef(stringClass);
+        return array;
+    });
 }
 
 // The full path of an asset found under the asset roots, or null when there is none.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeFindAsset(JNIEnv* env, jclass, jstring name) {
-    engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(utf8(env, name));
-    return resolved.found ? env->NewStringUTF(resolved.path.c_str()) : nullptr;
+    return engine::guardJni("HostRuntime.nativeFindAsset", jstring{nullptr}, [&]() -> jstring {
+        engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(utf8(env, name));
+        return resolved.found ? env->NewStringUTF(resolved.path.c_str()) : nullptr;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeInstallPermissionResolver(JNIEnv*, jclass) {
-    engine::PermissionService::shared().setResolver(
-        [](const engine::PermissionRequest& request, std::function<void(bool)> answer) {
-            answer(hostGrantsPermission(request.permission));
-        });
+    engine::guardJni("HostRuntime.nativeInstallPermissionResolver", [&] {
+        engine::PermissionService::shared().setResolver(
+            [](const engine::PermissionRequest& request, std::function<void(bool)> answer) {
+                answer(hostGrantsPermission(request.permission));
+            });
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeEndApp(JNIEnv*, jclass) {
-    engine::Director::shared().end();
+    engine::guardJni("HostRuntime.nativeEndApp", [&] {
+        engine::Director::shared().end();
+    });
 }
 
 }  // extern "C"

@@ -119,6 +119,9 @@ private:
     void insertUpdate(std::unique_ptr<Update> update);
     void runUpdates(double step);
     void runTimers(double step);
+    // Runs one update or timer; an exception it throws is logged with its target and key and the step goes on.
+    static void callGuarded(const UpdateFunc& callback, float dt, Ref* target, const std::string& key);
+    static void reportThrowingStep(Ref* target, const std::string& key, const char* what);
     void advance(Timer& timer, double step);
     void fire(Timer& timer, double elapsed);
     bool isPaused(const Ref* target) const;
