@@ -180,7 +180,13 @@ public final class HostChecks {
                 new BadScript("screenshot start\n", 1, "screenshot before a frame was drawn"),
                 new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"),
                 new BadScript("wait 1f\nmark fast stroke\n", 2, "mark takes a name"),
-                new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"));
+                new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"),
+                // Durations have a bound: these once ran for ever and ran out of memory.
+                new BadScript("wait 99999999999s\n", 1, "\"99999999999s\" is too long: a duration is at most 600s (36000f)"),
+                new BadScript("wait 1f\ndrag 0.1 0.1 0.9 0.9 over 99999999s\n", 2, "\"99999999s\" is too long"),
+                new BadScript("wait 36001f\n", 1, "\"36001f\" is too long"),
+                // A byte-order mark is no part of the first command.
+                new BadScript("\uFEFFwait 1f\njump\n", 2, "unknown command \"jump\""));
         for (int i = 0; i < cases.size(); i++) {
             BadScript bad = cases.get(i);
             Path file = scratch.resolve("bad" + i + ".play");
