@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -18,16 +16,6 @@ namespace {
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-// A PNG's bytes with the header's size set to width x height (and its checksum mended).
-std::string withClaimedSize(std::string png, uint32_t width, uint32_t height) {
-    for (int i = 0; i < 4; ++i) {
-        png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-        png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-    }
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-    return png;
 }
 }  // namespace
 
@@ -81,8 +69,8 @@ TEST(Image, BadFilesGiveNullAndAMessageNamingTheFile) {
         {"text.png", "this is not a picture", "not a readable PNG"},
         {"empty.png", "", "empty"},
         // Refused from the header alone: decoding would first ask for 4.3 GB.
-        {"huge.png", withClaimedSize(bytes, 32767, 32767), "claims 32767 x 32767 pixels"},
-        {"too-wide.png", withClaimedSize(bytes, 8193, 1), "claims 8193 x 1 pixels"},
+        {"huge.png", testsupport::pngClaimingSize(32767, 32767), "claims 32767 x 32767 pixels"},
+        {"too-wide.png", testsupport::pngClaimingSize(8193, 1), "claims 8193 x 1 pixels"},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;

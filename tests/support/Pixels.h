@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ engine::Image* makeImage(int width, int height, const std::vector<engine::Color4
 engine::Texture2D* makeTexture(int width, int height, const std::vector<engine::Color4B>& pixels);
 // A single-colour texture.
 engine::Texture2D* makeSolidTexture(int width, int height, engine::Color4B colour);
+
+// The bytes of a well-formed PNG whose header claims width x height pixels and whose data holds
+// one pixel: what a hostile file looks like to a decoder that trusts the header.
+std::string pngClaimingSize(uint32_t width, uint32_t height);
 
 // Every pixel of the image equals `expected` (reports the first that does not).
 ::testing::AssertionResult allPixelsAre(const engine::Image* image, engine::Color4B expected);
