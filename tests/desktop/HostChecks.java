@@ -34,6 +34,8 @@ import kr.co.nuvolk.host.Json;
  *   sample SCRIPT                   a shipped play script plays through headless
  *   stats                           the stats file: a line per frame, summaries that match them
  *   bad-stats                       a --stats path that cannot be written is a usage error naming it
+ *   hostile-files                   a store nested 50,000 deep and settings nested 100,000 deep: the app
+ *                                   starts, the store is set aside whole, a saved picture stays, memory bounded
  * </pre>
  *
  * Each prints what it found and exits 0 when everything held, 1 when anything did not.
@@ -79,6 +81,7 @@ public final class HostChecks {
             case "sample" -> sample(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
+            case "hostile-files" -> hostileFiles();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -201,6 +204,36 @@ public final class HostChecks {
             expect(errors.contains(wanted), "the error names \"" + wanted + "\"; it said: " + errors.strip());
             expect(!Files.exists(out), "nothing ran for the bad script " + file);
         }
+    }
+
+    private void hostileFiles() throws Exception {
+        Path out = scratch.resolve("out"), files = out.resolve("files");
+        Path store = files.resolve("host/properties.json"), picture = files.resolve("my_picture_1.png");
+        Files.createDirectories(store.getParent());
+        String deepStore = "{\"format\": 1, \"values\": " + "{\"k\":".repeat(50_000) + "}".repeat(50_000) + "}";
+        Files.writeString(store, deepStore);
+        Files.writeString(files.resolve("host-settings.json"), "{\"device\": " + "[".repeat(100_000) + "]".repeat(100_000) + "}");
+        byte[] saved = {(byte) 0x89, 'P', 'N', 'G', 1, 2, 3};
+        Files.write(picture, saved);
+
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--frames", "3", "--out", out.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code with hostile files");
+        List<Path> aside;
+        try (var listing = Files.list(store.getParent())) {
+            aside = listing.filter(p -> p.getFileName().toString().startsWith("properties.json.corrupt-")).toList();
+        }
+        expect(aside.size() == 1 && Files.readString(aside.get(0)).equals(deepStore), "the deep store is set aside whole: " + aside);
+        expect(Arrays.equals(Files.readAllBytes(picture), saved), "the picture saved before is untouched");
+        long peakMegabytes = peakResidentKilobytes() / 1024;
+        System.out.println("peak resident size with hostile files: " + peakMegabytes + " MB");
+        expect(peakMegabytes < 600, "the peak resident size " + peakMegabytes + " MB is under 600 MB");
+    }
+
+    // The process's peak resident size (VmHWM), 0 when the system does not say.
+    private static long peakResidentKilobytes() throws Exception {
+        for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+            if (line.startsWith("VmHWM:")) return Long.parseLong(line.replaceAll("\\D", ""));
+        return 0;
     }
 
     private void window() throws Exception {
