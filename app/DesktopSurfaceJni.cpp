@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/JniText.h"
 #include "app/WindowGLContext.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixelReadback.h"
 #include "engine/runtime/Application.h"
@@ -29,7 +29,7 @@ constexpr const char* kAlreadyOpen = "a surface is already open; close it first"
 constexpr const char* kNoneOpen = "no surface is open";
 
 // The error text of a call stopped by an exception (the log has the details).
-jstring jniFailureText(JNIEnv* env) { return toJava(env, "the native call failed; the log says why"); }
+jstring jniFailureText(JNIEnv* env) { return engine::jni::toJavaString(env, "the native call failed; the log says why"); }
 }  // namespace
 
 extern "C" {
@@ -37,10 +37,10 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWindow(JNIEnv* env, jclass, jint width,
                                                                                     jint height, jfloat scale) {
     return engine::guardJni("DesktopSurface.nativeOpenWindow", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (g_pSurface) return toJava(env, kAlreadyOpen);
+        if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
         std::string error;
         std::unique_ptr<WindowGLContext> window = WindowGLContext::create(width, height, scale, &error);
-        if (!window) return toJava(env, error.c_str());
+        if (!window) return engine::jni::toJavaString(env, error.c_str());
         g_pWindow = window.get();
         g_pSurface = std::move(window);
         return nullptr;
@@ -50,10 +50,10 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWin
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenHeadless(JNIEnv* env, jclass, jint width,
                                                                                       jint height) {
     return engine::guardJni("DesktopSurface.nativeOpenHeadless", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (g_pSurface) return toJava(env, kAlreadyOpen);
+        if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
         std::string error;
         g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
-        return g_pSurface ? nullptr : toJava(env, error.c_str());
+        return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
     });
 }
 
@@ -90,25 +90,25 @@ JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreate(JNIEnv* env, jclass) {
     return engine::guardJni("DesktopSurface.nativeRecreate", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (!g_pSurface) return toJava(env, kNoneOpen);
+        if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
         std::string error;
-        if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : toJava(env, error.c_str());
+        if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : engine::jni::toJavaString(env, error.c_str());
         int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
         g_pSurface.reset();
         g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
-        return g_pSurface ? nullptr : toJava(env, error.c_str());
+        return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
     });
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSaveScreenshot(JNIEnv* env, jclass,
                                                                                         jstring path) {
     return engine::guardJni("DesktopSurface.nativeSaveScreenshot", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (!g_pSurface) return toJava(env, kNoneOpen);
-        std::string file = toUtf8(env, path);
+        if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
+        std::string file = engine::jni::toUtf8(env, path);
         // Between frames the surface's own framebuffer is bound (the window's frame, or the pbuffer).
         engine::Image* pixels = engine::readFramebufferPixels(g_pSurface->getPixelWidth(), g_pSurface->getPixelHeight());
         if (pixels && pixels->saveToFile(file, false)) return nullptr;
-        return toJava(env, ("could not write the screenshot " + file).c_str());
+        return engine::jni::toJavaString(env, ("could not write the screenshot " + file).c_str());
     });
 }
 
@@ -125,7 +125,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIE
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeEnvironmentLocales(JNIEnv* env,
                                                                                                 jclass) {
     return engine::guardJni("DesktopSurface.nativeEnvironmentLocales", jobjectArray{nullptr}, [&]() -> jobjectArray {
-        return toJava(env, engine::Application::localesFromEnvironment());
+        return engine::jni::toJavaStringArray(env, engine::Application::localesFromEnvironment());
     });
 }
 

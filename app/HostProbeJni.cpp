@@ -13,15 +13,15 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/JniText.h"
+#include "content/DataManager.h"
+#include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/JniGuard.h"
 #include "engine/runtime/Director.h"
 #include "shell/AppShell.h"
 #include "shell/LocalUtil.h"
 
-using namespace desktop;
 
 namespace {
 std::string demangled(const char* mangled) {
@@ -37,7 +37,7 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(JNIEnv* env, jclass) {
     return engine::guardJni("HostProbe.runningSceneClass", jstring{nullptr}, [&]() -> jstring {
         engine::Scene* scene = engine::Director::shared().getRunningScene();
-        return scene ? toJava(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+        return scene ? engine::jni::toJavaString(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
     });
 }
 
@@ -59,7 +59,7 @@ JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_appShellAddress(JNIE
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_environmentValue(JNIEnv* env, jclass, jstring key) {
     return engine::guardJni("HostProbe.environmentValue", jstring{nullptr}, [&]() -> jstring {
         AppShell* shell = AppShell::sharedAppShell();
-        return shell ? toJava(env, shell->getKey2Str(toUtf8(env, key), nullptr)) : nullptr;
+        return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr)) : nullptr;
     });
 }
 
@@ -78,7 +78,39 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFol
             std::snprintf(scale, sizeof scale, "%g", folder.scale);
             folders.push_back(folder.folder + ":" + scale);
         }
-        return toJava(env, folders);
+        return engine::jni::toJavaStringArray(env, folders);
+    });
+}
+
+// A touchable node tagged `tag` on top of the running scene at (x, y), width x height design points.
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(JNIEnv* env, jclass, jstring tag, jfloat x,
+                                                                               jfloat y, jfloat width, jfloat height) {
+    return engine::guardJni("HostProbe.addTouchableNode", JNI_FALSE, [&]() -> jboolean {
+        engine::Scene* scene = engine::Director::shared().getRunningScene();
+        if (!scene) return JNI_FALSE;
+        engine::Node* node = engine::Node::create();
+        node->setAnchorPoint(engine::Point(0, 0));
+        node->setPosition(x, y);
+        node->setContentSize(engine::Size(width, height));
+        node->addStringTag("#touchable#");
+        node->addStringTag(engine::jni::toUtf8(env, tag));
+        scene->addChild(node, 1 << 20);
+        return JNI_TRUE;
+    });
+}
+
+// Whether a patch cycle has completed in this run.
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(JNIEnv*, jclass) {
+    return engine::guardJni("HostProbe.isPatchComplete", JNI_FALSE, [&]() -> jboolean {
+        AppShell* shell = AppShell::sharedAppShell();
+        return shell && shell->isPatchComplete() ? JNI_TRUE : JNI_FALSE;
+    });
+}
+
+// The configuration store's local path for the key's downloaded file ("" when it has none).
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
+    return engine::guardJni("HostProbe.configFilePath", jstring{nullptr}, [&]() -> jstring {
+        return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
     });
 }
 

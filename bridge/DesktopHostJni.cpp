@@ -12,6 +12,7 @@
 #include "bridge/HostCall.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/platform/PermissionService.h"
 #include "engine/runtime/Director.h"
 
@@ -21,41 +22,27 @@ bool hostGrantsPermission(int permission) {
     HostCall call("HostPermissions", "kr/co/nuvolk/host/HostPermissions", "isGranted", "(I)Z");
     return call.callBoolean(false, static_cast<jint>(permission));
 }
-
-std::string utf8(JNIEnv* env, jstring text) {
-    HostChars chars(env, text);
-    return chars.c_str();
-}
 }  // namespace
 
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeWritablePath(JNIEnv* env, jclass) {
     return engine::guardJni("HostRuntime.nativeWritablePath", jstring{nullptr}, [&]() -> jstring {
-        return env->NewStringUTF(engine::FileUtils::shared().getWritablePath().c_str());
+        return engine::jni::toJavaString(env, engine::FileUtils::shared().getWritablePath());
     });
 }
 
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeAssetRoots(JNIEnv* env, jclass) {
     return engine::guardJni("HostRuntime.nativeAssetRoots", jobjectArray{nullptr}, [&]() -> jobjectArray {
-        const std::vector<std::string>& roots = engine::FileUtils::shared().getSearchPaths();
-        jclass stringClass = env->FindClass("java/lang/String");
-        jobjectArray array = env->NewObjectArray(static_cast<jsize>(roots.size()), stringClass, nullptr);
-        for (size_t i = 0; i < roots.size(); ++i) {
-            jstring root = env->NewStringUTF(roots[i].c_str());
-            env->SetObjectArrayElement(array, static_cast<jsize>(i), root);
-            env->DeleteLocalRef(root);
-        }
-        env->DeleteLocalRef(stringClass);
-        return array;
+        return engine::jni::toJavaStringArray(env, engine::FileUtils::shared().getSearchPaths());
     });
 }
 
 // The full path of an asset found under the asset roots, or null when there is none.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeFindAsset(JNIEnv* env, jclass, jstring name) {
     return engine::guardJni("HostRuntime.nativeFindAsset", jstring{nullptr}, [&]() -> jstring {
-        engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(utf8(env, name));
-        return resolved.found ? env->NewStringUTF(resolved.path.c_str()) : nullptr;
+        engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(engine::jni::toUtf8(env, name));
+        return resolved.found ? engine::jni::toJavaString(env, resolved.path) : nullptr;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/JavaVMHolder.h"
+#include "engine/platform/JniText.h"
 
 namespace {
 // The thread's environment at JNI 1.4, attaching the thread when it is not
@@ -71,7 +72,7 @@ HostCall::~HostCall() {
 
 jstring HostCall::text(const char* utf8) {
     if (!isReady() || !utf8) return nullptr;
-    jstring hostString = m_info.env->NewStringUTF(utf8);
+    jstring hostString = engine::jni::toJavaString(m_info.env, utf8);
     if (hostString) m_vecHostStrings.push_back(hostString);
     return hostString;
 }
@@ -86,18 +87,9 @@ bool HostCall::clearHostException() {
 
 std::string HostCall::takeText(jstring answer) {
     if (!answer) return {};
-    std::string copy;
-    if (const char* chars = m_info.env->GetStringUTFChars(answer, nullptr)) {
-        copy = chars;
-        m_info.env->ReleaseStringUTFChars(answer, chars);
-    }
+    std::string copy = engine::jni::toUtf8(m_info.env, answer);
     m_info.env->DeleteLocalRef(answer);
     return copy;
 }
 
-HostChars::HostChars(JNIEnv* env, jstring text)
-    : m_pEnv(env), m_text(text), m_pChars(text ? env->GetStringUTFChars(text, nullptr) : nullptr) {}
-
-HostChars::~HostChars() {
-    if (m_pChars) m_pEnv->ReleaseStringUTFChars(m_text, m_pChars);
-}
+HostChars::HostChars(JNIEnv* env, jstring text) : m_strText(engine::jni::toUtf8(env, text)) {}

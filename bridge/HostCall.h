@@ -112,19 +112,17 @@ private:
 // A flag as the JNI boolean of a signature's "Z".
 inline jboolean jniFlag(bool flag) { return flag ? JNI_TRUE : JNI_FALSE; }
 
-// A host string's UTF-8 characters for the length of a callback: obtained
-// when made, released when it goes. A null host string reads as "".
+// A host string's UTF-8 characters for the length of a callback (through
+// engine/platform/JniText.h, so characters outside the Basic Multilingual
+// Plane arrive whole). A null host string reads as "".
 class HostChars {
 public:
     HostChars(JNIEnv* env, jstring text);
-    ~HostChars();
     HostChars(const HostChars&) = delete;
     HostChars& operator=(const HostChars&) = delete;
 
-    const char* c_str() const { return m_pChars ? m_pChars : ""; }
+    const char* c_str() const { return m_strText.c_str(); }
 
 private:
-    JNIEnv* m_pEnv;          // not owned
-    jstring m_text;          // not owned; may be null
-    const char* m_pChars;    // owned by the VM until released; null for a null string
+    std::string m_strText;   // UTF-8 copy; empty for a null string
 };

@@ -4,6 +4,7 @@
 
 #include "bridge/HostCall.h"
 #include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 
 namespace {
 constexpr const char* kTag = "ZoGamePatcher";
@@ -74,10 +75,10 @@ extern "C" {
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv* env, jclass, jstring list) {
     return engine::guardJni("ZoGamePatcher.onCheckToBeUpdatedFile", [env] { return env->NewStringUTF(""); }, [&]() -> jstring {
         ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
-        if (!handler) return env->NewStringUTF("");
+        if (!handler) return engine::jni::toJavaString(env, "");
         HostChars chars(env, list);
         const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
-        return env->NewStringUTF(answer ? answer : "");
+        return engine::jni::toJavaString(env, answer ? answer : "");
     });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/nodes/Touchable.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaNodeLoaders.h"
 #include "framework/strutil.h"
 
 std::string VelaUtil::g_strSpecificLanguageCode;
@@ -249,8 +250,10 @@ void VelaUtil::forgetRandomSeed() { g_bRandomSeeded = false; }
 // ---- layouts and animation ----------------------------------------------------------------
 
 engine::Node* VelaUtil::loadLayout(const std::string& file, engine::Ref* owner, const engine::Size& canvasSize) {
+    engine::NodeLoaderLibrary* library = engine::NodeLoaderLibrary::sharedLibrary();
+    registerVelaNodeLoaders(library);
     // The reader is autoreleased: it goes when the pool drains, after reading this one file.
-    engine::LayoutReader* reader = engine::LayoutReader::create(engine::NodeLoaderLibrary::sharedLibrary());
+    engine::LayoutReader* reader = engine::LayoutReader::create(library);
     return reader ? reader->readNodeGraphFromFile(file, owner, canvasSize) : nullptr;
 }
 

@@ -122,7 +122,8 @@ public:
     static void forgetRandomSeed();
 
     // ---- layouts and animation -------------------------------------------------------------
-    // Reads a layout file with a fresh reader over the shared loader library; the owner is the
+    // Reads a layout file with a fresh reader over the shared loader library (with the
+    // framework's loaders registered, see VelaNodeLoaders.h); the owner is the
     // member-variable assigner and selector resolver (through the interfaces it implements).
     // The root, autoreleased, or null with the reader's diagnostic.
     static engine::Node* loadLayout(const std::string& file, engine::Ref* owner, const engine::Size& canvasSize);

@@ -1,4 +1,5 @@
-// Feeds arbitrary text to the layout reader: it must answer a tree or null, never crash.
+// Feeds arbitrary text to the layout reader, with the framework's loaders and
+// sub-file properties in place: it must answer a tree or null, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaNodeLoaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<engine::HeadlessGLContext> context = [] {
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string error;
         auto made = engine::HeadlessGLContext::create(16, 16, &error);
         if (made) engine::Director::shared().setGLContext(made.get());
+        registerVelaNodeLoaders(engine::NodeLoaderLibrary::sharedLibrary());
         return made;
     }();
     std::string text(reinterpret_cast<const char*>(data), size);

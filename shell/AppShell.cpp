@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 
+#include "bridge/ZoGameUtils.h"
+#include "content/DataManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/layout/NodeLoaderLibrary.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr float kDesignWidth = 768;
 constexpr float kDesignHeight = 1366;
 constexpr float kHighResolutionFrameHeight = 1536;
+// Back after longer than this in the background (strictly), the app patches again.
+constexpr double kPatchAgainAfterSeconds = 60.0;
 
 // Environment values are texts; anything else is kept as its JSON text.
 std::string valueAsText(const Json::Value& value) {
@@ -38,6 +42,8 @@ std::string valueAsText(const Json::Value& value) {
 AppShell::AppShell() = default;
 
 AppShell::~AppShell() {
+    ZoGamePatcher* patcher = ZoGamePatcher::sharedInstance();
+    if (patcher->getHandlerImpl() == this) patcher->setHandlerImpl(nullptr);
     SimpleAudioEngine::shared().end();
     NodeLoaderLibrary::purgeSharedLibrary();
     m_mapEnv.clear();
@@ -58,8 +64,44 @@ void AppShell::setEnvJson(const std::string& json) {
     builder["collectComments"] = true;
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return;
+    try {
+        if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return;
+    } catch (const Json::Exception&) {
+        return;   // nesting deeper than the reader's stack limit
+    }
     for (const std::string& name : root.getMemberNames()) setKey2Str(name, valueAsText(root[name]));
+}
+
+void AppShell::startPatch() {
+    m_bPatchEventShown = false;
+    ZoGamePatcher* patcher = ZoGamePatcher::sharedInstance();
+    patcher->setHandlerImpl(this);
+    patcher->initPatcher(getKey2Str("cmsid", ""), getKey2Str("marketid", ""));
+}
+
+const char* AppShell::onZoPatcherCheckToBeUpdatedFile(const char* list) {
+    if (!list) return "[]";
+    return DataManager::shareInstance()->parseDataToBeUpdatedFile(list);
+}
+
+void AppShell::onZoPatcherEventPopupClosed(bool) {}
+
+void AppShell::onZoPatcherPatchComplete() {
+    m_bPatchComplete = true;
+    DataManager::shareInstance()->parseData(ZoGamePatcher::sharedInstance()->getListConfig());
+    if (auto* listener = dynamic_cast<PatchCompleteListener*>(Director::shared().getRunningScene()))
+        listener->onZoPatcherPatchComplete();
+}
+
+void AppShell::onZoPatcherDownloadStatus(float) {}
+
+void AppShell::onZoPatcherFirstTimeAppInstall() {}
+
+bool AppShell::showPatcherEvent() {
+    if (m_bPatchEventShown || !m_bPatchComplete) return false;
+    ZoGamePatcher::sharedInstance()->showEvents();
+    m_bPatchEventShown = true;
+    return true;
 }
 
 std::vector<ResolutionFolder> AppShell::resourceFolders(float frameHeight, const std::string& language) {
@@ -100,11 +142,15 @@ bool AppShell::applicationDidFinishLaunching() {
 void AppShell::applicationDidEnterBackground() {
     Director::shared().stopAnimation();
     SimpleAudioEngine::shared().pauseBackgroundMusic();
+    m_dBackgroundTime = ZoGameUtils::sharedInstance()->timeFrom1970();
     NotificationCenter::shared().postNotification("come_to_background");
 }
 
 void AppShell::applicationWillEnterForeground() {
     Director::shared().startAnimation();
     SimpleAudioEngine::shared().resumeBackgroundMusic();
+    double now = ZoGameUtils::sharedInstance()->timeFrom1970();
+    if (now - m_dBackgroundTime > kPatchAgainAfterSeconds) startPatch();
+    m_dBackgroundTime = now;
     NotificationCenter::shared().postNotification("come_to_foreground");
 }

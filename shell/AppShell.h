@@ -6,16 +6,35 @@
 // 1/60 s frames, resource folders by language and resolution, localized
 // strings, first scene) and reacts to going to the background and coming
 // back. It lives to the end of the process.
+//
+// It is also the content patcher's handler. A patch cycle starts with
+// `startPatch` (the intro cover calls it when its cover shows, and coming
+// back after more than 60 s in the background starts another); the host
+// asks which files to fetch (answered by DataManager), downloads them and
+// reports completion, upon which the patched list configuration refills
+// DataManager. The patcher's event popups are asked for at most once a cycle
+// (`showPatcherEvent`), and only once a cycle has ever completed.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bridge/ZoGamePatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Application.h"
 
-class AppShell : public engine::Application {
+// A scene that hears of a completed patch while it is the running scene (the
+// picture menu, which then asks for the patcher's events).
+class PatchCompleteListener {
+public:
+    virtual void onZoPatcherPatchComplete() = 0;
+
+protected:
+    ~PatchCompleteListener() = default;
+};
+
+class AppShell : public engine::Application, public ZoGamePatcherHandler {
 public:
     AppShell();
     ~AppShell() override;
@@ -28,6 +47,21 @@ public:
     virtual const char* getKey2Str(const std::string& key, const char* defaultValue) const;
     // Stores every member of the top-level JSON object; a text that is not one stores nothing.
     virtual void setEnvJson(const std::string& json);
+    // Starts a patch cycle with the environment's "cmsid" and "marketid" ("" when absent);
+    // the events may be asked for again in it.
+    virtual void startPatch();
+
+    // The candidate list configuration; answers the JSON array of the files to fetch ("[]" for null).
+    const char* onZoPatcherCheckToBeUpdatedFile(const char* list) override;
+    void onZoPatcherEventPopupClosed(bool flag) override;
+    // Applies the patched list configuration and tells a running PatchCompleteListener.
+    void onZoPatcherPatchComplete() override;
+    void onZoPatcherDownloadStatus(float percent) override;
+    void onZoPatcherFirstTimeAppInstall() override;
+
+    // Asks the patcher to show its events once a cycle, after a completion; false when it did not ask.
+    bool showPatcherEvent();
+    bool isPatchComplete() const { return m_bPatchComplete; }
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -38,4 +72,7 @@ public:
 
 private:
     std::map<std::string, std::string> m_mapEnv;   // the environment key store, filled once
+    bool m_bPatchComplete = false;                 // a cycle completed; never cleared again
+    double m_dBackgroundTime = 0;                  // seconds since 1970 when the app last left the screen; 0 at first
+    bool m_bPatchEventShown = false;               // the events were asked for since the last startPatch
 };

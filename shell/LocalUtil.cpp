@@ -1,5 +1,15 @@
 #include "shell/LocalUtil.h"
 
+#include <json/json.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bridge/HostClientProxy.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
 namespace {
 std::string g_strAppCMSId;   // the content-management id given at launch
 int g_iStoreType = 0;        // last derived store type; 0 until one is found
@@ -34,4 +44,26 @@ int LocalUtil::getStoreType() {
 const std::string& LocalUtil::getStoreName() {
     deriveStore();
     return g_strStoreName;
+}
+
+void LocalUtil::showToast(const std::string& text, float) { HostClientProxy::sharedInstance()->sendMessageToHost("toast", text.c_str()); }
+
+bool LocalUtil::parseJson(const std::string& path, Json::Value& value) {
+    std::vector<uint8_t> bytes;
+    if (!engine::FileUtils::shared().getFileData(path, bytes) || bytes.empty()) {
+        ENGINE_LOGD("LocalUtil", "%s: the JSON file cannot be read or is empty", path.c_str());
+        return false;
+    }
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    std::string errors;
+    try {
+        if (reader->parse(text, text + bytes.size(), &value, &errors)) return true;
+    } catch (const Json::Exception& e) {
+        errors = e.what();   // nesting deeper than the reader's stack limit
+    }
+    ENGINE_LOGD("LocalUtil", "%s: not JSON (%s)", path.c_str(), errors.c_str());
+    return false;
 }

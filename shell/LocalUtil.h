@@ -1,19 +1,77 @@
-// LocalUtil: the app's shared helpers. This part: the build identity.
+// LocalUtil: the app's shared helpers, all static: the build identity, the
+// in-scene popup stack, toasts, scene replacement and reading a JSON file.
 //
-// The build's content-management id ("cmsid" of the environment) names the
-// store the build was made for; the store type and name are derived from
-// it by keyword, the first keyword found in this order winning:
-// "appstore" 1, "google" 2, "amazon" 3, "xiaomi" 4, "baidu" 5,
-// "qihoo360" 6. An id with none of them leaves the last derived values
-// (0 and "" at first).
+// Build identity. The build's content-management id ("cmsid" of the
+// environment) names the store the build was made for; the store type and
+// name are derived from it by keyword, the first keyword found in this
+// order winning: "appstore" 1, "google" 2, "amazon" 3, "xiaomi" 4,
+// "baidu" 5, "qihoo360" 6. An id with none of them leaves the last derived
+// values (0 and "" at first).
+//
+// Popups. `showPopup` shows a node over a scene: it switches off the touch
+// input of every enabled Touchable below the scene, puts the node on a
+// full-window dim layer (black, fading to alpha 128 in 0.1 s, tagged
+// "#touchable#" so taps beside the popup stop there) at z-order 500, and
+// plays one of three entry animations. `hidePopup` takes the top popup of
+// the running scene away and switches back on exactly what it switched off.
+// Entries of scenes that were replaced stay on the stack until the next
+// `hidePopup` drops them, so `isShowingPopup` can answer true while the
+// running scene shows none. Such an entry is recognised by its dim layer,
+// which the entry keeps: once its scene is gone the layer has no parent, so
+// a new scene made at the old one's address is never taken for it, and
+// nothing of the old scene is touched.
+//
+//   LocalUtil::showPopup(scene, panel, true, LocalUtil::PopupAnimation::Fade);
+//   ... LocalUtil::hidePopup();
+//
+// Toasts are shown by the host ("toast" through HostClientProxy), which
+// also times them.
+//
+// Threading: engine thread only; the stack is a plain static.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <json/value.h>
+
+#include "engine/nodes/Touchable.h"
+
+namespace engine {
+class LayerColor;
+class Node;
+}  // namespace engine
 
 class LocalUtil {
 public:
+    enum class PopupAnimation {
+        Scale = 0,     // the popup grows from nothing in 0.3 s, overshooting a little
+        Fade = 1,      // the popup fades in over 0.3 s; one without opacity shows at once
+        SlideUp = 2,   // the popup rises from one parent height below in 0.3 s, overshooting a little
+    };
+
+    struct PopupItem {
+        engine::Node* m_pParent = nullptr;                    // the scene shown on; not owned, only a record
+        engine::LayerColor* m_pDimLayer = nullptr;            // retained; carries the popup
+        std::vector<engine::Touchable*> m_vecSwitchedOff;     // switched off for the popup; not owned
+    };
+
     static void setAppCMSId(const std::string& id);
     static const std::string& getAppCMSId();
     static int getStoreType();
     static const std::string& getStoreName();
+
+    // `centre`: the popup goes to the middle of the window, 5 % above half its height.
+    static void showPopup(engine::Node* parent, engine::Node* popup, bool centre,
+                          PopupAnimation animation = PopupAnimation::Scale);
+    // True when a popup of the running scene was taken away.
+    static bool hidePopup();
+    static bool isShowingPopup();
+
+    // The host shows the text and times it; `duration` is not passed on.
+    static void showToast(const std::string& text, float duration);
+
+    // Reads the file (found through the file utilities) and parses it; false when it
+    // cannot be read, is empty or does not parse (named in one diagnostic line).
+    static bool parseJson(const std::string& path, Json::Value& value);
 };

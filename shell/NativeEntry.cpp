@@ -10,6 +10,7 @@
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
 #include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -20,14 +21,6 @@ using namespace engine;
 namespace {
 std::unique_ptr<HostGLView> g_pGLView;    // the host's surface, from the first native init on
 std::unique_ptr<AppShell> g_pAppShell;    // lives to the end of the process
-
-std::string copyOut(JNIEnv* env, jstring text) {
-    if (!text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string copy = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(text, chars);
-    return copy;
-}
 
 // The GL context was made anew: everything GL held is gone, and every GL object
 // of the engine makes itself again (textures, render textures with their pixels,
@@ -59,7 +52,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv
         Director::shared().setGLContext(g_pGLView.get());
         Director::shared().setGLDefaultValues();
         g_pAppShell = std::make_unique<AppShell>();
-        g_pAppShell->setEnvJson(copyOut(env, envJson));
+        g_pAppShell->setEnvJson(jni::toUtf8(env, envJson));
         g_pAppShell->run();
     });
 }

@@ -4,6 +4,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaLocalizedString.h"
+#include "shell/AppShell.h"
 
 using namespace engine;
 
@@ -30,4 +31,9 @@ bool StartScene::init() {
     title->setPosition(win.width / 2, win.height * 0.6f);
     addChild(title);
     return true;
+}
+
+void StartScene::onEnterTransitionDidFinish() {
+    Scene::onEnterTransitionDidFinish();
+    if (AppShell* shell = AppShell::sharedAppShell()) shell->startPatch();
 }

@@ -1,67 +1,43 @@
 #include "engine/nodes/Label.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdarg>
+#include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/StringFormat.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/GlyphCache.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/Unicode.h"
 
 namespace engine {
 
 namespace {
 
-constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kSystemFontName = "system";
+constexpr int kLabelTextureLimit = 4096;    // pixels a side: 64 MB of RGBA at the most
+constexpr float kLargestEmPixels = 512;     // larger font sizes are rendered at this and scaled up
+constexpr size_t kPreviewCharacters = 24;   // of the text, in diagnostics
 
-// Outlines only: embedded bitmaps would come as one-bit masks.
-constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
+// ---- fonts ----------------------------------------------------------------------------
 
-// FreeType measures in 26.6 fixed point: 64 units per pixel.
-int ceilToPixels(FT_Pos value) { return static_cast<int>((value + 63) / 64); }
-int roundToPixels(FT_Pos value) { return static_cast<int>(std::lround(value / 64.0)); }
-FT_Pos fromPixels(int pixels) { return static_cast<FT_Pos>(pixels) * 64; }
-
-// Font faces by full path, loaded on first use and kept for the process.
-class FontCache {
-public:
-    static FontCache& shared() {
-        static FontCache cache;
-        return cache;
+// The first face of the system chain (DejaVu Sans when it is installed).
+text::Font* systemFont() {
+    const std::vector<text::Font*>& chain = text::FontLibrary::shared().systemChain();
+    static bool s_bToldNoFont = false;   // said once: every label would say it again
+    if (chain.empty() && !s_bToldNoFont) {
+        s_bToldNoFont = true;
+        ENGINE_LOGE("Label", "no system font can be loaded; labels show no text");
     }
-
-    // Null when the file cannot be opened or is not a font.
-    FT_Face face(const std::string& path) {
-        auto found = m_mapFaces.find(path);
-        if (found != m_mapFaces.end()) return found->second;
-        FT_Face face = nullptr;
-        if (!m_library || FT_New_Face(m_library, path.c_str(), 0, &face) != 0) return nullptr;
-        m_mapFaces.emplace(path, face);
-        return face;
-    }
-
-private:
-    FontCache() {
-        if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
-    }
-    ~FontCache() {
-        for (auto& entry : m_mapFaces) FT_Done_Face(entry.second);
-        if (m_library) FT_Done_FreeType(m_library);
-    }
-
-    FT_Library m_library = nullptr;            // owned; null when FreeType failed to start
-    std::map<std::string, FT_Face> m_mapFaces; // owned faces by full path
-};
-
-FT_Face systemFace() {
-    FT_Face face = FontCache::shared().face(kSystemFontPath);
-    if (!face) ENGINE_LOGE("Label", "%s: the system font cannot be loaded; labels show no text", kSystemFontPath);
-    return face;
+    return chain.empty() ? nullptr : chain.front();
 }
 
 bool isFontFileName(const std::string& name) {
@@ -69,135 +45,86 @@ bool isFontFileName(const std::string& name) {
     return name.size() > kSuffix.size() && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
 }
 
-FT_Face faceForFontName(const std::string& fontName) {
-    if (fontName.empty() || fontName == kSystemFontName) return systemFace();
+text::Font* fontForName(const std::string& fontName) {
+    if (fontName.empty() || fontName == kSystemFontName) return systemFont();
     if (isFontFileName(fontName)) {
         ResolvedPath file = FileUtils::shared().resolve(fontName);
-        if (FT_Face face = file.found ? FontCache::shared().face(file.path) : nullptr) return face;
+        if (text::Font* font = file.found ? text::FontLibrary::shared().fontAt(file.path) : nullptr) return font;
         ENGINE_LOGW("Label", "%s: font file not found or not a font; using the system font", fontName.c_str());
     } else {
         ENGINE_LOGW("Label", "font \"%s\" is not available; using the system font", fontName.c_str());
     }
-    return systemFace();
+    return systemFont();
 }
 
-// The smallest code point a UTF-8 sequence with this many continuation
-// bytes may carry; anything below is an overlong (malformed) encoding.
-constexpr char32_t kSmallestForContinuations[] = {0, 0x80, 0x800, 0x10000};
-
-// Code points of a UTF-8 text; each malformed sequence becomes U+FFFD.
-std::u32string decodeUtf8(const std::string& text) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out += lead;
-            ++i;
-            continue;
-        }
-        size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-        char32_t code = lead & (0x7F >> (extra + 1));
-        size_t next = i + 1;
-        while (next < text.size() && next <= i + extra && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
-            code = (code << 6) | (static_cast<unsigned char>(text[next]) & 0x3F);
-            ++next;
-        }
-        bool valid = extra > 0 && next == i + 1 + extra && code >= kSmallestForContinuations[extra] && code <= 0x10FFFF &&
-                     (code < 0xD800 || code > 0xDFFF);
-        out += valid ? code : U'\uFFFD';
-        i = next;
+// The label's font first, then the system chain for the characters it lacks.
+std::vector<text::Font*> fallbackChain(text::Font* primary) {
+    std::vector<text::Font*> chain{primary};
+    for (text::Font* font : text::FontLibrary::shared().systemChain()) {
+        if (font != primary) chain.push_back(font);
     }
-    return out;
+    return chain;
 }
 
-struct PlacedGlyph {
-    FT_UInt index = 0;          // glyph of the face
-    FT_Pos pen = 0;             // 26.6 pixels from the line's start
-    FT_Pos extent = 0;          // 26.6: pen plus the further of the advance and the ink's right edge
-    bool whitespace = false;    // a space: where a line may break; adds no width
+// ---- limits ---------------------------------------------------------------------------
+
+std::string note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string note(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatString(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+int textureSideLimit() {
+    GLint glLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
+    return glLimit > 0 ? std::min(static_cast<int>(glLimit), kLabelTextureLimit) : kLabelTextureLimit;
+}
+
+bool isUsableDensity(float density) { return std::isfinite(density) && density > 0; }
+
+// A box side in points: what is not a finite positive size follows the text.
+float usableBoxSide(float side) { return std::isfinite(side) && side > 0 ? side : 0; }
+
+// What one render draws at, in pixels, once the limits are applied.
+struct RenderPlan {
+    float density = 1;                  // pixels per point
+    int pixelSize64 = 0;                // 26.6 pixels an em
+    Size box;                           // points; zero sides follow the text
+    int boxWidth = 0;                   // pixels; 0 follows the text
+    int boxHeight = 0;
+    int sideLimit = kLabelTextureLimit; // pixels
+    std::vector<std::string> notes;     // what the limits changed, for the one diagnostic
 };
 
-struct TextLine {
-    std::vector<PlacedGlyph> glyphs;
-    FT_Pos pen = 0;             // 26.6: where the next glyph goes
+// Pixels of a side of `points` at `density`, forgiving float noise (70 points at 1.4 are 98 pixels, not 99).
+int pixelsFor(float points, float density) { return static_cast<int>(std::ceil(points * density - 0.01f)); }
 
-    FT_Pos width() const {
-        FT_Pos width = 0;
-        for (const PlacedGlyph& glyph : glyphs) {
-            if (!glyph.whitespace) width = std::max(width, glyph.extent);
-        }
-        return width;
+RenderPlan planRender(float fontSize, float density, const Size& dimensions) {
+    RenderPlan plan;
+    plan.sideLimit = textureSideLimit();
+    plan.density = density;
+    if (fontSize * density > kLargestEmPixels) {
+        plan.density = kLargestEmPixels / fontSize;
+        plan.notes.push_back(
+            note("font size %g is rendered at %g pixels an em and scaled up", fontSize, kLargestEmPixels));
     }
-};
-
-// Places glyphs on lines; with a maximum width, wraps greedily at the last
-// space of the line, or before the glyph when the line has no space.
-class LineBreaker {
-public:
-    LineBreaker(FT_Face face, FT_Pos maxWidth) : m_face(face), m_maxWidth(maxWidth), m_vecLines(1) {}
-
-    void add(char32_t character) {
-        if (character == U'\n') {
-            m_vecLines.emplace_back();
-            return;
-        }
-        if (character == U'\r') return;
-        bool whitespace = character == U' ' || character == U'\t';   // a tab shows as a space
-        FT_UInt index = FT_Get_Char_Index(m_face, whitespace ? U' ' : character);
-        if (FT_Load_Glyph(m_face, index, kGlyphLoadFlags) != 0) return;
-        FT_Pos advance = m_face->glyph->advance.x;
-        FT_Pos reach = std::max(advance, m_face->glyph->metrics.horiBearingX + m_face->glyph->metrics.width);
-
-        PlacedGlyph glyph{index, 0, 0, whitespace};
-        do {
-            glyph.pen = m_vecLines.back().pen + kerningBefore(m_vecLines.back(), index);
-            glyph.extent = glyph.pen + reach;
-        } while (!whitespace && overflows(glyph.extent) && wrap());
-        m_vecLines.back().glyphs.push_back(glyph);
-        m_vecLines.back().pen = glyph.pen + advance;
+    plan.pixelSize64 = std::max(1, static_cast<int>(std::lround(fontSize * plan.density * 64)));
+    plan.box = Size(usableBoxSide(dimensions.width), usableBoxSide(dimensions.height));
+    const float largestSide = plan.sideLimit / plan.density;   // points
+    if (plan.box.width > largestSide || plan.box.height > largestSide) {
+        plan.notes.push_back(note("the box of %g x %g points is cut to %g points a side", plan.box.width,
+                                  plan.box.height, largestSide));
+        plan.box = Size(std::min(plan.box.width, largestSide), std::min(plan.box.height, largestSide));
     }
+    plan.boxWidth = std::min(pixelsFor(plan.box.width, plan.density), plan.sideLimit);
+    plan.boxHeight = std::min(pixelsFor(plan.box.height, plan.density), plan.sideLimit);
+    return plan;
+}
 
-    std::vector<TextLine> takeLines() { return std::move(m_vecLines); }
-
-private:
-    bool overflows(FT_Pos extent) const { return m_maxWidth > 0 && extent > m_maxWidth; }
-
-    FT_Pos kerningBefore(const TextLine& line, FT_UInt index) const {
-        if (line.glyphs.empty() || !FT_HAS_KERNING(m_face)) return 0;
-        FT_Vector delta{};
-        FT_Get_Kerning(m_face, line.glyphs.back().index, index, FT_KERNING_DEFAULT, &delta);
-        return delta.x;
-    }
-
-    // Moves the word after the line's last space (or nothing, when there is
-    // no space) to a new line. False when the line is empty: a glyph wider
-    // than the box then stays where it is.
-    bool wrap() {
-        TextLine& line = m_vecLines.back();
-        if (line.glyphs.empty()) return false;
-        auto lastSpace = std::find_if(line.glyphs.rbegin(), line.glyphs.rend(),
-                                      [](const PlacedGlyph& glyph) { return glyph.whitespace; });
-        size_t firstMoved = lastSpace == line.glyphs.rend() ? line.glyphs.size()
-                                                             : static_cast<size_t>(line.glyphs.rend() - lastSpace);
-        FT_Pos start = firstMoved < line.glyphs.size() ? line.glyphs[firstMoved].pen : line.pen;
-        TextLine next;
-        for (size_t i = firstMoved; i < line.glyphs.size(); ++i) {
-            PlacedGlyph moved = line.glyphs[i];
-            moved.pen -= start;
-            moved.extent -= start;
-            next.glyphs.push_back(moved);
-        }
-        next.pen = line.pen - start;
-        line.glyphs.resize(firstMoved);
-        m_vecLines.push_back(std::move(next));
-        return true;
-    }
-
-    FT_Face m_face;                     // not owned
-    FT_Pos m_maxWidth;                  // 26.6; 0 for no wrapping
-    std::vector<TextLine> m_vecLines;   // never empty
-};
+// ---- rendering ------------------------------------------------------------------------
 
 // Glyph coverage, one byte per pixel, rows from the top.
 struct Coverage {
@@ -205,18 +132,15 @@ struct Coverage {
     int height = 0;
     std::vector<uint8_t> values;
 
-    // Where glyphs overlap, the stronger coverage wins.
-    void blit(const FT_Bitmap& bitmap, int left, int top) {
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            int y = top + static_cast<int>(row);
-            if (y < 0 || y >= height) continue;
-            const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                int x = left + static_cast<int>(column);
-                if (x < 0 || x >= width) continue;
-                uint8_t& target = values[static_cast<size_t>(y) * width + x];
-                target = std::max(target, source[column]);
-            }
+    // Where glyphs overlap, the stronger coverage wins. The part outside is cut off.
+    void blit(const text::GlyphBitmap& bitmap, int left, int top) {
+        const int firstRow = std::max(0, -top), endRow = std::min(bitmap.rows, height - top);
+        const int firstColumn = std::max(0, -left), endColumn = std::min(bitmap.width, width - left);
+        for (int row = firstRow; row < endRow; ++row) {
+            const uint8_t* source = bitmap.coverage.data() + static_cast<ptrdiff_t>(row) * bitmap.width;
+            uint8_t* target = values.data() + static_cast<ptrdiff_t>(top + row) * width;
+            for (int column = firstColumn; column < endColumn; ++column)
+                target[left + column] = std::max(target[left + column], source[column]);
         }
     }
 };
@@ -243,68 +167,91 @@ int alignedOffset(int room, int used, float share) {
     return static_cast<int>(std::floor((room - used) * share));
 }
 
-void renderLine(FT_Face face, const TextLine& line, int originX, int baseline, Coverage& out) {
-    for (const PlacedGlyph& glyph : line.glyphs) {
-        if (glyph.whitespace) continue;
-        if (FT_Load_Glyph(face, glyph.index, kGlyphLoadFlags | FT_LOAD_RENDER) != 0) continue;
-        FT_GlyphSlot slot = face->glyph;
-        if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-        out.blit(slot->bitmap, originX + roundToPixels(glyph.pen) + slot->bitmap_left, baseline - slot->bitmap_top);
+int roundToPixels(int32_t value64) { return static_cast<int>(std::lround(value64 / 64.0)); }
+
+// The line's width in pixels: its advances, or its last glyph's ink where that reaches further.
+int lineWidthInPixels(const text::LaidOutLine& line, int pixelSize64) {
+    int width = (line.width + 63) / 64;
+    if (line.glyphs.empty()) return width;
+    const text::PlacedGlyph& last = line.glyphs.back();
+    if (const text::GlyphBitmap* ink = text::GlyphCache::shared().bitmap(last.font, last.index, pixelSize64))
+        width = std::max(width, roundToPixels(last.x) + ink->left + ink->width);
+    return width;
+}
+
+void renderLine(const text::LaidOutLine& line, int pixelSize64, int originX, int baseline, Coverage& out) {
+    for (const text::PlacedGlyph& glyph : line.glyphs) {
+        int penX = originX + roundToPixels(glyph.x);
+        if (penX >= out.width) break;   // glyphs go left to right: the rest is cut off too
+        const text::GlyphBitmap* bitmap = text::GlyphCache::shared().bitmap(glyph.font, glyph.index, pixelSize64);
+        if (bitmap && bitmap->width > 0)
+            out.blit(*bitmap, penX + bitmap->left, baseline - roundToPixels(glyph.y) - bitmap->top);
     }
 }
 
-// Lays out and renders `text` with the face already set to its size. Box
-// sides of zero follow the text.
-Coverage renderText(FT_Face face, const std::u32string& text, const Size& box, TextHAlignment hAlignment,
-                    TextVAlignment vAlignment) {
-    int boxWidth = static_cast<int>(std::ceil(box.width));
-    int boxHeight = static_cast<int>(std::ceil(box.height));
-    LineBreaker breaker(face, boxWidth > 0 ? fromPixels(boxWidth) : 0);
-    for (char32_t character : text) breaker.add(character);
-    std::vector<TextLine> lines = breaker.takeLines();
-
-    int lineHeight = ceilToPixels(face->size->metrics.height);
-    int ascender = ceilToPixels(face->size->metrics.ascender);
+// Lays the text out and renders it as the plan says, adding a note for what the limits cut.
+Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fonts, RenderPlan& plan,
+                    TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    // The lines past the texture limit are never laid out: a box would cut them off anyway.
+    text::LineMetrics metrics = text::lineMetricsOf(fonts.front(), plan.pixelSize64);
+    auto maxLines = static_cast<size_t>(std::max(1, plan.sideLimit / metrics.lineHeight));
+    text::TextLayoutResult laid = text::layOutText(unicode::decodeUtf8(utf8), fonts, plan.pixelSize64,
+                                                   plan.boxWidth * 64, maxLines);
+    if (laid.cut) {
+        plan.notes.push_back(note("only the first %zu lines fit the largest label texture (%d pixels)",
+                                  laid.lines.size(), plan.sideLimit));
+    }
     std::vector<int> lineWidths;
-    for (const TextLine& line : lines) lineWidths.push_back(ceilToPixels(line.width()));
+    for (const text::LaidOutLine& line : laid.lines) lineWidths.push_back(lineWidthInPixels(line, plan.pixelSize64));
     int textWidth = *std::max_element(lineWidths.begin(), lineWidths.end());
-    int textHeight = static_cast<int>(lines.size()) * lineHeight;
+    int textHeight = static_cast<int>(laid.lines.size()) * laid.lineHeight;
+    if (plan.boxWidth == 0 && textWidth > plan.sideLimit) {
+        plan.notes.push_back(note("a line of %d pixels is cut to the largest label texture (%d pixels)", textWidth,
+                                  plan.sideLimit));
+    }
 
     Coverage coverage;
-    coverage.width = boxWidth > 0 ? boxWidth : textWidth;
-    coverage.height = boxHeight > 0 ? boxHeight : textHeight;
+    coverage.width = plan.boxWidth > 0 ? plan.boxWidth : std::min(textWidth, plan.sideLimit);
+    coverage.height = plan.boxHeight > 0 ? plan.boxHeight : textHeight;
     coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
     int top = alignedOffset(coverage.height, textHeight, shareOfSpareRoom(vAlignment));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int originX = alignedOffset(coverage.width, lineWidths[i], shareOfSpareRoom(hAlignment));
-        int baseline = top + ascender + static_cast<int>(i) * lineHeight;
-        renderLine(face, lines[i], originX, baseline, coverage);
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        int originX = alignedOffset(coverage.width, std::min(lineWidths[i], coverage.width), shareOfSpareRoom(hAlignment));
+        int baseline = top + laid.ascender + static_cast<int>(i) * laid.lineHeight;
+        renderLine(laid.lines[i], plan.pixelSize64, originX, baseline, coverage);
     }
     return coverage;
 }
 
-// Premultiplied white at each pixel's coverage; null when there are no pixels.
-Texture2D* textureFromCoverage(const Coverage& coverage) {
+// The label's texture: premultiplied white at each pixel's coverage, `density` pixels a
+// point; null when there are no pixels. Every label texture is made here.
+Texture2D* createTextTexture(const Coverage& coverage, float density) {
     if (coverage.width <= 0 || coverage.height <= 0) return nullptr;
-    std::vector<uint8_t> rgba;
-    rgba.reserve(coverage.values.size() * 4);
-    for (uint8_t value : coverage.values) rgba.insert(rgba.end(), {value, value, value, value});
+    const size_t count = coverage.values.size();
+    std::vector<uint8_t> rgba(count * 4);
+    // Plain pointers in locals: stores through bytes could alias a vector's own fields otherwise.
+    const uint8_t* source = coverage.values.data();
+    uint8_t* target = rgba.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t white = source[i] * 0x01010101u;   // the value in all four channels
+        std::memcpy(target + i * 4, &white, 4);
+    }
     Image* image = Image::createWithRawData(rgba.data(), coverage.width, coverage.height, true);
-    return image ? Texture2D::createWithImage(image) : nullptr;
+    return image ? Texture2D::createWithImage(image, density) : nullptr;
+}
+
+// The label's size in points: the box's sides where it has them, else the texture's.
+Size pointSizeOf(const Coverage& coverage, const RenderPlan& plan) {
+    return Size(plan.box.width > 0 ? plan.box.width : coverage.width / plan.density,
+                plan.box.height > 0 ? plan.box.height : coverage.height / plan.density);
 }
 
 }  // namespace
 
-namespace {
-std::vector<Label*> g_vecLiveLabels;   // every label that exists, for reloadAllLabels
-}
-
-Label::Label() { g_vecLiveLabels.push_back(this); }
-
-Label::~Label() { std::erase(g_vecLiveLabels, this); }
-
-void Label::reloadAllLabels() {
-    for (Label* label : std::vector<Label*>(g_vecLiveLabels)) label->updateTexture();
+float Label::screenPixelDensity() {
+    const Director& director = Director::shared();
+    float density = director.getViewScale() * director.getContentScaleFactor();
+    return isUsableDensity(density) ? density : 1.0f;
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
@@ -321,7 +268,7 @@ bool Label::initWithString(const std::string& text, const std::string& fontName,
     if (!Sprite::init()) return false;
     m_strText = text;
     m_strFontName = fontName;
-    m_pFace = faceForFontName(fontName);
+    m_pFont = fontForName(fontName);
     m_fFontSize = fontSize;
     m_dimensions = dimensions;
     m_eHAlignment = hAlignment;
@@ -339,7 +286,7 @@ void Label::setString(const std::string& text) {
 void Label::setFontName(const std::string& fontName) {
     if (fontName == m_strFontName) return;
     m_strFontName = fontName;
-    m_pFace = faceForFontName(fontName);
+    m_pFont = fontForName(fontName);
     updateTexture();
 }
 
@@ -367,20 +314,32 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
     updateTexture();
 }
 
+void Label::setPixelDensity(float pixelsPerPoint) {
+    float setting = isUsableDensity(pixelsPerPoint) ? pixelsPerPoint : 0;
+    if (setting == m_fPixelDensity) return;
+    m_fPixelDensity = setting;
+    updateTexture();
+}
+
 void Label::updateTexture() {
-    if (m_strText.empty() || !m_pFace) {
+    if (m_strText.empty() || !m_pFont) {
         showTexture(nullptr, Size());
         return;
     }
-    if (!(m_fFontSize > 0) ||
-        FT_Set_Char_Size(m_pFace, 0, static_cast<FT_F26Dot6>(std::lround(m_fFontSize * 64)), 72, 72) != 0) {
-        ENGINE_LOGW("Label", "\"%s\": font size %g cannot be used; the text is not drawn", m_strText.c_str(),
-                    m_fFontSize);
+    std::string preview = unicode::shortPreview(m_strText, kPreviewCharacters);
+    if (!std::isfinite(m_fFontSize) || !(m_fFontSize > 0)) {
+        ENGINE_LOGW("Label", "\"%s\": font size %g cannot be used; the text is not drawn", preview.c_str(), m_fFontSize);
         showTexture(nullptr, Size());
         return;
     }
-    Coverage coverage = renderText(m_pFace, decodeUtf8(m_strText), m_dimensions, m_eHAlignment, m_eVAlignment);
-    showTexture(textureFromCoverage(coverage), Size(static_cast<float>(coverage.width), static_cast<float>(coverage.height)));
+    RenderPlan plan = planRender(m_fFontSize, m_fPixelDensity > 0 ? m_fPixelDensity : screenPixelDensity(), m_dimensions);
+    Coverage coverage = renderText(m_strText, fallbackChain(m_pFont), plan, m_eHAlignment, m_eVAlignment);
+    if (!plan.notes.empty()) {
+        std::string notes;
+        for (const std::string& note : plan.notes) notes += (notes.empty() ? "" : "; ") + note;
+        ENGINE_LOGW("Label", "\"%s\": %s", preview.c_str(), notes.c_str());
+    }
+    showTexture(createTextTexture(coverage, plan.density), pointSizeOf(coverage, plan));
 }
 
 void Label::showTexture(Texture2D* texture, const Size& size) {

@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/NodePropertyChangeListener.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Matrix.h"
 #include "engine/runtime/Director.h"
@@ -33,6 +34,7 @@ Node::~Node() {
     }
     releaseAndClear(m_pUserObject);
     releaseAndClear(m_pShaderProgram);
+    releaseAndClear(m_pPropertyChangeListener);
     for (auto& [key, object] : m_mapUserObjects) object->release();
 }
 
@@ -237,6 +239,21 @@ bool Node::checkClipped(const Point& nodePoint) const {
 }
 
 // ---- geometry --------------------------------------------------------------
+
+void Node::setVisible(bool visible) {
+    bool wasVisible = m_bVisible;
+    m_bVisible = visible;
+    if (!m_pPropertyChangeListener) return;
+    // The listener may drop itself (or the node's last other holder) while it runs.
+    NodePropertyChangeListener* listener = m_pPropertyChangeListener;
+    listener->retain();
+    listener->onVisibleChanged(this, visible, wasVisible);
+    listener->release();
+}
+
+void Node::setNodePropertyChangeListener(NodePropertyChangeListener* listener) {
+    assignRetained(m_pPropertyChangeListener, listener);
+}
 
 void Node::setPosition(const Point& position) {
     m_position = position;

@@ -7,10 +7,15 @@
 // the anchor for their position (layers, scenes) place their bottom-left
 // corner at the position instead.
 //
-// Drawing is immediate: `visit` pushes the model-view matrix, applies the
-// transform, visits children of negative z, calls `draw`, visits the rest
-// and pops. Subclasses override `draw` to issue GL calls, or `visit` to wrap
-// their subtree (stencil masks, render-texture passes).
+// Drawing: `visit` pushes the model-view matrix, applies the transform,
+// visits children of negative z, calls `draw`, visits the rest and pops.
+// Subclasses override `draw` to submit quads and triangles through
+// DrawPrimitives.h, or `visit` to wrap their subtree (stencil masks,
+// render-texture passes). Submissions are batched: they reach GL in tree
+// order, consecutive ones of one texture, program and blend in one draw call,
+// when the state changes, a render texture begins or ends, pixels are read or
+// the frame ends. A `draw` that calls GL itself calls `flushDraws()` first and
+// `glstate::invalidate()` after changing state the cache knows.
 //
 // Colour and opacity: every node has its own ("real") colour and opacity;
 // what it shows ("displayed") is multiplied by the parent's displayed values
@@ -42,6 +47,7 @@ namespace engine {
 
 class Action;
 class GLProgram;
+class NodePropertyChangeListener;
 
 class Node : public Ref {
 public:
@@ -127,7 +133,11 @@ public:
     virtual void setRotation(float degrees);
 
     bool isVisible() const { return m_bVisible; }
-    virtual void setVisible(bool visible) { m_bVisible = visible; }
+    // Stores the flag, then tells the property-change listener (on every call).
+    virtual void setVisible(bool visible);
+    // Retains the new listener, then releases the old one; null removes it.
+    void setNodePropertyChangeListener(NodePropertyChangeListener* listener);
+    NodePropertyChangeListener* getNodePropertyChangeListener() const { return m_pPropertyChangeListener; }
 
     // ---- colour ----------------------------------------------------------
     // Whether the node is one of the colour-carrying kinds (sprites, colour
@@ -238,6 +248,7 @@ protected:
     Ref* m_pUserObject = nullptr;              // retained
     std::map<std::string, Ref*> m_mapUserObjects;   // named user objects, retained; string tags among them
     GLProgram* m_pShaderProgram = nullptr;     // retained; null for nodes that draw nothing
+    NodePropertyChangeListener* m_pPropertyChangeListener = nullptr;   // retained; null for none
     bool m_bRunning = false;                   // between onEnter and onExit
 
 private:

@@ -94,8 +94,11 @@ bool RenderTexture::makeFramebuffer(bool startTransparent) {
         // Start transparent rather than with whatever memory the driver hands out,
         // all of it: a scissor of the target being drawn must not limit this clear.
         glstate::beginTargetScissor();
+        GLfloat savedColour[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
         glstate::endTargetScissor();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -174,8 +177,12 @@ void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield 
     // The colour is given straight; the texture holds it premultiplied, as everything drawn into it.
     glClearColor(r * a, g * a, b * a, a);
     if (extraBits & GL_DEPTH_BUFFER_BIT) glClearDepthf(depth);
+    // The stencil clear value belongs to the outer code as the clear colour does
+    // (the frame's clear of the screen's stencil uses it), so it comes back too.
+    GLint savedStencil = glstate::stencilState().clearValue;
     if (extraBits & GL_STENCIL_BUFFER_BIT) glstate::clearStencilValue(stencil);
     glClear(GL_COLOR_BUFFER_BIT | extraBits);
+    glstate::clearStencilValue(savedStencil);
     glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
 }
 

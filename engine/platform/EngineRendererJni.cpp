@@ -15,6 +15,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -24,14 +25,6 @@ using namespace engine;
 namespace {
 constexpr jint kKeyCodeBack = 4;    // the host platform's code for the back key
 constexpr jint kKeyCodeMenu = 82;
-
-std::string toString(JNIEnv* env, jstring text) {
-    if (!text) return {};
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    std::string copy = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(text, chars);
-    return copy;
-}
 
 std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
     std::vector<std::pair<int, Point>> touches;
@@ -119,13 +112,13 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetScreenDe
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass, jstring path) {
     guardJni("EngineRenderer.nativeSetWritablePath", [&] {
-        FileUtils::shared().setWritablePath(toString(env, path));
+        FileUtils::shared().setWritablePath(jni::toUtf8(env, path));
     });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring path) {
     guardJni("EngineRenderer.nativeSetAssetRoot", [&] {
-        FileUtils::shared().setSearchPaths({toString(env, path)});
+        FileUtils::shared().setSearchPaths({jni::toUtf8(env, path)});
     });
 }
 
@@ -136,7 +129,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetPreferre
         jsize count = locales ? env->GetArrayLength(locales) : 0;
         for (jsize i = 0; i < count; ++i) {
             auto text = static_cast<jstring>(env->GetObjectArrayElement(locales, i));
-            list.push_back(toString(env, text));
+            list.push_back(jni::toUtf8(env, text));
             env->DeleteLocalRef(text);
         }
         Application::setHostPreferredLocales(list);

@@ -126,17 +126,18 @@ public:
         }
     }
 
-    // Triangles given as a list of index triples into `vertices`.
+    // A list, strip or fan of triangles. One longer than a call holds goes in
+    // pieces of whole triangles, each piece with the vertices its triangles use.
     void submitTriangles(const V2F_C4B* vertices, size_t count, GLenum mode, const BatchState& state) {
+        if (count < 3) return;
         size_t triangles = mode == GL_TRIANGLES ? count / 3 : count - 2;
-        if (count < 3 || triangles == 0) return;
-        if (count > kMaxVerticesPerCall) {
-            ENGINE_LOGE("DrawPrimitives", "%zu vertices in one shape exceed %zu; not drawn", count, kMaxVerticesPerCall);
-            return;
+        size_t perPiece = mode == GL_TRIANGLES ? kMaxVerticesPerCall / 3 : kMaxVerticesPerCall - 2;
+        for (size_t first = 0; first < triangles; first += perPiece) {
+            size_t n = std::min(perPiece, triangles - first);
+            prepare(state, mode == GL_TRIANGLES ? n * 3 : n + 2);
+            appendTriangles(vertices, mode, first, n);
+            if (!m_bEnabled) flush();
         }
-        prepare(state, count);
-        appendTriangles(vertices, count, mode, triangles);
-        if (!m_bEnabled) flush();
     }
 
     void flush() {
@@ -240,21 +241,29 @@ private:
         stats::countShadedPixels(area);
     }
 
-    void appendTriangles(const V2F_C4B* vertices, size_t count, GLenum mode, size_t triangles) {
+    // Triangles first ... first + n - 1 of the shape. Their vertices are copied in
+    // order (a fan's centre first), and each triangle's corners index the copy.
+    void appendTriangles(const V2F_C4B* vertices, GLenum mode, size_t first, size_t n) {
         const Mat4& mv = modelViewStack().top();
         auto base = static_cast<GLushort>(m_vecVertices.size());
-        for (size_t i = 0; i < count; ++i) {
-            Point eye = mv.transformPoint({vertices[i].x, vertices[i].y});
-            m_vecVertices.push_back({eye.x, eye.y, vertices[i].color, 0, 0});
+        auto copy = [&](const V2F_C4B& v) {
+            Point eye = mv.transformPoint({v.x, v.y});
+            m_vecVertices.push_back({eye.x, eye.y, v.color, 0, 0});
+        };
+        if (mode == GL_TRIANGLES) {
+            for (size_t i = first * 3; i < (first + n) * 3; ++i) copy(vertices[i]);
+        } else {
+            if (mode == GL_TRIANGLE_FAN) copy(vertices[0]);
+            for (size_t i = mode == GL_TRIANGLE_FAN ? first + 1 : first; i < first + n + 2; ++i) copy(vertices[i]);
         }
         double area = 0;
-        for (size_t t = 0; t < triangles; ++t) {
+        for (size_t t = 0; t < n; ++t) {
             size_t a, b, c;
             if (mode == GL_TRIANGLES) {
                 a = t * 3; b = a + 1; c = a + 2;
             } else if (mode == GL_TRIANGLE_STRIP) {
                 a = t; b = t + 1; c = t + 2;
-            } else {   // fan
+            } else {   // fan: the centre, then this piece's rim
                 a = 0; b = t + 1; c = t + 2;
             }
             for (size_t index : {a, b, c}) m_vecIndices.push_back(static_cast<GLushort>(base + index));

@@ -56,8 +56,9 @@ bool isBatchingEnabled();
 Color4B premultipliedBytes(const Color4F& color);
 
 // Triangles (or a strip or fan, by `mode`) of coloured vertices, with
-// `program` (the position-colour one when null) and `blend`. Other modes
-// (lines, points) are drawn at once, unbatched.
+// `program` (the position-colour one when null) and `blend`. A shape of more
+// vertices than one draw call holds goes in pieces. Other modes (lines,
+// points) are not drawn; the log says so.
 void drawColoredVertices(const V2F_C4B* vertices, size_t count, GLenum mode,
                          BlendFunc blend = BlendFunc::premultiplied(), GLProgram* program = nullptr);
 // The rectangle between two corners.

@@ -92,6 +92,7 @@ void Texture2D::upload(const uint8_t* rgba, int x, int y, int width, int height,
 
 void Texture2D::applyFilter() {
     GLint filter = m_bAntiAliased ? GL_LINEAR : GL_NEAREST;
+    flushDraws();   // quads waiting in the batch were meant to be sampled the old way
     glstate::bindTexture2D(m_uName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -8,6 +8,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaVMHolder.h"
+#include "engine/platform/JniText.h"
 
 namespace bridgetest {
 
@@ -32,13 +33,7 @@ void callTestHost(const char* method, const char* signature, const std::function
     g_pEnv->DeleteLocalRef(host);
 }
 
-std::string text(jstring value) {
-    if (!value) return "(null)";
-    const char* chars = g_pEnv->GetStringUTFChars(value, nullptr);
-    std::string copy = chars;
-    g_pEnv->ReleaseStringUTFChars(value, chars);
-    return copy;
-}
+std::string text(jstring value) { return value ? engine::jni::toUtf8(g_pEnv, value) : "(null)"; }
 }  // namespace
 
 JvmEnvironment::JvmEnvironment(std::string classPath, std::string coreLibrary)
@@ -132,7 +127,7 @@ void tell(const char* method, const char* value) {
     ASSERT_NE(recorder, nullptr);
     jmethodID answer = g_pEnv->GetStaticMethodID(recorder, "answer", "(Ljava/lang/String;Ljava/lang/String;)V");
     jstring name = g_pEnv->NewStringUTF(method);
-    jstring told = value ? g_pEnv->NewStringUTF(value) : nullptr;
+    jstring told = engine::jni::toJavaString(g_pEnv, value);
     g_pEnv->CallStaticVoidMethod(recorder, answer, name, told);
     expectNoPendingException();
     g_pEnv->DeleteLocalRef(name);
@@ -142,7 +137,7 @@ void tell(const char* method, const char* value) {
 
 void queueMessageBoxAnswer(int button, const char* text) {
     callTestHost("queueMessageBoxAnswer", "(ILjava/lang/String;)V", [&](jclass host, jmethodID id) {
-        jstring told = text ? g_pEnv->NewStringUTF(text) : nullptr;
+        jstring told = engine::jni::toJavaString(g_pEnv, text);
         g_pEnv->CallStaticVoidMethod(host, id, static_cast<jint>(button), told);
         if (told) g_pEnv->DeleteLocalRef(told);
     });

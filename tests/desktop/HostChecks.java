@@ -29,7 +29,12 @@ import kr.co.nuvolk.host.Json;
  *   store-type CMSID TYPE           the store type derived from the build id
  *   second-init                     a lost surface re-inits the app without a second AppShell
  *   lost-surface-redraw             after a lost surface the app draws the same picture again
+ *   tag-steps                       positions naming nodes become touches along their targets
+ *   tag-touches                     nodes named by tag are found on the screen; a missing one ends the run with exit code 4
  *   bad-scripts                     bad play scripts fail with file:line and exit code 2
+ *   patch-at-start                  the app patches as it starts; the store finds the Korean file
+ *   message-box                     a box waits for the script's answer and shows in screenshots
+ *   toast                           expect-toast sees the toasts of the command before it; screenshots show them
  *   window                          a real window draws the app, also on a new GL context
  *   sample SCRIPT                   a shipped play script plays through headless
  *   stats                           the stats file: a line per frame, summaries that match them
@@ -76,7 +81,12 @@ public final class HostChecks {
             case "store-type" -> storeType(data[0], Integer.parseInt(data[1]));
             case "second-init" -> secondInit();
             case "lost-surface-redraw" -> lostSurfaceRedraw();
+            case "tag-steps" -> tagSteps();
+            case "tag-touches" -> tagTouches();
             case "bad-scripts" -> badScripts();
+            case "patch-at-start" -> patchAtStart();
+            case "message-box" -> messageBox();
+            case "toast" -> toast();
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
             case "stats" -> stats();
@@ -107,9 +117,56 @@ public final class HostChecks {
         return switch (step.action()) {
             case FRAMES -> what + " " + step.frames();
             case KEY -> what + " " + step.keyCode();
-            case TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END -> what + " " + step.x() + "," + step.y();
+            case TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END -> what + " " + (step.path() == null
+                    ? step.x() + "," + step.y()
+                    : step.path().stream().map(HostChecks::describe).toList() + "@" + step.along());
+            case EXPECT -> what + " " + step.name();
             default -> what;
         };
+    }
+
+    private static String describe(PlayScript.Target target) {
+        return target.tag() == null ? target.x() + "," + target.y() : target.tag() + target.dx() + "," + target.dy();
+    }
+
+    private void tagSteps() throws Exception {
+        PlayScript script = PlayScript.parse("tags.play",
+                "tap tag:play+10,-5.5\ndrag tag:game-draw 0pt 0pt over 2f\nexpect tag:play\n", 1080, 1920);
+        List<String> steps = script.steps().stream().map(HostChecks::describe).toList();
+        expectEqual(List.of(
+                "1 TOUCH_BEGIN [play10.0,-5.5]@0.0", "1 FRAMES 1", "1 TOUCH_END [play10.0,-5.5]@1.0", "1 FRAMES 1",
+                "2 TOUCH_BEGIN [game-draw0.0,0.0, 0.0,1920.0]@0.0", "2 FRAMES 1",
+                "2 TOUCH_MOVE [game-draw0.0,0.0, 0.0,1920.0]@0.5", "2 FRAMES 1",
+                "2 TOUCH_MOVE [game-draw0.0,0.0, 0.0,1920.0]@1.0", "2 FRAMES 1",
+                "2 TOUCH_END [game-draw0.0,0.0, 0.0,1920.0]@1.0", "2 FRAMES 1",
+                "3 EXPECT play"), steps, "the steps");
+        // 1.40625 pixels a point: 10 points right and 5.5 down (y goes up in points, down in pixels).
+        float[] at = PlayScript.placeOnSurface(script.steps().get(0).path().get(0), new float[] {100, 200}, 1080);
+        expectEqual("114.0625,207.73438", at[0] + "," + at[1], "the tapped pixels");
+    }
+
+    private void tagTouches() throws Exception {
+        DesktopHost host = openHeadless("--size", "540x960");
+        host.play(script("wait 2f\n"));
+        expect(HostProbe.addTouchableNode("probe", 100, 200, 40, 20), "a probe node joins the running scene");
+        // 540 pixels for 768 points: the centre (120, 210) lies at 84.375 px across, 960 - 147.65625 px down.
+        float[] centre = SceneNodes.findTouchable("probe");
+        expectEqual("84.375,812.34375", centre == null ? null : centre[0] + "," + centre[1], "the probe's centre in pixels");
+        expectEqual(null, SceneNodes.findTouchable("absent"), "a tag no node carries");
+        host.play(script("expect tag:probe\ntap tag:probe+5,5\ndrag tag:probe 0.5 0.5\n"));
+        try {
+            host.play(script("wait 1f\nexpect tag:absent\n"));
+            expect(false, "expecting an absent node fails the run");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual("check.play:2: no visible, touchable node tagged \"absent\" is on the screen", e.getMessage(),
+                    "the failure names the line and the tag");
+        }
+        host.close();
+
+        Path file = scratch.resolve("absent.play");
+        Files.writeString(file, "wait 1f\ntap tag:absent\n");
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", file.toString(), "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_EXPECTATION_FAILED, exit, "the exit code of a run that taps an absent node");
     }
 
     private void startScene() throws Exception {
@@ -179,11 +236,19 @@ public final class HostChecks {
                 new BadScript("wait 2f\ntap 384pt 2000pt\n", 2, "y 2000pt is off the screen"),
                 new BadScript("wait 2f\ntap 0.5\n", 2, "tap takes a position"),
                 new BadScript("wait 2f\ndrag 0.1 0.1 0.9\n", 2, "drag needs two positions or more"),
+                new BadScript("wait 2f\ntap tag:\n", 2, "\"tag:\" is not a node"),
+                new BadScript("wait 2f\ndrag tag:a\n", 2, "drag needs two positions or more"),
+                new BadScript("wait 2f\nexpect tag:a+1,2\n", 2, "expect takes a node without an offset"),
+                new BadScript("wait 2f\nexpect 0.5 0.5\n", 2, "expect takes a node"),
                 new BadScript("background\ntap 0.5 0.5\n", 2, "tap in the background"),
                 new BadScript("screenshot start\n", 1, "screenshot before a frame was drawn"),
                 new BadScript("wait 1f\nscreenshot a\nscreenshot a\n", 3, "screenshot \"a\" was already taken at line 2"),
                 new BadScript("wait 1f\nmark fast stroke\n", 2, "mark takes a name"),
                 new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"),
+                new BadScript("wait 1f\nanswer yes\n", 2, "\"yes\" is not a button index"),
+                new BadScript("wait 1f\nanswer\n", 2, "answer takes the index of a button"),
+                new BadScript("background\nanswer 0\n", 2, "answer in the background"),
+                new BadScript("wait 1f\nexpect-toast\n", 2, "expect-toast takes the toast's text"),
                 // Durations have a bound: these once ran for ever and ran out of memory.
                 new BadScript("wait 99999999999s\n", 1, "\"99999999999s\" is too long: a duration is at most 600s (36000f)"),
                 new BadScript("wait 1f\ndrag 0.1 0.1 0.9 0.9 over 99999999s\n", 2, "\"99999999s\" is too long"),
@@ -234,6 +299,109 @@ public final class HostChecks {
         for (String line : Files.readAllLines(Path.of("/proc/self/status")))
             if (line.startsWith("VmHWM:")) return Long.parseLong(line.replaceAll("\\D", ""));
         return 0;
+    }
+
+    private void patchAtStart() throws Exception {
+        Path server = Files.createDirectories(scratch.resolve("server"));
+        Files.writeString(server.resolve("banner.png"), "plain banner");
+        Files.writeString(server.resolve("banner-ko.png"), "korean banner");
+        Files.writeString(server.resolve("listconfig.json"), "{\"config\": [" + fileEntry("banner_item_1_img", "banner.png", "plain banner")
+                + ", " + fileEntry("banner_item_1_img-ko", "banner-ko.png", "korean banner") + "]}");
+        Path files = Files.createDirectories(scratch.resolve("files"));
+        Files.writeString(files.resolve("host-settings.json"), "{\"content\": {\"server\": " + kr.co.nuvolk.host.Json.write(server.toString()) + "}}");
+
+        DesktopHost host = openHeadless("--size", "540x960", "--files", files.toString(), "--locales", "ko-KR");
+        long deadline = System.nanoTime() + 10_000_000_000L;
+        while (!HostProbe.isPatchComplete() && System.nanoTime() < deadline) host.play(script("wait 1f\n"));
+        expect(HostProbe.isPatchComplete(), "the patch cycle the start scene began completed");
+        String path = HostProbe.configFilePath("Banner_Item_1_Img");
+        expectEqual("korean banner", path.isEmpty() ? "(no path)" : Files.readString(Path.of(path)),
+                "the Korean banner's downloaded file, found through the configuration store");
+        String applied = Files.readString(files.resolve("host/patch/applied.json"));
+        expect(!applied.contains("\"banner.png\""), "the plain banner is not downloaded for a Korean device: " + applied);
+        host.close();
+    }
+
+    // A "file" entry of a list configuration, its file object written as the value's text.
+    private static String fileEntry(String key, String url, String bytes) throws Exception {
+        String md5 = java.util.HexFormat.of().formatHex(java.security.MessageDigest.getInstance("MD5")
+                .digest(bytes.getBytes(StandardCharsets.UTF_8)));
+        String object = "{\"url\": \"" + url + "\", \"size\": " + bytes.length() + ", \"checksum\": \"" + md5 + "\"}";
+        return "{\"k\": \"" + key + "\", \"vt\": \"file\", \"v\": " + kr.co.nuvolk.host.Json.write(object) + "}";
+    }
+
+    private void messageBox() throws Exception {
+        DesktopHost host = openHeadless("--size", "540x960");
+        kr.co.nuvolk.host.HostRecorder.start();
+        host.play(script("wait 2f\nscreenshot plain\n"));
+        showBox(7, "Review", "Do you like colouring?", "Later", "Yes");
+        host.play(script("wait 1f\nscreenshot box\nanswer 1\nwait 1f\nscreenshot after\n"));
+
+        BufferedImage plain = ImageIO.read(scratch.resolve("plain.png").toFile());
+        BufferedImage box = ImageIO.read(scratch.resolve("box.png").toFile());
+        expectNear(dimmed(plain.getRGB(2, 2)), box.getRGB(2, 2), 2, "box.png: the picture around the box is dimmed");
+        expectEqual(0xFFFFFF, box.getRGB(270, 480 - 60) & 0xFFFFFF, "box.png: the box's white panel is in the middle");
+        expect(!sameRow(plain, box, 480 + 60), "box.png: the buttons are drawn across the panel's lower part");
+        expectSamePixels("plain.png", "after.png");
+        expect(kr.co.nuvolk.host.HostRecorder.lines().length > 0
+                && List.of(kr.co.nuvolk.host.HostRecorder.lines()).contains("-> ZoGameMsgBox.onZoGameMsgBoxResult(7, 1)"),
+                "the answer reached the core once, with the box's sequence id and the button pressed");
+
+        expectPlayFails(host, "wait 1f\nanswer 0\n", "check.play:2: answer 0: no message box is showing");
+        showBox(8, "Install", "Get the farm app?", "No", "Yes");
+        expectPlayFails(host, "answer 2\n", "check.play:1: answer 2: the message box \"Install\" has 2 button(s): 0 \"No\", 1 \"Yes\"");
+        host.close();
+    }
+
+    private void toast() throws Exception {
+        DesktopHost host = openHeadless("--size", "540x960");
+        host.play(script("wait 2f\nscreenshot plain\n"));
+        kr.co.nuvolk.anicommon.HostClientProxy.onMessageFromClient("toast", "Saved to  the album");
+        // The toast came before the first command, which is an expect-toast: it looks at that time.
+        host.play(script("expect-toast Saved to the album\nexpect-toast Saved   to the album\nwait 1f\nscreenshot shown\n"
+                + "wait 2s\nscreenshot gone\n"));
+        BufferedImage shown = ImageIO.read(scratch.resolve("shown.png").toFile());
+        expectEqual(0x323232, shown.getRGB(270, 960 * 4 / 5 + 3) & 0xFFFFFF, "shown.png: the toast's label near the bottom");
+        expectSamePixels("plain.png", "gone.png");
+        expectPlayFails(host, "wait 1f\nexpect-toast Saved to the album\n",
+                "check.play:2: expect-toast \"Saved to the album\": no toast with that text was shown during the command"
+                        + " before it (none was shown)");
+        host.close();
+    }
+
+    private static void showBox(int seqId, String title, String message, String... buttons) {
+        kr.co.nuvolk.ZoGameMsgBox.reset();
+        for (String button : buttons) kr.co.nuvolk.ZoGameMsgBox.addBtn(button);
+        kr.co.nuvolk.ZoGameMsgBox.showMsgBox(title, message, seqId, 0);
+    }
+
+    private void expectPlayFails(DesktopHost host, String text, String wanted) throws Exception {
+        try {
+            host.play(script(text));
+            failures.add("the play of \"" + text.strip() + "\" did not fail");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual(wanted, e.getMessage(), "the play's mistake");
+        }
+    }
+
+    // A colour under the box's dim: black at half alpha over it.
+    private static int dimmed(int rgb) {
+        int r = (rgb >> 16 & 0xFF) * (255 - 128) / 255, g = (rgb >> 8 & 0xFF) * (255 - 128) / 255, b = (rgb & 0xFF) * (255 - 128) / 255;
+        return r << 16 | g << 8 | b;
+    }
+
+    private void expectNear(int expected, int actual, int tolerance, String what) {
+        for (int shift : new int[] {16, 8, 0})
+            if (Math.abs((expected >> shift & 0xFF) - (actual >> shift & 0xFF)) > tolerance) {
+                failures.add(what + String.format(": expected about #%06X, got #%06X", expected & 0xFFFFFF, actual & 0xFFFFFF));
+                return;
+            }
+    }
+
+    private static boolean sameRow(BufferedImage a, BufferedImage b, int y) {
+        for (int x = 0; x < a.getWidth(); x++)
+            if (a.getRGB(x, y) != b.getRGB(x, y)) return false;
+        return true;
     }
 
     private void window() throws Exception {

@@ -1,6 +1,11 @@
 // The draw batch, the scissor stack and the cached stencil state, on real pixels.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
@@ -97,6 +102,61 @@ TEST(Batching, APixelChangeOfAWaitingTextureDrawsTheOldPixelsFirst) {
     EXPECT_EQ(pixelAt(image, 1, 0), kBlue);
 }
 
+TEST(Batching, AFilterChangeOfAWaitingTextureDrawsTheQuadWithTheOldFilter) {
+    REQUIRE_GL();
+    RenderTexture* target = RenderTexture::create(8, 2);
+    // Made last, the texture is still the bound one when its filter changes.
+    Texture2D* texture = makeTexture(2, 1, {kRed, kBlue});   // nearest sampling
+    target->beginWithClear(0, 0, 0, 1);
+    Sprite* nearest = spriteAt(texture, 0, 0);
+    nearest->setScaleX(4);
+    nearest->visit();
+    texture->setAntiAliasTexParameters();
+    target->end();
+    // Sampled nearest, the stretched quad is half red and half blue, with no blend between.
+    Image* image = target->createImage();
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(pixelAt(image, x, 1), x < 4 ? kRed : kBlue) << "column " << x;
+}
+
+TEST(Batching, ShapesOfMoreVerticesThanOneCallHoldsAreDrawnWhole) {
+    REQUIRE_GL();
+    // 16-bit indices reach 65,536 vertices a call; longer lists, strips and fans go in pieces.
+    constexpr int kSide = 4;
+    constexpr size_t kCount = 70000;
+    const Color4B red{255, 0, 0, 255};
+    auto corner = [](int k) { return Point(k & 1 ? kSide : 0, k & 2 ? kSide : 0); };
+    struct Case {
+        const char* what;
+        GLenum mode;
+        std::function<Point(size_t)> vertexAt;
+    } cases[] = {
+        // The first triangle covers the bottom-right half, the last the top-left; those between are empty.
+        {"a list of triangles", GL_TRIANGLES, [&](size_t i) {
+             if (i < 3) return corner(std::array{0, 1, 3}[i]);
+             if (i >= kCount / 3 * 3 - 3) return corner(std::array{0, 3, 2}[i % 3]);
+             return Point(0, 0);
+         }},
+        // Every piece is needed: the bottom row is the first piece's, the top row the last's.
+        {"a strip climbing the target slowly", GL_TRIANGLE_STRIP,
+         [&](size_t i) { return Point(i % 2 ? kSide : 0, static_cast<float>(i) * (kSide + 1) / kCount - 0.5f); }},
+        // Each piece covers its own sector of the circle.
+        {"a fan around a circle bigger than the target", GL_TRIANGLE_FAN, [&](size_t i) {
+             if (i == 0) return Point(kSide / 2.0f, kSide / 2.0f);
+             float angle = 2 * 3.14159265f * static_cast<float>(i - 1) / (kCount - 2);
+             return Point(kSide / 2.0f + 10 * std::cos(angle), kSide / 2.0f + 10 * std::sin(angle));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<V2F_C4B> vertices(kCount);
+        for (size_t i = 0; i < kCount; ++i) vertices[i] = {c.vertexAt(i).x, c.vertexAt(i).y, red};
+        RenderTexture* target = RenderTexture::create(kSide, kSide);
+        target->beginWithClear(0, 0, 0, 1);
+        drawColoredVertices(vertices.data(), vertices.size(), c.mode);
+        target->end();
+        EXPECT_TRUE(testsupport::allPixelsAre(target->createImage(), red)) << c.what;
+    }
+}
+
 TEST(Scissor, NestedScissorsDrawOnlyTheirIntersectionAndPopBringsBackTheOuter) {
     REQUIRE_GL();
     RenderTexture* target = RenderTexture::create(8, 8);
@@ -178,4 +238,18 @@ TEST(Stencil, TheCachedStateMatchesGLAndComesBackExactlyAfterAUser) {
         EXPECT_EQ(depthWrites, GL_TRUE);
         if (target) target->end();
     }
+}
+
+TEST(Stencil, ARenderTextureClearLeavesTheStencilClearValueAsItWas) {
+    REQUIRE_GL();
+    // The frame's own clear of the screen's stencil uses this value: a pass that
+    // cleared its stencil to 7 must not make every later frame start at 7.
+    StencilState saved = glstate::stencilState();
+    RenderTexture* target = RenderTexture::create(4, 4, PixelFormat::RGBA8888, true);
+    target->beginWithClear(0, 0, 0, 1, 1, 7);
+    target->end();
+    GLint clearValue = -1;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearValue);
+    EXPECT_EQ(clearValue, saved.clearValue);
+    EXPECT_EQ(glstate::stencilState(), saved);
 }

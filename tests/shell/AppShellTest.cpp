@@ -61,7 +61,8 @@ TEST(AppShell, EnvironmentIsStoredAsTextsAndBadJsonStoresNothing) {
         EXPECT_STREQ(shell.getKey2Str("publishstore", "none"), "none");
     }
 
-    for (const char* bad : {"not json", "[\"cmsid\", \"x\"]", "", "{\"cmsid\": "}) {
+    const std::string tooDeep(100000, '[');
+    for (const char* bad : {"not json", "[\"cmsid\", \"x\"]", "", "{\"cmsid\": ", tooDeep.c_str()}) {
         AppShell other;
         other.setEnvJson(bad);
         EXPECT_EQ(other.getKey2Str("cmsid", nullptr), nullptr) << bad;
@@ -98,4 +99,34 @@ TEST(AppShell, LaunchRunsTheStartSceneWithAnEmptyIdWhenCmsidIsMissing) {
     director.end();
     director.mainLoop(1.0f / 60);
     director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+}
+
+namespace {
+struct MenuLikeScene : Scene, PatchCompleteListener {
+    static MenuLikeScene* create() { return createInitialised<MenuLikeScene>(); }
+    void onZoPatcherPatchComplete() override { ++completions; }
+    int completions = 0;
+};
+}  // namespace
+
+TEST(AppShell, ACompletedPatchIsToldToTheRunningSceneOnlyWhenItListens) {
+    REQUIRE_GL();
+    AppShell shell;
+    Director& director = Director::shared();
+    MenuLikeScene* menu = MenuLikeScene::create();
+    menu->retain();
+    director.runWithScene(menu);
+    director.mainLoop(1.0f / 60);
+    shell.onZoPatcherPatchComplete();
+    EXPECT_EQ(menu->completions, 1);
+
+    director.replaceScene(Scene::create());
+    director.mainLoop(1.0f / 60);
+    shell.onZoPatcherPatchComplete();
+    EXPECT_EQ(menu->completions, 1) << "another scene runs: the menu hears nothing";
+    EXPECT_TRUE(shell.isPatchComplete());
+
+    director.end();
+    director.mainLoop(1.0f / 60);
+    menu->release();
 }

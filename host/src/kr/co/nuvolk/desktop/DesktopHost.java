@@ -10,6 +10,9 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
 import kr.co.nuvolk.host.HostCallbacks;
+import kr.co.nuvolk.host.HostRuntime;
+import kr.co.nuvolk.host.MessageBoxes;
+import kr.co.nuvolk.host.Toasts;
 
 /**
  * The desktop host: runs the app's core library the way a phone's GL renderer does.
@@ -29,8 +32,12 @@ import kr.co.nuvolk.host.HostCallbacks;
  *
  * <p>While the app is in the background no frames are drawn, as on a phone.
  *
+ * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
+ * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
+ *
  * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
- * be opened (no display, no GL).
+ * be opened (no display, no GL), 4 a script's expectation failed (a node it names is not on
+ * the screen).
  *
  * <pre>
  *   java -jar build/host/colouring_host.jar                        (a window)
@@ -42,6 +49,7 @@ public final class DesktopHost {
     public static final int EXIT_FAILED = 1;
     public static final int EXIT_USAGE = 2;
     public static final int EXIT_NO_SURFACE = 3;
+    public static final int EXIT_EXPECTATION_FAILED = 4;
 
     private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
     private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
@@ -68,6 +76,7 @@ public final class DesktopHost {
     private final HostOptions options;
     private final StatsRecorder stats;   // owned; null without --stats
     private final List<Path> screenshots = new ArrayList<>();
+    private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
     private boolean inBackground;
     private boolean windowClosed;
     private long nextFrameNanos;   // when a paced frame may start
@@ -125,6 +134,9 @@ public final class DesktopHost {
         } catch (DesktopSurface.Failure | HostFailure e) {
             System.err.println("host: " + e.getMessage());
             return EXIT_FAILED;
+        } catch (PlayScript.ExpectationFailed e) {
+            System.err.println(e.getMessage());
+            return EXIT_EXPECTATION_FAILED;
         } finally {
             host.close();
         }
@@ -165,20 +177,42 @@ public final class DesktopHost {
         return host;
     }
 
-    /** Plays the script's steps in order; stops early when the app ends or the window closes. */
-    public void play(PlayScript script) throws DesktopSurface.Failure {
+    /**
+     * Plays the script's steps in order; stops early when the app ends or the window closes.
+     * A check of the app that fails as the step plays (a node the script names that is not on
+     * the screen, {@code answer} with no box showing, a toast that was not shown) is an
+     * ExpectationFailed naming the script's line.
+     */
+    public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
+        MessageBoxes boxes = HostRuntime.current().messageBoxes();
+        boxes.holdForScript();
+        int commandLine = -1;
         for (PlayScript.Step step : script.steps()) {
             if (stopped()) {
                 System.out.println(script.where(step) + ": " + stopReason() + "; the rest of the script is not played");
                 return;
             }
+            if (step.line() != commandLine) {
+                commandLine = step.line();
+                // expect-toast looks at what the command before it showed; consecutive ones at the same.
+                if (step.action() != PlayScript.Action.EXPECT_TOAST) Toasts.forgetRecent();
+            }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
-                case TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, step.x(), step.y());
-                case TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(
-                        new int[] {SCRIPT_FINGER}, new float[] {step.x()}, new float[] {step.y()});
-                case TOUCH_END -> EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, step.x(), step.y());
+                case TOUCH_BEGIN -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case TOUCH_MOVE -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesMove(new int[] {SCRIPT_FINGER}, new float[] {at[0]}, new float[] {at[1]});
+                }
+                case TOUCH_END -> {
+                    float[] at = touchPoint(script, step);
+                    EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, at[0], at[1]);
+                }
+                case EXPECT -> nodeCentre(script, step, step.name());
                 case KEY -> {
                     if (!EngineRenderer.nativeKeyDown(step.keyCode()))
                         System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
@@ -190,8 +224,40 @@ public final class DesktopHost {
                 case MARK -> {
                     if (stats != null) stats.mark(step.name());
                 }
+                case ANSWER -> {
+                    String problem = boxes.answerShowing(step.button());
+                    if (problem != null)
+                        throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
+                }
+                case EXPECT_TOAST -> expectToast(script, step);
             }
         }
+    }
+
+    // A touch's surface pixels. A line that names nodes finds them as its first touch plays
+    // and keeps that path to its end, so a node that moves under the finger is not chased.
+    private float[] touchPoint(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (step.path() == null) return new float[] {step.x(), step.y()};
+        if (step.action() == PlayScript.Action.TOUCH_BEGIN || touchPath == null) {
+            List<float[]> path = new ArrayList<>();
+            for (PlayScript.Target target : step.path()) {
+                float[] centre = target.tag() == null ? null : nodeCentre(script, step, target.tag());
+                path.add(PlayScript.placeOnSurface(target, centre, options.width()));
+            }
+            touchPath = path;
+        }
+        float[] at = PlayScript.pointAlong(touchPath, step.along());
+        if (step.action() == PlayScript.Action.TOUCH_END) touchPath = null;
+        return at;
+    }
+
+    // The centre of the running scene's touchable node of that tag, in surface pixels.
+    private static float[] nodeCentre(PlayScript script, PlayScript.Step step, String tag) throws PlayScript.ExpectationFailed {
+        float[] centre = SceneNodes.findTouchable(tag);
+        if (centre == null)
+            throw new PlayScript.ExpectationFailed(
+                    script.where(step) + ": no visible, touchable node tagged \"" + tag + "\" is on the screen");
+        return centre;
     }
 
     /** Runs frames in real time until the window closes or the app ends. */
@@ -214,10 +280,18 @@ public final class DesktopHost {
         }
     }
 
-    /** Saves the surface as it is now as {@code <out>/<name>.png}; answers the file. */
+    /**
+     * Saves the surface as it is now as {@code <out>/<name>.png}, with the message box waiting
+     * and the toast showing drawn over it; answers the file.
+     */
     public Path screenshot(String name) throws DesktopSurface.Failure {
         Path file = options.out().resolve(name + ".png");
         DesktopSurface.saveScreenshot(file);
+        try {
+            ScreenshotOverlay.drawOver(file, HostRuntime.current().messageBoxes().showing(), Toasts.showing());
+        } catch (IOException e) {
+            throw new DesktopSurface.Failure("the screenshot " + file + " could not be drawn over: " + e.getMessage());
+        }
         screenshots.add(file);
         System.out.println("screenshot " + name + ": " + file);
         return file;
@@ -291,6 +365,7 @@ public final class DesktopHost {
             pollWindow(false);
             if (inBackground) continue;
             renderFrame(SCRIPT_FRAME_SECONDS);
+            Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
         }
     }
@@ -351,6 +426,17 @@ public final class DesktopHost {
         long wait = nextFrameNanos - System.nanoTime();
         if (wait > 0) LockSupport.parkNanos(wait);
         else nextFrameNanos = System.nanoTime();
+    }
+
+    // Toast texts compare with runs of white space read as one space, as the script's words are.
+    private static void expectToast(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        List<String> shown = Toasts.recent();
+        for (String text : shown)
+            if (String.join(" ", text.strip().split("\\s+")).equals(step.name())) return;
+        List<String> quoted = shown.stream().map(text -> "\"" + text + "\"").toList();
+        throw new PlayScript.ExpectationFailed(script.where(step) + ": expect-toast \"" + step.name()
+                + "\": no toast with that text was shown during the command before it ("
+                + (shown.isEmpty() ? "none was shown" : "shown: " + String.join(", ", quoted)) + ")");
     }
 
     private boolean stopped() {

@@ -24,4 +24,17 @@ public final class HostProbe {
 
     /** The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2"). */
     public static native String[] resolutionFolders();
+
+    /**
+     * Puts a touchable node tagged {@code tag} on top of the running scene, covering
+     * (x, y)-(x + width, y + height) in design points, for checks of scripts that name nodes.
+     * False without a running scene.
+     */
+    public static native boolean addTouchableNode(String tag, float x, float y, float width, float height);
+
+    /** Whether a patch cycle has completed in this run. */
+    public static native boolean isPatchComplete();
+
+    /** The configuration store's local path of the key's downloaded file; "" when it has none. */
+    public static native String configFilePath(String key);
 }

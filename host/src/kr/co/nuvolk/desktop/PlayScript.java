@@ -5,6 +5,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
@@ -22,6 +23,11 @@ import java.util.regex.Pattern;
  * touches (view pixels, origin top left, y down), keys, going to the background and back,
  * screenshots, a lost GL surface and marks in the stats file. Frames are 1/60 s.
  *
+ * <p>A position may also name a node of the running scene by its string tag ("tag:play",
+ * "tag:play+10,-5" in design points from its centre). Such a line's touches carry their
+ * {@link Target}s and are placed as the line starts to play, where the node is then; an
+ * {@code expect tag:NAME} step checks that such a node is on the screen.
+ *
  * <pre>
  *   PlayScript script = PlayScript.read(Path.of("assets/play/sample.play"), 1080, 1920);
  *   for (PlayScript.Step step : script.steps()) ...
@@ -37,14 +43,45 @@ public final class PlayScript {
     /** How long a drag takes when the script does not say. */
     private static final int DEFAULT_DRAG_FRAMES = 15;
 
-    public enum Action { FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK }
+    public enum Action {
+        FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
+        ANSWER, EXPECT_TOAST
+    }
+
+    /**
+     * Where a touch lands: {@code x} and {@code y} in surface pixels, or, when {@code tag} is
+     * set, the centre of the running scene's touchable node of that tag moved by {@code dx} and
+     * {@code dy} design points (y up), found as the step plays.
+     */
+    public record Target(String tag, float dx, float dy, float x, float y) {
+        static Target pixels(float[] at) {
+            return new Target(null, 0, 0, at[0], at[1]);
+        }
+    }
 
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's, the key's or the mark's name.
+     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
+     * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
+     * A touch of a line that names a node has no pixels yet: {@code path} holds the line's
+     * targets and {@code along} how far along them (0 to 1) the touch is.
      */
-    public record Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
+    public record Step(int line, Action action, int frames, int keyCode, float x, float y, String name,
+            List<Target> path, float along) {
+        Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
+            this(line, action, frames, keyCode, x, y, name, null, 0);
+        }
+
+        static Step answer(int line, int button) {
+            return new Step(line, Action.ANSWER, 0, button, 0, 0, null);
+        }
+
+        /** The button an ANSWER step presses (kept where a KEY step keeps its key: a step presses one thing). */
+        public int button() {
+            return keyCode;
+        }
+
         static Step of(int line, Action action) {
             return new Step(line, action, 0, 0, 0, 0, null);
         }
@@ -56,24 +93,42 @@ public final class PlayScript {
         static Step touch(int line, Action action, float[] at) {
             return new Step(line, action, 0, 0, at[0], at[1], null);
         }
+
+        static Step touchAlong(int line, Action action, List<Target> path, float along) {
+            return new Step(line, action, 0, 0, 0, 0, null, List.copyOf(path), along);
+        }
+    }
+
+    /** A check of the running app that failed while the script played; the message is "file:line: problem". */
+    public static final class ExpectationFailed extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        ExpectationFailed(String message) {
+            super(message);
+        }
     }
 
     /** A script that cannot be played; the message is "file:line: problem". */
     public static final class ScriptError extends Exception {
         private static final long serialVersionUID = 1L;
 
-        ScriptError(String message) {
+        public ScriptError(String message) {
             super(message);
         }
     }
 
-    private static final String COMMANDS = "wait, tap, drag, back, menu, background, foreground, screenshot, surface-lost, mark";
+    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
+            + "surface-lost, mark, answer, expect-toast";
     /** The longest duration a wait or drag may ask for: ten minutes of frames. */
     public static final int MAX_DURATION_FRAMES = 10 * 60 * FRAMES_PER_SECOND;
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
     private static final Pattern FRAMES = Pattern.compile("(\\d+)f");
+    // tag:NAME, optionally followed by an offset in design points such as +10,-5 or -3.5,2.
+    private static final Pattern TAG_POSITION = Pattern.compile(
+            "tag:(.+?)(?:([+-]" + NUMBER.pattern() + "),([+-]?" + NUMBER.pattern() + "))?");
+    private static final Pattern BUTTON = Pattern.compile("\\d{1,4}");
     private static final Pattern SHOT_NAME = Pattern.compile("[A-Za-z0-9_][A-Za-z0-9_.-]*");
 
     private final String name;
@@ -117,6 +172,26 @@ public final class PlayScript {
         return name + ":" + step.line();
     }
 
+    /** Surface pixels per design point on a surface this many pixels wide. */
+    public static float pixelsPerPoint(int surfaceWidth) {
+        return surfaceWidth / DESIGN_WIDTH;
+    }
+
+    /**
+     * Where a target lands on the surface, in pixels: its own pixels, or the centre of its
+     * node ({@code nodeCentre}, surface pixels) moved by its offset in design points (y up).
+     */
+    public static float[] placeOnSurface(Target target, float[] nodeCentre, int surfaceWidth) {
+        if (target.tag() == null) return new float[] {target.x(), target.y()};
+        float scale = pixelsPerPoint(surfaceWidth);
+        return new float[] {nodeCentre[0] + target.dx() * scale, nodeCentre[1] - target.dy() * scale};
+    }
+
+    /** The point a fraction (0 to 1) of the way along the path, by length. */
+    public static float[] pointAlong(List<float[]> path, float fraction) {
+        return alongPath(path, pathLength(path) * fraction);
+    }
+
     private static final class Parser {
         private final String file;
         private final float width;              // surface pixels
@@ -155,16 +230,16 @@ public final class PlayScript {
                     arguments(words, 1, "a duration, like 1s or 30f");
                     frames(duration(words[1]));
                 }
-                case "tap" -> {
-                    arguments(words, 2, "a position, like 0.5 0.5 or 384pt 683pt");
-                    onScreen(command);
-                    float[] at = position(words[1], words[2]);
-                    steps.add(Step.touch(line, Action.TOUCH_BEGIN, at));
-                    frames(1);
-                    steps.add(Step.touch(line, Action.TOUCH_END, at));
-                    frames(1);
-                }
+                case "tap" -> tap(words);
                 case "drag" -> drag(words);
+                case "expect" -> {
+                    arguments(words, 1, "a node, like tag:play");
+                    onScreen(command);
+                    Target node = tagTarget(words[1]);
+                    if (node == null || node.dx() != 0 || node.dy() != 0)
+                        throw error("expect takes a node without an offset, like tag:play");
+                    steps.add(new Step(line, Action.EXPECT, 0, 0, 0, 0, node.tag()));
+                }
                 case "back" -> key(words, KEY_BACK);
                 case "menu" -> key(words, KEY_MENU);
                 case "background" -> {
@@ -186,11 +261,35 @@ public final class PlayScript {
                     drawnOnSurface = false;
                     steps.add(Step.of(line, Action.SURFACE_LOST));
                 }
+                case "answer" -> {
+                    arguments(words, 1, "the index of a button of the message box showing, counted from 0 (like answer 1)");
+                    onScreen(command);
+                    if (!BUTTON.matcher(words[1]).matches())
+                        throw error("\"" + words[1] + "\" is not a button index: write a whole number counted from 0");
+                    steps.add(Step.answer(line, Integer.parseInt(words[1])));
+                }
+                case "expect-toast" -> {
+                    if (words.length < 2) throw error("expect-toast takes the toast's text (like expect-toast Saved!)");
+                    String text = String.join(" ", Arrays.copyOfRange(words, 1, words.length));
+                    steps.add(new Step(line, Action.EXPECT_TOAST, 0, 0, 0, 0, text));
+                }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
         }
 
-        // drag X Y X Y [X Y ...] [over DURATION]
+        // tap X Y, or tap tag:NAME[+DX,DY]
+        private void tap(String[] words) throws ScriptError {
+            List<Target> at = targets(words, 1, words.length);
+            if (at == null || at.size() != 1)
+                throw error("tap takes a position, like 0.5 0.5 or 384pt 683pt, or a node, like tag:play");
+            onScreen("tap");
+            touch(Action.TOUCH_BEGIN, at, 0);
+            frames(1);
+            touch(Action.TOUCH_END, at, 1);
+            frames(1);
+        }
+
+        // drag P P [P ...] [over DURATION], each P as X Y or tag:NAME[+DX,DY]
         private void drag(String[] words) throws ScriptError {
             int frames = DEFAULT_DRAG_FRAMES;
             int end = words.length;
@@ -199,23 +298,59 @@ public final class PlayScript {
                 if (frames < 1) throw error("a drag must last at least one frame");
                 end -= 2;
             }
-            int coordinates = end - 1;
-            if (coordinates < 4 || coordinates % 2 != 0)
-                throw error("drag needs two positions or more, each as X Y, then optionally \"over\" and a duration"
-                        + " (like drag 0.2 0.5 0.8 0.5 over 0.5s)");
+            List<Target> path = targets(words, 1, end);
+            if (path == null || path.size() < 2)
+                throw error("drag needs two positions or more, each as X Y or tag:NAME, then optionally \"over\""
+                        + " and a duration (like drag 0.2 0.5 0.8 0.5 over 0.5s)");
             onScreen("drag");
-            List<float[]> path = new ArrayList<>();
-            for (int i = 1; i < end; i += 2) path.add(position(words[i], words[i + 1]));
-
-            steps.add(Step.touch(line, Action.TOUCH_BEGIN, path.get(0)));
+            touch(Action.TOUCH_BEGIN, path, 0);
             frames(1);
-            float length = pathLength(path);
             for (int frame = 1; frame <= frames; frame++) {
-                steps.add(Step.touch(line, Action.TOUCH_MOVE, alongPath(path, length * frame / frames)));
+                touch(Action.TOUCH_MOVE, path, (float) frame / frames);
                 frames(1);
             }
-            steps.add(Step.touch(line, Action.TOUCH_END, path.get(path.size() - 1)));
+            touch(Action.TOUCH_END, path, 1);
             frames(1);
+        }
+
+        // A touch `along` the way on the path: in pixels now, or, when the path names a node, as the step plays.
+        private void touch(Action action, List<Target> path, float along) {
+            if (path.stream().anyMatch(target -> target.tag() != null)) {
+                steps.add(Step.touchAlong(line, action, path, along));
+                return;
+            }
+            List<float[]> pixels = path.stream().map(target -> new float[] {target.x(), target.y()}).toList();
+            float[] at = along == 0 ? pixels.get(0) : along == 1 ? pixels.get(pixels.size() - 1) : pointAlong(pixels, along);
+            steps.add(Step.touch(line, action, at));
+        }
+
+        // The positions in words[from, to): each "X Y" or one "tag:NAME[+DX,DY]"; null when an X lacks its Y.
+        private List<Target> targets(String[] words, int from, int to) throws ScriptError {
+            List<Target> targets = new ArrayList<>();
+            for (int i = from; i < to; ) {
+                Target node = tagTarget(words[i]);
+                if (node != null) {
+                    targets.add(node);
+                    i += 1;
+                } else if (i + 1 < to) {
+                    targets.add(Target.pixels(position(words[i], words[i + 1])));
+                    i += 2;
+                } else {
+                    return null;
+                }
+            }
+            return targets;
+        }
+
+        // "tag:NAME" or "tag:NAME+DX,DY"; null for a word that does not start with "tag:".
+        private Target tagTarget(String word) throws ScriptError {
+            if (!word.startsWith("tag:")) return null;
+            Matcher tag = TAG_POSITION.matcher(word);
+            if (!tag.matches())
+                throw error("\"" + word + "\" is not a node: write tag:NAME, or tag:NAME+DX,DY for design points from its centre");
+            float dx = tag.group(2) == null ? 0 : Float.parseFloat(tag.group(2));
+            float dy = tag.group(3) == null ? 0 : Float.parseFloat(tag.group(3));
+            return new Target(tag.group(1), dx, dy, 0, 0);
         }
 
         private void key(String[] words, int keyCode) throws ScriptError {

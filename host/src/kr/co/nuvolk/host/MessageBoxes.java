@@ -24,6 +24,11 @@ import javax.swing.WindowConstants;
  * the queued text, else the settings' messageBoxes.inputText. Either way the answer is
  * reported once, through the callback queue. A box without buttons is answered -1.
  *
+ * <p>While a play script plays ({@link #holdForScript}), a box no queued answer decides
+ * stays showing, in a window too, until the script presses one of its buttons
+ * ({@link #answerShowing}); {@link #showing} tells what it shows, so screenshots can draw it.
+ * Boxes shown over one another are answered from the top.
+ *
  * <p>Building and showing happen on the engine thread; answers may be queued from any thread.
  */
 public final class MessageBoxes {
@@ -36,9 +41,14 @@ public final class MessageBoxes {
 
     private record Scripted(int button, String text) {}
 
+    /** A box showing until the script answers it: what it shows, and where its answer goes. */
+    public record Shown(String title, String message, List<String> buttons, boolean input, Answer answer) {}
+
     private final List<String> buttons = new ArrayList<>();
     private final Deque<Scripted> scripted = new ArrayDeque<>();
+    private final Deque<Shown> held = new ArrayDeque<>();   // the top box first
     private final String defaultInputText;
+    private boolean heldForScript;                          // set once a play script plays
 
     MessageBoxes(HostSettings settings) {
         for (int button : settings.messageBoxAnswers()) scripted.add(new Scripted(button, null));
@@ -58,12 +68,48 @@ public final class MessageBoxes {
         buttons.add(text == null ? "" : text);
     }
 
+    /** From now on (a play script plays) boxes that no queued answer decides wait for {@link #answerShowing}. */
+    public synchronized void holdForScript() {
+        heldForScript = true;
+    }
+
+    /** The box showing on top, or null when none waits for the script. */
+    public synchronized Shown showing() {
+        return held.peekFirst();
+    }
+
+    /**
+     * Presses the button of the box showing on top; its answer (with the settings' input text
+     * for an input box) goes back through the callback queue. Answers null when done, else
+     * what stood in the way.
+     */
+    public String answerShowing(int button) {
+        Shown box;
+        synchronized (this) {
+            box = held.peekFirst();
+            if (box == null) return "no message box is showing";
+            if (button >= box.buttons().size())
+                return "the message box \"" + box.title() + "\" has " + box.buttons().size() + " button(s): "
+                        + String.join(", ", numbered(box.buttons()));
+            held.pollFirst();
+        }
+        box.answer().answered(button, box.input() ? defaultInputText : "");
+        return null;
+    }
+
     public void show(boolean input, String title, String message, Answer answer) {
         String[] labels;
+        boolean scriptPlays;
         synchronized (this) {
             labels = buttons.toArray(new String[0]);
+            scriptPlays = heldForScript;
+            if (scriptPlays && labels.length > 0 && scripted.isEmpty()) {
+                held.addFirst(new Shown(title == null ? "" : title, message == null ? "" : message, List.of(labels), input,
+                        answer));
+                return;
+            }
         }
-        if (HostRuntime.current().windowed() && !GraphicsEnvironment.isHeadless()) {
+        if (!scriptPlays && HostRuntime.current().windowed() && !GraphicsEnvironment.isHeadless()) {
             SwingUtilities.invokeLater(() -> showDialog(input, title, message, labels, answer));
         } else {
             answerHeadless(input, labels, answer);
@@ -88,6 +134,12 @@ public final class MessageBoxes {
         }
         String text = next != null && next.text() != null ? next.text() : defaultInputText;
         answer.answered(button, input ? text : "");
+    }
+
+    private static List<String> numbered(List<String> labels) {
+        List<String> named = new ArrayList<>();
+        for (int i = 0; i < labels.size(); i++) named.add(i + " \"" + labels.get(i) + "\"");
+        return named;
     }
 
     // On the Swing thread; the answer is queued for the engine thread.

@@ -1,0 +1,258 @@
+#include "content/DataManager.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "bridge/ZoGamePatcher.h"
+#include "content/WebData.h"
+#include "engine/base/Log.h"
+#include "framework/VelaUtil.h"
+#include "framework/strutil.h"
+
+namespace {
+constexpr const char* kTag = "DataManager";
+constexpr const char* kFileType = "file";   // compared exactly: "File" is a plain text value
+constexpr size_t kLongestKey = 256;         // bytes; no setting of the app comes near it
+constexpr size_t kProblemsDescribed = 3;    // the diagnostic line names these, then counts the rest
+
+std::string normalisedKey(const std::string& key) { return strutil::trim(strutil::toLower(key)); }
+
+std::string languageSuffix() { return "-" + strutil::toLower(VelaUtil::getCurrentLanguageCode()); }
+
+// The part of a stored key before its first "-" (the whole key without one).
+std::string baseKeyOf(const std::string& key) { return key.substr(0, key.find('-')); }
+
+// What was wrong with one list configuration, said in one diagnostic line.
+class ListProblems {
+public:
+    explicit ListProblems(const char* reading) : m_pReading(reading) {}
+    ~ListProblems() {
+        if (m_vecDescribed.empty()) return;
+        std::string line = m_vecDescribed.front();
+        for (size_t i = 1; i < m_vecDescribed.size(); ++i) line += "; " + m_vecDescribed[i];
+        if (m_iMore > 0) line += strutil::format("; and %d more", m_iMore);
+        ENGINE_LOGW(kTag, "list configuration (%s): %s", m_pReading, line.c_str());
+    }
+    ListProblems(const ListProblems&) = delete;
+    ListProblems& operator=(const ListProblems&) = delete;
+
+    void note(std::string problem) {
+        if (m_vecDescribed.size() < kProblemsDescribed) m_vecDescribed.push_back(std::move(problem));
+        else ++m_iMore;
+    }
+
+private:
+    const char* m_pReading;                  // static text: which reading of the text this is
+    std::vector<std::string> m_vecDescribed; // the first problems, in order; empty at first
+    int m_iMore = 0;                         // problems beyond the described ones; 0 at first
+};
+
+// jsoncpp's messages run over several lines; the diagnostic is one.
+std::string oneLine(const std::string& text) { return strutil::trim(strutil::replaceAll(text, "\n", " ")); }
+
+// The reader throws rather than answers for some texts (nesting deeper than its stack limit).
+bool parseJson(const std::string& text, Json::Value& root, std::string& errors) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    try {
+        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
+    } catch (const Json::Exception& e) {
+        errors = e.what();
+        return false;
+    }
+}
+
+// The "config" array of a list configuration, or null (with the problem noted).
+const Json::Value* configArray(const std::string& text, Json::Value& root, ListProblems& problems) {
+    std::string errors;
+    if (!parseJson(text, root, errors)) {
+        problems.note("the text does not parse (" + oneLine(errors) + "); every setting reads its default");
+        return nullptr;
+    }
+    if (!root.isObject() || !root["config"].isArray()) {
+        problems.note("\"config\" is not an array; every setting reads its default");
+        return nullptr;
+    }
+    return &root["config"];
+}
+
+// Why a normalised key cannot name a setting; "" when it can.
+std::string keyProblem(const std::string& key) {
+    if (key.empty()) return "its key is empty";
+    if (key.size() > kLongestKey) return strutil::format("its key is %zu bytes long (at most %zu)", key.size(), kLongestKey);
+    for (unsigned char c : key)
+        if (c < 0x20 || c == 0x7f) return "its key \"" + oneLine(key) + "\" holds a control character";
+    return "";
+}
+
+// The record of one entry of "config", or none when it is not one (noted).
+std::optional<ConfigEntry> readEntry(const Json::Value& entry, Json::ArrayIndex index, ListProblems& problems) {
+    std::string where = strutil::format("entry %u", index);
+    if (!entry.isObject()) {
+        problems.note(where + " is not an object");
+        return std::nullopt;
+    }
+    const Json::Value& key = entry["k"];
+    const Json::Value& value = entry["v"];
+    const Json::Value& valueType = entry["vt"];
+    if (!key.isString()) {
+        problems.note(where + ": \"k\" is not a text");
+        return std::nullopt;
+    }
+    ConfigEntry record;
+    record.m_strKey = normalisedKey(key.asString());
+    std::string badKey = keyProblem(record.m_strKey);
+    if (!badKey.empty()) {
+        problems.note(where + ": " + badKey);
+        return std::nullopt;
+    }
+    if (!value.isString()) {
+        problems.note("\"" + record.m_strKey + "\": \"v\" is not a text");
+        return std::nullopt;
+    }
+    if (!valueType.isNull() && !valueType.isString()) {
+        problems.note("\"" + record.m_strKey + "\": \"vt\" is not a text");
+        return std::nullopt;
+    }
+    record.m_strValue = value.asString();
+    record.m_strValueType = valueType.isString() ? valueType.asString() : "";
+    return record;
+}
+
+// The url of a file entry's value, or "" when it is not a file object with one.
+std::string fileUrlOf(const ConfigEntry& entry) {
+    Json::Value object;
+    std::string errors;
+    if (!parseJson(entry.m_strValue, object, errors)) return "";
+    std::optional<WebData> file = WebData::createFromJSON(object);
+    return file ? file->m_strUrl : "";
+}
+
+Json::Value chooseFile(const std::map<std::string, Json::Value>& filesByKey, const std::string& baseKey,
+                       const std::string& suffix) {
+    auto localised = filesByKey.find(baseKey + suffix);
+    if (localised != filesByKey.end()) return localised->second;
+    auto plain = filesByKey.find(baseKey);
+    return plain != filesByKey.end() ? plain->second : Json::Value();
+}
+
+std::string styledArray(const std::map<std::string, Json::Value>& filesByUrl) {
+    Json::Value array(Json::arrayValue);
+    for (const auto& [url, file] : filesByUrl) array.append(file);
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "   ";
+    return Json::writeString(writer, array);
+}
+}  // namespace
+
+DataManager* DataManager::shareInstance() {
+    static DataManager* instance = new DataManager();
+    return instance;
+}
+
+DataManager::~DataManager() { clearDatas(); }
+
+void DataManager::parseData(const std::string& listConfig) {
+    if (listConfig.empty()) return;
+    clearDatas();
+    ListProblems problems("applying it");
+    Json::Value root;
+    const Json::Value* config = configArray(listConfig, root, problems);
+    if (!config) return;
+    for (Json::ArrayIndex i = 0; i < config->size(); ++i)
+        if (std::optional<ConfigEntry> record = readEntry((*config)[i], i, problems))
+            m_mapConfigEntries[record->m_strKey] = std::move(*record);   // a later entry replaces an earlier one
+}
+
+const char* DataManager::parseDataToBeUpdatedFile(const std::string& listConfig) {
+    m_strUpdateFileAnswer = "[]";
+    if (listConfig.empty()) return m_strUpdateFileAnswer.c_str();
+    ListProblems problems("choosing the files to download");
+    Json::Value root;
+    const Json::Value* config = configArray(listConfig, root, problems);
+    if (!config) return m_strUpdateFileAnswer.c_str();
+
+    std::map<std::string, Json::Value> filesByKey;   // every parsed file object, by full key
+    std::set<std::string> baseKeys;                  // ascending
+    for (Json::ArrayIndex i = 0; i < config->size(); ++i) {
+        std::optional<ConfigEntry> record = readEntry((*config)[i], i, problems);
+        if (!record || record->m_strValueType != kFileType) continue;
+        Json::Value object;
+        std::string errors;
+        if (!parseJson(record->m_strValue, object, errors)) {
+            problems.note("\"" + record->m_strKey + "\": the file object does not parse");
+            continue;
+        }
+        filesByKey[record->m_strKey] = object;
+        baseKeys.insert(baseKeyOf(record->m_strKey));
+    }
+
+    std::string suffix = languageSuffix();
+    std::map<std::string, Json::Value> filesByUrl;   // ascending URL; the first met per URL stays
+    for (const std::string& baseKey : baseKeys) {
+        Json::Value chosen = chooseFile(filesByKey, baseKey, suffix);
+        if (chosen.isNull()) continue;
+        std::optional<WebData> file = WebData::createFromJSON(chosen);
+        if (!file || file->m_strUrl.empty()) {
+            problems.note("\"" + baseKey + "\": the file object has no \"url\"");
+            continue;
+        }
+        filesByUrl.emplace(file->m_strUrl, chosen);
+    }
+    if (!filesByUrl.empty()) m_strUpdateFileAnswer = styledArray(filesByUrl);
+    return m_strUpdateFileAnswer.c_str();
+}
+
+const ConfigEntry* DataManager::getConfigData(const std::string& key) const {
+    std::string stored = normalisedKey(key);
+    auto localised = m_mapConfigEntries.find(stored + languageSuffix());
+    if (localised != m_mapConfigEntries.end()) return &localised->second;
+    auto plain = m_mapConfigEntries.find(stored);
+    return plain != m_mapConfigEntries.end() ? &plain->second : nullptr;
+}
+
+std::string DataManager::getConfigDataAsString(const std::string& key, const std::string& defaultValue) const {
+    const ConfigEntry* entry = getConfigData(key);
+    return entry ? entry->m_strValue : defaultValue;
+}
+
+int DataManager::getConfigDataAsInt(const std::string& key, int defaultValue) const {
+    const ConfigEntry* entry = getConfigData(key);
+    return entry ? strutil::parseString<int>(entry->m_strValue) : defaultValue;
+}
+
+float DataManager::getConfigDataAsFloat(const std::string& key, float defaultValue) const {
+    const ConfigEntry* entry = getConfigData(key);
+    return entry ? strutil::parseString<float>(entry->m_strValue) : defaultValue;
+}
+
+std::vector<std::string> DataManager::getConfigDataAsStringArray(const std::string& key) const {
+    std::vector<std::string> pieces;
+    const ConfigEntry* entry = getConfigData(key);
+    if (!entry || entry->m_strValue.empty()) return pieces;
+    const std::string& value = entry->m_strValue;
+    for (size_t start = 0;;) {
+        size_t comma = value.find(',', start);
+        pieces.push_back(strutil::trim(value.substr(start, comma - start)));
+        if (comma == std::string::npos) return pieces;
+        start = comma + 1;
+    }
+}
+
+std::vector<int> DataManager::getConfigDataAsIntArray(const std::string& key) const {
+    std::vector<int> numbers;
+    for (const std::string& piece : getConfigDataAsStringArray(key)) numbers.push_back(strutil::parseString<int>(piece));
+    return numbers;
+}
+
+std::string DataManager::getConfigDataAsFilePath(const std::string& key) const {
+    const ConfigEntry* entry = getConfigData(key);
+    if (!entry || entry->m_strValueType != kFileType) return "";
+    std::string url = fileUrlOf(*entry);
+    return url.empty() ? "" : ZoGamePatcher::sharedInstance()->getPatchFilePath(url.c_str());
+}
+
+void DataManager::clearDatas() { m_mapConfigEntries.clear(); }

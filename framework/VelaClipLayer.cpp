@@ -1,0 +1,38 @@
+#include "framework/VelaClipLayer.h"
+
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/Matrix.h"
+#include "framework/VelaNodeLoaders.h"
+#include "framework/VelaStencil.h"
+
+using namespace engine;
+
+VelaClipLayer* VelaClipLayer::create() { return createInitialised<VelaClipLayer>(); }
+
+void VelaClipLayer::visit() {
+    if (!m_bVisible) return;
+    VelaStencil stencil;
+    if (!stencil.begin_before_draw_mask()) return;
+    modelViewStack().push();
+    transform();
+    drawSolidRect(Point(0, 0), Point(m_contentSize.width, m_contentSize.height), Color4F{1, 1, 1, 1});
+    modelViewStack().pop();
+    stencil.process_before_draw_child();
+    if (m_bUseBackgroundColor) {
+        modelViewStack().push();
+        transform();
+        drawColorFill();
+        modelViewStack().pop();
+    }
+    LayerColor::visit();
+    stencil.end();
+}
+
+Node* VelaClipLayerLoader::createNode(Node*, LayoutReader*) { return VelaClipLayer::create(); }
+
+bool VelaClipLayerLoader::onHandleProperty(Node* node, Node* parent, const std::string& name, const Json::Value& raw,
+                                           LayoutReader* reader) {
+    if (name != "useBackgroundColor") return LayerColorLoader::onHandleProperty(node, parent, name, raw, reader);
+    return handleCheckProperty(reader, node, name, raw,
+                               [node](bool use) { static_cast<VelaClipLayer*>(node)->setUseBackgroundColor(use); });
+}

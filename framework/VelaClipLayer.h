@@ -1,0 +1,46 @@
+// VelaClipLayer: a colour layer that limits its children to its own rectangle.
+//
+// Its visit marks its rectangle in a stencil layer (VelaStencil) and draws
+// its children only there; with `setUseBackgroundColor(true)` it also fills
+// the rectangle with its colour, under the children. Its own `draw` is
+// empty. It always declares a clipping area, so the clip test treats points
+// outside its rectangle as clipped: touches there never hit its children.
+// When every stencil layer is in use, it draws nothing.
+//
+// Every layout a VelaScene shows sits in one, the size of the scene. Layout
+// files make it under the class name "VelaClipLayer" (a LayerColor plus the
+// check "useBackgroundColor").
+//
+// Threading: engine thread only.
+//
+//   VelaClipLayer* window = VelaClipLayer::create();
+//   window->setContentSize(engine::Size(200, 100));
+//   window->addChild(picture);   // shows only inside (0, 0)-(200, 100)
+#pragma once
+
+#include "engine/layout/BuiltInLoaders.h"
+#include "engine/nodes/Layer.h"
+
+class VelaClipLayer : public engine::LayerColor {
+public:
+    static VelaClipLayer* create();
+
+    void setUseBackgroundColor(bool use) { m_bUseBackgroundColor = use; }
+    bool getUseBackgroundColor() const { return m_bUseBackgroundColor; }
+    bool hasClippingArea() const override { return true; }
+
+    void draw() override {}
+    void visit() override;
+
+private:
+    bool m_bUseBackgroundColor = false;   // fill the rectangle with the layer's colour; off at first
+};
+
+// "VelaClipLayer": the colour layer's properties plus "useBackgroundColor" (check).
+class VelaClipLayerLoader : public engine::LayerColorLoader {
+public:
+    static VelaClipLayerLoader* create() { return engine::createInitialised<VelaClipLayerLoader>(); }
+    engine::Node* createNode(engine::Node* parent, engine::LayoutReader* reader) override;
+    bool onHandleProperty(engine::Node* node, engine::Node* parent, const std::string& name, const Json::Value& value,
+                          engine::LayoutReader* reader) override;
+};

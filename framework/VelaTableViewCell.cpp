@@ -1,0 +1,3 @@
+#include "framework/VelaTableViewCell.h"
+
+VelaTableViewCell* VelaTableViewCell::create() { return engine::createInitialised<VelaTableViewCell>(); }
