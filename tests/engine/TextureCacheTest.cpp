@@ -106,11 +106,8 @@ TEST_F(TextureCacheTest, AsyncLoadsSurviveSearchPathChangesWhileTheyDecode) {
     files.setSearchPaths({relativeRoot});
     Texture2D* delivered = nullptr;
     TextureCache::shared().addImageAsync("green.png", [&](Texture2D* t) { delivered = t; });
-    for (int i = 0; i < 200 && TextureCache::shared().hasPendingAsyncLoads(); ++i) {
-        files.setSearchPaths({relativeRoot, "elsewhere-" + std::to_string(i)});
-        TextureCache::shared().processAsyncLoads();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Written before anything waits on the cache, so nothing orders these writes after the worker's reads.
+    for (int i = 0; i < 200; ++i) files.setSearchPaths({relativeRoot, "elsewhere-" + std::to_string(i)});
     finishAsyncLoads();
     ASSERT_NE(delivered, nullptr);
     EXPECT_EQ(delivered->getPixelsWide(), 4);
