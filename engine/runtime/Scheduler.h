@@ -30,7 +30,8 @@
 // updates and timers added during a step start in the next one. Targets are
 // not retained: whoever schedules for a target unschedules before it dies
 // (nodes do it in their clean-up and destructor). A steady step allocates
-// nothing.
+// nothing. A call-back that throws is stopped there with one diagnostic
+// naming its target's class and key; the rest of the step runs.
 //
 // Threading: engine thread only.
 //
