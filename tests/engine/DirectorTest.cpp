@@ -230,7 +230,11 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
     auto* sparkles = ParticleSystem::create(10);
     sparkles->setLife(10);
     sparkles->setEmissionRate(60);
+    sparkles->setTag(5);
     scene->addChild(sparkles);
+    // An action that throws goes; the next action of the same node still runs.
+    sparkles->runAction(CallFunc::create([] { throw std::runtime_error("bad call-back"); }));
+    sparkles->runAction(MoveBy::create(2.0f / 60, Point(10, 0)));
     testsupport::LogCapture log;
     unsigned before = director.getTotalFrames();
     frames(3);
@@ -240,6 +244,10 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
     EXPECT_GT(sparkles->getParticleCount(), 0u);   // its update, after the throwing one, still ran
     EXPECT_TRUE(log.contains("a step of engine::Scene threw (basic_string::_M_create); the frame goes on")) << log.text();
     EXPECT_TRUE(log.contains("(key \"blink\") threw (an exception that is no std::exception)")) << log.text();
+    EXPECT_TRUE(log.contains("an action of the engine::ParticleSystem with tag 5 threw (bad call-back); it is stopped"))
+        << log.text();
+    EXPECT_EQ(log.text().find("bad call-back", log.text().find("bad call-back") + 1), std::string::npos);   // once only
+    EXPECT_FLOAT_EQ(sparkles->getPositionX(), 10);
     scheduler.unscheduleUpdate(scene);
     scheduler.unschedule("blink", scene);
 }
