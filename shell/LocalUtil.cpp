@@ -9,6 +9,9 @@
 #include "bridge/HostClientProxy.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaScene.h"
+#include "framework/VelaTransitions.h"
 
 namespace {
 std::string g_strAppCMSId;   // the content-management id given at launch
@@ -66,4 +69,17 @@ bool LocalUtil::parseJson(const std::string& path, Json::Value& value) {
     }
     ENGINE_LOGD("LocalUtil", "%s: not JSON (%s)", path.c_str(), errors.c_str());
     return false;
+}
+
+void LocalUtil::replaceScene(engine::Scene* scene) {
+    engine::Director& director = engine::Director::shared();
+    if (auto* running = dynamic_cast<VelaScene*>(director.getRunningScene())) {
+        running->setTouchEnabled(false);
+        running->setKeypadEnabled(false);
+    }
+    director.replaceScene(scene);
+}
+
+void LocalUtil::replaceSceneByDefaultTransition(float duration, engine::Scene* scene) {
+    replaceScene(VelaTransitionCrossFade::create(duration, scene));
 }

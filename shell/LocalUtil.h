@@ -24,8 +24,14 @@
 //   LocalUtil::showPopup(scene, panel, true, LocalUtil::PopupAnimation::Fade);
 //   ... LocalUtil::hidePopup();
 //
+// The loading popup (PopupLoading) covers the running scene at most once:
+// `showLoading` again does nothing, `hideLoading` takes it away only while
+// that scene runs. It is known by the popup the item keeps, as popups are.
+//
 // Toasts are shown by the host ("toast" through HostClientProxy), which
-// also times them.
+// also times them. `replaceScene` switches off the running VelaScene's touch
+// and back key before the director replaces it, so no input reaches the old
+// scene during the change.
 //
 // Threading: engine thread only; the stack is a plain static.
 #pragma once
@@ -38,8 +44,8 @@
 #include "engine/nodes/Touchable.h"
 
 namespace engine {
-class LayerColor;
 class Node;
+class Scene;
 }  // namespace engine
 
 class LocalUtil {
@@ -52,7 +58,7 @@ public:
 
     struct PopupItem {
         engine::Node* m_pParent = nullptr;                    // the scene shown on; not owned, only a record
-        engine::LayerColor* m_pDimLayer = nullptr;            // retained; carries the popup
+        engine::Node* m_pLayer = nullptr;                     // retained: the dim layer carrying the popup, or the loading popup
         std::vector<engine::Touchable*> m_vecSwitchedOff;     // switched off for the popup; not owned
     };
 
@@ -67,6 +73,13 @@ public:
     // True when a popup of the running scene was taken away.
     static bool hidePopup();
     static bool isShowingPopup();
+
+    static void showLoading();
+    static void hideLoading();
+
+    static void replaceScene(engine::Scene* scene);
+    // `scene` through the cross-fade of that many seconds.
+    static void replaceSceneByDefaultTransition(float duration, engine::Scene* scene);
 
     // The host shows the text and times it; `duration` is not passed on.
     static void showToast(const std::string& text, float duration);

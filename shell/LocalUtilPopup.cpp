@@ -1,7 +1,6 @@
-// LocalUtil's popup stack.
+// LocalUtil's popup stack and loading popup.
 #include <vector>
 
-#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -10,11 +9,13 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaUtil.h"
 #include "shell/LocalUtil.h"
+#include "shell/PopupLoading.h"
 
 using namespace engine;
 
 namespace {
 std::vector<LocalUtil::PopupItem> g_vecPopups;   // the popup stack, last on top; empty at first
+LocalUtil::PopupItem g_LoadingPopupItem;         // the loading popup and its scene; both null when none
 
 constexpr int kPopupZOrder = 500;
 constexpr uint8_t kDimOpacity = 128;
@@ -41,16 +42,15 @@ FiniteTimeAction* entryAnimation(Node* holder, Node* popup, Node* parent, LocalU
     return TargetedAction::create(holder, EaseBackOut::create(ScaleTo::create(kEntrySeconds, 1)));
 }
 
-// The top entry's scene is the running one. Asked of the dim layer the entry keeps: its
-// parent is null once that scene is gone.
-bool topIsOnRunningScene() {
-    const LocalUtil::PopupItem& top = g_vecPopups.back();
+// The item's popup is on the running scene. Asked of the layer the item keeps: its parent
+// is null once that scene is gone, so the scene itself is never looked at.
+bool isOnRunningScene(const LocalUtil::PopupItem& item) {
     Node* running = Director::shared().getRunningScene();
-    return running && top.m_pDimLayer->getParent() == running;
+    return running && item.m_pLayer && item.m_pLayer->getParent() == running;
 }
 
 void dropTop() {
-    releaseAndClear(g_vecPopups.back().m_pDimLayer);
+    releaseAndClear(g_vecPopups.back().m_pLayer);
     g_vecPopups.pop_back();
 }
 }  // namespace
@@ -78,15 +78,15 @@ void LocalUtil::showPopup(Node* parent, Node* popup, bool centre, PopupAnimation
     if (FiniteTimeAction* entry = entryAnimation(holder, popup, parent, animation)) steps.push_back(entry);
     dim->runAction(Sequence::create(steps));
 
-    assignRetained(item.m_pDimLayer, dim);
+    assignRetained(item.m_pLayer, static_cast<Node*>(dim));
     g_vecPopups.push_back(std::move(item));
 }
 
 bool LocalUtil::hidePopup() {
-    while (!g_vecPopups.empty() && !topIsOnRunningScene()) dropTop();   // its scene is gone: nothing to undo
+    while (!g_vecPopups.empty() && !isOnRunningScene(g_vecPopups.back())) dropTop();   // its scene is gone: nothing to undo
     if (g_vecPopups.empty()) return false;
     PopupItem& top = g_vecPopups.back();
-    top.m_pDimLayer->removeFromParent();
+    top.m_pLayer->removeFromParent();
     SpriteFrameCache::shared().removeUnusedSpriteFrames();
     TextureCache::shared().removeUnusedTextures();
     VelaUtil::setAllTouchEnable(top.m_vecSwitchedOff, true);
@@ -95,3 +95,21 @@ bool LocalUtil::hidePopup() {
 }
 
 bool LocalUtil::isShowingPopup() { return !g_vecPopups.empty(); }
+
+void LocalUtil::showLoading() {
+    if (isOnRunningScene(g_LoadingPopupItem)) return;
+    releaseAndClear(g_LoadingPopupItem.m_pLayer);   // one whose scene is gone
+    Scene* running = Director::shared().getRunningScene();
+    PopupLoading* loading = PopupLoading::create();
+    if (!running || !loading) return;
+    g_LoadingPopupItem.m_pParent = running;
+    assignRetained(g_LoadingPopupItem.m_pLayer, static_cast<Node*>(loading));
+    loading->showPopup(running, kPopupZOrder);
+}
+
+void LocalUtil::hideLoading() {
+    if (!isOnRunningScene(g_LoadingPopupItem)) return;
+    static_cast<PopupLoading*>(g_LoadingPopupItem.m_pLayer)->closePopup();
+    releaseAndClear(g_LoadingPopupItem.m_pLayer);
+    g_LoadingPopupItem.m_pParent = nullptr;
+}

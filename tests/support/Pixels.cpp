@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
@@ -68,6 +69,13 @@ std::string pngClaimingSize(uint32_t width, uint32_t height) {
     compress(packed, &packedLength, row, sizeof row);
     return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", std::string(reinterpret_cast<const char*>(packed), packedLength)) + pngChunk("IEND", "");
+}
+
+engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y) {
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(x, y);
+    return sprite;
 }
 
 }  // namespace testsupport

@@ -50,7 +50,7 @@ public record HostOptions(
             "  --frames n            run n frames, save final.png, then exit",
             "  --out folder          screenshots and the app's files (default ./out)",
             "  --files folder        the app's writable folder (default <out>/files)",
-            "  --assets folder       the asset root (default: the repository's assets/)",
+            "  --assets folder       the asset root (default: the build's content pack, build/content-pack)",
             "  --cmsid id            build id (default colouringbook_google_kr)",
             "  --marketid id         market id (default google)",
             "  --publishstore id     publishing store (default google)",

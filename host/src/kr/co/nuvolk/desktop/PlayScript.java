@@ -112,7 +112,7 @@ public final class PlayScript {
     public static final class ScriptError extends Exception {
         private static final long serialVersionUID = 1L;
 
-        public ScriptError(String message) {
+        ScriptError(String message) {
             super(message);
         }
     }

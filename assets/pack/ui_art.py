@@ -1,0 +1,574 @@
+"""Interface art drawn by code: everything that comes in families (a picture per tool
+colour, digits, number words, banners) or that is made of many small random parts
+(brush dabs, glitter, confetti). Each job is an SVG text with the .png name it becomes.
+
+The tool pictures follow the palette of config/menu_setting.txt, so a colour changed
+there changes its crayon, paint pot and glitter tube too. Random parts use a fixed seed:
+the same sources always give the same pictures.
+"""
+import json
+import math
+import random
+from dataclasses import dataclass
+from pathlib import Path
+
+CANVAS_W, CANVAS_H = 720, 800        # the drawing area, in points
+DESIGN_W, DESIGN_H = 768, 1366       # the design resolution
+FONT = "DejaVu Sans"
+# The house-ad banner's keys: the maker's other apps (their schemes are in the promotion code).
+BANNER_KEYS = ["kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"]
+NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+@dataclass
+class Job:
+    svg: Path
+    png: str
+    text: str
+    zoom: float = 1.0
+    hd: bool = True
+
+
+def svg(width, height, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
+            f'viewBox="0 0 {width} {height}"><defs>{defs}</defs>{body}</svg>')
+
+
+def star_points(cx, cy, outer, inner, count=5, turn=0.0):
+    points = []
+    for i in range(count * 2):
+        radius = outer if i % 2 == 0 else inner
+        angle = -math.pi / 2 + turn + i * math.pi / count
+        points.append(f"{cx + radius * math.cos(angle):.1f},{cy + radius * math.sin(angle):.1f}")
+    return " ".join(points)
+
+
+def star(cx, cy, outer, fill, stroke="none", width=0, inner_ratio=0.45, turn=0.0):
+    return (f'<polygon points="{star_points(cx, cy, outer, outer * inner_ratio, turn=turn)}" fill="{fill}" '
+            f'stroke="{stroke}" stroke-width="{width}" stroke-linejoin="round"/>')
+
+
+def heart(cx, cy, size, fill, stroke="#000", width=5):
+    s = size / 100
+    return (f'<path transform="translate({cx - 50 * s} {cy - 45 * s}) scale({s})" d="M50 90 C 10 60 0 35 15 18 '
+            f'C 30 2 48 10 50 28 C 52 10 70 2 85 18 C 100 35 90 60 50 90 Z" fill="{fill}" stroke="{stroke}" '
+            f'stroke-width="{width / s:.1f}" stroke-linejoin="round"/>')
+
+
+def shade(hex_colour, factor):
+    """The colour made darker (factor < 1) or lighter (factor > 1, towards white)."""
+    r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
+    if factor <= 1:
+        r, g, b = (int(c * factor) for c in (r, g, b))
+    else:
+        t = factor - 1
+        r, g, b = (int(c + (255 - c) * t) for c in (r, g, b))
+    return f"#{r:02X}{g:02X}{b:02X}"
+
+
+def rainbow_gradient(name, vertical=False):
+    colours = ["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"]
+    stops = "".join(f'<stop offset="{i / (len(colours) - 1):.2f}" stop-color="{c}"/>' for i, c in enumerate(colours))
+    x2, y2 = ("0", "1") if vertical else ("1", "0")
+    return f'<linearGradient id="{name}" x1="0" y1="0" x2="{x2}" y2="{y2}">{stops}</linearGradient>'
+
+
+def label(x, y, text, size, fill="#FFFFFF", stroke="none", width=0, anchor="middle", weight="bold"):
+    text = text.replace("&", "&amp;").replace("<", "&lt;")
+    return (f'<text x="{x}" y="{y}" font-family="{FONT}" font-size="{size}" font-weight="{weight}" '
+            f'text-anchor="{anchor}" fill="{fill}" stroke="{stroke}" stroke-width="{width}" '
+            f'paint-order="stroke" stroke-linejoin="round">{text}</text>')
+
+
+def round_button(size, colour, icon, ring="#FFFFFF"):
+    """A round, raised button with an icon drawn in white."""
+    r = size / 2
+    return svg(size, size,
+               f'<circle cx="{r}" cy="{r + 3}" r="{r - 4}" fill="{shade(colour, 0.7)}"/>'
+               f'<circle cx="{r}" cy="{r}" r="{r - 4}" fill="{colour}" stroke="{ring}" stroke-width="5"/>'
+               f'<ellipse cx="{r}" cy="{r * 0.62}" rx="{r * 0.55}" ry="{r * 0.22}" fill="#FFFFFF" opacity="0.25"/>'
+               f'<g transform="translate({r} {r}) scale({size / 100})">{icon}</g>')
+
+
+ICONS = {
+    "home": '<path d="M-26 4 L0 -22 L26 4 M-18 -2 L-18 24 L18 24 L18 -2" fill="none" stroke="#FFF" stroke-width="9" '
+            'stroke-linejoin="round" stroke-linecap="round"/><rect x="-6" y="8" width="12" height="16" fill="#FFF"/>',
+    "undo": '<path d="M-18 -6 A 22 22 0 1 1 -8 20" fill="none" stroke="#FFF" stroke-width="9" stroke-linecap="round"/>'
+            '<path d="M-32 -12 L-14 -22 L-10 0 Z" fill="#FFF" stroke="#FFF" stroke-width="4" stroke-linejoin="round"/>',
+    "save": '<rect x="-24" y="-16" width="48" height="36" rx="7" fill="#FFF"/><rect x="-12" y="-24" width="24" height="10" '
+            'rx="3" fill="#FFF"/><circle cx="0" cy="2" r="11" fill="none" stroke="#7A7A7A" stroke-width="6"/>',
+    "close": '<path d="M-16 -16 L16 16 M16 -16 L-16 16" stroke="#FFF" stroke-width="11" stroke-linecap="round"/>',
+    "up": '<path d="M-20 10 L0 -12 L20 10" fill="none" stroke="#FFF" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>',
+    "down": '<path d="M-20 -10 L0 12 L20 -10" fill="none" stroke="#FFF" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>',
+    "play": '<path d="M-12 -20 L20 0 L-12 20 Z" fill="#FFF" stroke="#FFF" stroke-width="6" stroke-linejoin="round"/>',
+    "gift": '<rect x="-22" y="-8" width="44" height="30" rx="4" fill="#FFF"/><rect x="-26" y="-18" width="52" height="12" rx="3" '
+            'fill="#FFF"/><path d="M-2 -18 C -20 -36 -30 -18 -2 -18 C 26 -36 20 -16 2 -18" fill="none" stroke="#FFF" stroke-width="5"/>',
+    "apps": "".join(f'<rect x="{-24 + 18 * (i % 3)}" y="{-24 + 18 * (i // 3)}" width="13" height="13" rx="3" fill="#FFF"/>'
+                    for i in range(9)),
+    "store": '<path d="M-22 -8 L22 -8 L18 22 L-18 22 Z" fill="#FFF"/><path d="M-10 -8 C -10 -28 10 -28 10 -8" fill="none" '
+             'stroke="#FFF" stroke-width="6"/>',
+}
+
+
+class Art:
+    def __init__(self, config: Path, work: Path):
+        self.work = work
+        self.jobs = []
+        self.config_name = config
+        self.config = self._read_config(config)
+
+    @staticmethod
+    def _read_config(config: Path):
+        try:
+            return json.loads(config.read_text(encoding="utf-8"))
+        except (OSError, ValueError) as error:
+            raise ValueError(f"{config}: {error}")
+
+    def add(self, png, text, hd=True):
+        self.jobs.append(Job(self.work / (png[:-4] + ".svg"), png, text, hd=hd))
+
+    # -- the canvas's own images -----------------------------------------------------
+
+    def canvas(self):
+        rng = random.Random(7)
+        grain = "".join(f'<circle cx="{20 + rng.uniform(-17, 17):.1f}" cy="{20 + rng.uniform(-17, 17):.1f}" '
+                        f'r="{rng.uniform(0.6, 1.6):.1f}" fill="#000" opacity="{rng.uniform(0.2, 0.5):.2f}"/>'
+                        for _ in range(60))
+        # Crayon dab: a round soft-edged dab whose waxy grain lets a little paper through.
+        self.add("game/img/crayon.png", svg(40, 40,
+                 '<mask id="grain"><circle cx="20" cy="20" r="18" fill="url(#soft)"/>' + grain + '</mask>'
+                 '<rect width="40" height="40" fill="#FFF" mask="url(#grain)"/>',
+                 '<radialGradient id="soft"><stop offset="0.7" stop-color="#FFF"/><stop offset="1" stop-color="#FFF" '
+                 'stop-opacity="0"/></radialGradient>'))
+        dots = "".join(f'<circle cx="{20 + d * math.cos(a):.1f}" cy="{20 + d * math.sin(a):.1f}" r="{rng.uniform(0.8, 2.2):.1f}" '
+                       f'fill="#FFF" opacity="{rng.uniform(0.5, 1):.2f}"/>'
+                       for a, d in ((rng.uniform(0, 6.283), 18 * math.sqrt(rng.random())) for _ in range(90)))
+        self.add("game/img/spray.png", svg(40, 40, dots))
+        self.add("game/img/canvas_draw.png", svg(CANVAS_W, CANVAS_H, f'<rect width="{CANVAS_W}" height="{CANVAS_H}" fill="#FFF"/>'))
+        self.add("game/img/canvas_half.png", svg(CANVAS_W // 2, CANVAS_H // 2, ""), hd=False)
+        glitters = [t for t in self._menu_tools(2)]
+        for index, tool in enumerate(glitters):
+            self.add(f"game/img/glitter/{index}.png", self._glitter_pattern(tool["color"], index))
+        self.add("game/img/frame.png", self._frame())
+
+    def _glitter_pattern(self, colour, seed):
+        rng = random.Random(100 + seed)
+        sparkles = []
+        for _ in range(900):
+            x, y = rng.uniform(0, CANVAS_W), rng.uniform(0, CANVAS_H)
+            pick = rng.random()
+            if pick < 0.55:
+                sparkles.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rng.uniform(1, 3):.1f}" fill="{shade(colour, 1.6)}"/>')
+            elif pick < 0.85:
+                sparkles.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{rng.uniform(1, 3):.1f}" fill="{shade(colour, 0.75)}"/>')
+            else:
+                sparkles.append(star(x, y, rng.uniform(4, 9), "#FFFFFF", inner_ratio=0.3, turn=rng.uniform(0, 1)))
+        return svg(CANVAS_W, CANVAS_H, f'<rect width="{CANVAS_W}" height="{CANVAS_H}" fill="{colour}"/>' + "".join(sparkles))
+
+    def _frame(self):
+        # The saved picture's frame: a window of the drawing area's size, its centre 6 left
+        # and 4 up of the frame's centre, where the picture shows through.
+        w, h = CANVAS_W + 60, CANVAS_H + 60
+        x0, y0 = (w - CANVAS_W) / 2 - 6, (h - CANVAS_H) / 2 - 4
+        rng = random.Random(3)
+        colours = ["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"]
+        dots = []
+        for i in range(0, 2 * (w + h), 46):
+            if i < w:
+                x, y = i, 15
+            elif i < w + h:
+                x, y = w - 15, i - w
+            elif i < 2 * w + h:
+                x, y = 2 * w + h - i, h - 15
+            else:
+                x, y = 15, 2 * (w + h) - i
+            dots.append(star(x, y, 10, colours[rng.randrange(len(colours))], inner_ratio=0.5))
+        return svg(w, h,
+                   f'<path fill-rule="evenodd" fill="#FFF7E0" d="M0 0 H{w} V{h} H0 Z M{x0} {y0} h{CANVAS_W} v{CANVAS_H} h-{CANVAS_W} Z"/>'
+                   f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="26" fill="none" stroke="url(#rb)" stroke-width="8"/>'
+                   f'<rect x="{x0 - 3}" y="{y0 - 3}" width="{CANVAS_W + 6}" height="{CANVAS_H + 6}" fill="none" '
+                   'stroke="#F2C14E" stroke-width="6"/>' + "".join(dots),
+                   rainbow_gradient("rb"))
+
+    # -- tool pictures ---------------------------------------------------------------
+
+    def _menu_tools(self, index):
+        """The tools of one draw menu, each checked for what its picture is made from."""
+        settings = self.config.get("settings", []) if isinstance(self.config, dict) else []
+        if not isinstance(settings, list) or index >= len(settings):
+            return []
+        menu = settings[index]
+        tools = list(menu.get("color_list", [])) + list(menu.get("file_list", []))
+        image_key = "file" if index == 3 else "brush_normal"
+        for number, tool in enumerate(tools):
+            colour = tool.get("color", "") if isinstance(tool, dict) else ""
+            if (not isinstance(tool, dict) or not isinstance(tool.get(image_key), str) or not isinstance(tool.get("type"), str)
+                    or not (isinstance(colour, str) and len(colour) == 7 and colour[0] == "#")):
+                raise ValueError(f"{self.config_name}: settings[{index}] tool {number}: needs \"type\", \"{image_key}\" "
+                                 "and a \"color\" written #RRGGBB")
+        return tools
+
+    def tools(self):
+        for index, tool in enumerate(self._menu_tools(0)):
+            self.add(tool["brush_normal"], self._crayon(tool["type"], tool["color"]))
+        for tool in self._menu_tools(1):
+            self.add(tool["brush_normal"], self._paint_pot(tool["type"], tool["color"]))
+        for tool in self._menu_tools(2):
+            self.add(tool["brush_normal"], self._glitter_tube(tool["color"]))
+        self.add("game/img/tools/shadow_normal.png", svg(110, 40, '<ellipse cx="55" cy="20" rx="46" ry="12" fill="#000" opacity="0.18"/>'))
+        self.add("game/img/tools/shadow_selected.png", svg(110, 40,
+                 '<ellipse cx="55" cy="20" rx="50" ry="15" fill="#FFE66D" opacity="0.9"/>'
+                 '<ellipse cx="55" cy="20" rx="36" ry="9" fill="#FFF6C2"/>'))
+
+    def _crayon(self, kind, colour):
+        w, h = 60, 170
+        if kind == "eraser":
+            return svg(80, 130,
+                       '<g stroke="#333" stroke-width="4" stroke-linejoin="round">'
+                       '<path d="M14 40 L50 16 L72 38 L36 62 Z" fill="#FFB3C7"/>'
+                       '<path d="M14 40 L36 62 L36 120 L14 98 Z" fill="#FF8FB1"/>'
+                       '<path d="M36 62 L72 38 L72 96 L36 120 Z" fill="#FFC9D9"/>'
+                       '<path d="M36 84 L72 60 L72 96 L36 120 Z" fill="#6EC6FF"/>'
+                       '<path d="M14 62 L36 84 L36 120 L14 98 Z" fill="#3AA8F0"/></g>')
+        body = "url(#rb)" if kind.startswith("magic") else colour
+        dark = "#8B5CF6" if kind.startswith("magic") else shade(colour, 0.75)
+        sparkle = star(30, 95, 12, "#FFFFFF", "#F2C14E", 2) if kind.startswith("magic") else ""
+        return svg(w, h,
+                   f'<g stroke="#333" stroke-width="3.5" stroke-linejoin="round">'
+                   f'<path d="M16 44 L30 6 L44 44 Z" fill="{shade(colour, 1.35) if not kind.startswith("magic") else "#FFD23F"}"/>'
+                   f'<path d="M24 22 L30 6 L36 22 Z" fill="{dark}"/>'
+                   f'<rect x="12" y="44" width="36" height="120" rx="6" fill="{body}"/>'
+                   f'<rect x="12" y="60" width="36" height="10" fill="{dark}"/>'
+                   f'<rect x="12" y="138" width="36" height="10" fill="{dark}"/></g>'
+                   f'<rect x="18" y="74" width="6" height="60" rx="3" fill="#FFF" opacity="0.45"/>{sparkle}',
+                   rainbow_gradient("rb", vertical=True))
+
+    def _paint_pot(self, kind, colour):
+        if kind == "magic_paint":
+            paint = "url(#rb)"
+        else:
+            paint = colour
+        extra = ""
+        if kind == "eraser_paint":
+            extra = ('<circle cx="30" cy="40" r="8" fill="#DDF6FF" stroke="#333" stroke-width="2"/>'
+                     '<circle cx="52" cy="30" r="6" fill="#DDF6FF" stroke="#333" stroke-width="2"/>')
+        if kind == "magic_paint":
+            extra = star(42, 88, 16, "#FFFFFF", "#F2C14E", 2)
+        return svg(84, 130,
+                   '<g stroke="#333" stroke-width="4" stroke-linejoin="round">'
+                   f'<path d="M10 56 Q 42 40 74 56 L 68 118 Q 42 128 16 118 Z" fill="#FFFFFF"/>'
+                   f'<path d="M10 56 Q 42 40 74 56 Q 74 74 62 70 Q 58 90 50 72 Q 40 84 34 70 Q 20 80 14 68 Z" fill="{paint}"/>'
+                   f'<ellipse cx="42" cy="54" rx="32" ry="10" fill="{paint}"/></g>'
+                   '<path d="M22 84 L 24 110" stroke="#E8E8E8" stroke-width="6" stroke-linecap="round"/>' + extra,
+                   rainbow_gradient("rb"))
+
+    def _glitter_tube(self, colour):
+        rng = random.Random(colour)
+        flecks = "".join(f'<circle cx="{rng.uniform(20, 52):.0f}" cy="{rng.uniform(50, 118):.0f}" r="{rng.uniform(1.5, 3):.1f}" '
+                         f'fill="#FFF" opacity="{rng.uniform(0.6, 1):.2f}"/>' for _ in range(22))
+        return svg(72, 130,
+                   '<g stroke="#333" stroke-width="4" stroke-linejoin="round">'
+                   f'<rect x="16" y="40" width="40" height="84" rx="14" fill="{colour}"/>'
+                   '<rect x="24" y="18" width="24" height="24" rx="5" fill="#FFFFFF"/></g>' + flecks +
+                   star(36, 12, 11, "#FFE66D", "#F29E00", 2) + star(58, 30, 6, "#FFFFFF", "#F29E00", 1.5))
+
+    # -- stickers --------------------------------------------------------------------
+
+    def stickers(self):
+        line = 'stroke="#333" stroke-width="5" stroke-linejoin="round" stroke-linecap="round"'
+        face = ('<circle cx="52" cy="58" r="5" fill="#333"/><circle cx="78" cy="58" r="5" fill="#333"/>'
+                f'<path d="M52 76 Q 65 88 78 76" fill="none" {line}/>')
+        designs = {
+            "star": star(65, 68, 56, "#FFD23F", "#333", 5) + face,
+            "heart": heart(65, 66, 110, "#FF5A5F") + '<ellipse cx="44" cy="46" rx="10" ry="6" fill="#FFF" opacity="0.6"/>',
+            "sun": "".join(f'<path d="M65 65 L{65 + 60 * math.cos(a * math.pi / 6):.0f} {65 + 60 * math.sin(a * math.pi / 6):.0f}" {line}/>'
+                           for a in range(12)) + f'<circle cx="65" cy="65" r="38" fill="#FFB347" {line}/>' + face.replace("58", "60"),
+            "rainbow": "".join(f'<path d="M{10 + 9 * i} 100 A {55 - 9 * i} {55 - 9 * i} 0 0 1 {120 - 9 * i} 100" fill="none" '
+                               f'stroke="{c}" stroke-width="10"/>'
+                               for i, c in enumerate(["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF"]))
+                       + f'<path d="M0 104 q 10 -20 26 -8 q 14 -10 22 8 z" fill="#FFF" {line}/>'
+                       + f'<path d="M82 104 q 10 -20 26 -8 q 14 -10 22 8 z" fill="#FFF" {line}/>',
+            "balloon": f'<path d="M65 96 Q 60 112 70 126" fill="none" {line}/>'
+                       f'<ellipse cx="65" cy="52" rx="36" ry="44" fill="#2EA8FF" {line}/>'
+                       f'<path d="M58 96 L72 96 L65 88 Z" fill="#2EA8FF" {line}/>'
+                       '<ellipse cx="50" cy="36" rx="8" ry="12" fill="#FFF" opacity="0.6"/>',
+            "flower": "".join(f'<circle cx="{65 + 32 * math.cos(a * math.pi / 3):.0f}" cy="{65 + 32 * math.sin(a * math.pi / 3):.0f}" '
+                              f'r="22" fill="#FF9DE2" {line}/>' for a in range(6))
+                      + f'<circle cx="65" cy="65" r="22" fill="#FFD23F" {line}/>',
+            "crown": f'<path d="M18 100 L14 40 L42 66 L65 26 L88 66 L116 40 L112 100 Z" fill="#FFD23F" {line}/>'
+                     '<circle cx="40" cy="86" r="8" fill="#FF5A5F"/><circle cx="65" cy="84" r="9" fill="#2EA8FF"/>'
+                     '<circle cx="90" cy="86" r="8" fill="#3DBE6B"/>',
+            "cat": f'<path d="M26 50 L30 14 L56 34 Z" fill="#FFB347" {line}/><path d="M104 50 L100 14 L74 34 Z" fill="#FFB347" {line}/>'
+                   f'<circle cx="65" cy="68" r="46" fill="#FFB347" {line}/>' + face.replace("76 Q 65 88 78 76", "78 Q 65 90 78 78")
+                   + f'<path d="M30 74 L8 70 M30 84 L10 90 M100 74 L122 70 M100 84 L120 90" {line}/>',
+            "fish": f'<path d="M96 65 L126 40 L126 90 Z" fill="#FF9F1C" {line}/>'
+                    f'<ellipse cx="60" cy="65" rx="50" ry="34" fill="#2EA8FF" {line}/>'
+                    '<circle cx="36" cy="58" r="6" fill="#333"/>'
+                    f'<path d="M62 40 Q 74 65 62 90" fill="none" {line}/>',
+            "car": f'<path d="M10 92 L10 66 L34 62 L50 36 L90 36 L106 62 L122 68 L122 92 Z" fill="#FF5A5F" {line}/>'
+                   f'<path d="M54 60 L60 44 L80 44 L92 60 Z" fill="#9BE7FF" {line}/>'
+                   f'<circle cx="38" cy="94" r="14" fill="#555" {line}/><circle cx="96" cy="94" r="14" fill="#555" {line}/>',
+            "ice_cream": f'<path d="M40 62 L65 124 L90 62 Z" fill="#F2C14E" {line}/>'
+                         f'<circle cx="65" cy="48" r="30" fill="#FF9DE2" {line}/>'
+                         '<circle cx="56" cy="40" r="4" fill="#FF5A5F"/><circle cx="74" cy="50" r="4" fill="#3DBE6B"/>'
+                         '<circle cx="62" cy="58" r="4" fill="#2EA8FF"/>',
+            "moon": f'<path d="M86 18 A 50 50 0 1 0 112 92 A 40 40 0 1 1 86 18 Z" fill="#FFE66D" {line}/>'
+                    + star(100, 40, 12, "#FFD23F", "#333", 3),
+        }
+        for tool in self._menu_tools(3):
+            name = Path(tool["file"]).stem.replace("sticker_", "")
+            if name not in designs:
+                raise ValueError(f"{self.config_name}: sticker \"{tool['file']}\" has no design in ui_art.py")
+            self.add(tool["file"], svg(130, 130, designs[name]))
+
+    # -- backgrounds -------------------------------------------------------------------
+
+    def backgrounds(self):
+        rng = random.Random(11)
+        dots = "".join(f'<circle cx="{rng.uniform(0, DESIGN_W):.0f}" cy="{rng.uniform(0, DESIGN_H):.0f}" r="{rng.uniform(6, 16):.0f}" '
+                       f'fill="#FFFFFF" opacity="0.5"/>' for _ in range(70))
+        self.add("game/img/main_bg.png", svg(DESIGN_W, DESIGN_H,
+                 f'<rect width="{DESIGN_W}" height="{DESIGN_H}" fill="url(#sky)"/>' + dots,
+                 '<linearGradient id="sky" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#9EDBFF"/>'
+                 '<stop offset="1" stop-color="#FFF1C9"/></linearGradient>'))
+        grass = ('<path d="M0 30 Q 96 0 192 24 T 384 22 T 576 20 T 768 26 L768 136 L0 136 Z" fill="#8EDB6B"/>'
+                 '<path d="M0 56 Q 120 34 240 52 T 480 50 T 768 54 L768 136 L0 136 Z" fill="#6CC653"/>')
+        flowers = "".join(f'<circle cx="{x}" cy="{y}" r="7" fill="{c}"/><circle cx="{x}" cy="{y}" r="3" fill="#FFF"/>'
+                          for x, y, c in ((60, 80, "#FF5A5F"), (210, 96, "#FFD23F"), (380, 84, "#FF9DE2"),
+                                          (530, 100, "#FFFFFF"), (690, 86, "#FFB347")))
+        self.add("game/img/game_bg_bottom.png", svg(DESIGN_W, 136, grass + flowers))
+        self.add("main/img_ui/main_bg_bottom.png", svg(DESIGN_W, 136,
+                 '<path d="M0 20 Q 192 0 384 18 T 768 16 L768 136 L0 136 Z" fill="#FFB3D1"/>'
+                 '<path d="M0 40 Q 192 24 384 40 T 768 38 L768 136 L0 136 Z" fill="#FF8FB8"/>'))
+        rays = "".join(f'<path d="M384 520 L{384 + 1400 * math.cos(a * math.pi / 12):.0f} {520 + 1400 * math.sin(a * math.pi / 12):.0f} '
+                       f'L{384 + 1400 * math.cos((a + 0.5) * math.pi / 12):.0f} {520 + 1400 * math.sin((a + 0.5) * math.pi / 12):.0f} Z" '
+                       'fill="#FFFFFF" opacity="0.28"/>' for a in range(24))
+        confetti = "".join(f'<rect x="{rng.uniform(0, DESIGN_W):.0f}" y="{rng.uniform(0, DESIGN_H):.0f}" width="14" height="7" rx="2" '
+                           f'fill="{rng.choice(["#FF5A5F", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6", "#FF9F1C"])}" '
+                           f'transform="rotate({rng.uniform(0, 180):.0f} {0} {0})"/>' for _ in range(0))
+        bits = "".join(star(rng.uniform(0, DESIGN_W), rng.uniform(0, DESIGN_H), rng.uniform(8, 18),
+                            rng.choice(["#FF5A5F", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6", "#FFFFFF"]), turn=rng.uniform(0, 1))
+                       for _ in range(45))
+        self.add("game/img/share_bg.png", svg(DESIGN_W, DESIGN_H,
+                 f'<rect width="{DESIGN_W}" height="{DESIGN_H}" fill="url(#warm)"/>{rays}{confetti}{bits}',
+                 '<radialGradient id="warm" cx="0.5" cy="0.38" r="0.8"><stop offset="0" stop-color="#FFF6B8"/>'
+                 '<stop offset="1" stop-color="#FFB86B"/></radialGradient>'))
+        # The picture menu: a sky header, a tiled pastel pattern under the rows, a bounce image.
+        clouds = "".join(f'<path transform="translate({x} {y}) scale({s})" d="M0 40 q 10 -30 40 -20 q 20 -30 50 -5 q 35 -5 30 25 z" '
+                         'fill="#FFFFFF"/>' for x, y, s in ((40, 60, 1.2), (560, 40, 1.0), (330, 150, 0.8)))
+        self.add("main/img_ui/main_bg_top.png", svg(DESIGN_W, 300,
+                 f'<rect width="{DESIGN_W}" height="300" fill="url(#top)"/>{clouds}',
+                 '<linearGradient id="top" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#7FD3FF"/>'
+                 '<stop offset="1" stop-color="#FFF3C4"/></linearGradient>'))
+        pattern = "".join(f'<circle cx="{x}" cy="{y}" r="10" fill="{c}" opacity="0.35"/>'
+                          for i, (x, y) in enumerate((x, y) for y in (38, 113) for x in range(48, DESIGN_W, 96))
+                          for c in [["#FF9DE2", "#9BE7FF", "#FFE66D", "#B5E37A"][i % 4]])
+        self.add("main/img_ui/main_bg_pattern.png", svg(DESIGN_W, 151, f'<rect width="{DESIGN_W}" height="151" fill="#FFF3C4"/>{pattern}'))
+        self.add("main/img_ui/main_bounce_bottom.png", svg(DESIGN_W, 200,
+                 '<rect width="768" height="200" fill="#FFF3C4"/>' + "".join(
+                     f'<path transform="translate({x} 70) scale(0.6)" d="M0 40 q 10 -30 40 -20 q 20 -30 50 -5 q 35 -5 30 25 z" fill="#FFFFFF"/>'
+                     for x in (80, 330, 580))))
+        self.add("main/img_ui/particle_star.png", svg(32, 32, star(16, 16, 15, "#FFFFFF", inner_ratio=0.42)))
+        self.add("main/img_ui/particle_dot.png", svg(32, 32, '<circle cx="16" cy="16" r="14" fill="url(#g)"/>',
+                 '<radialGradient id="g"><stop offset="0" stop-color="#FFF"/><stop offset="1" stop-color="#FFF" stop-opacity="0"/></radialGradient>'))
+
+    # -- the picture menu's panels -----------------------------------------------------
+
+    def panels(self):
+        colours = ["#FFB3D1", "#9BE7FF", "#FFE66D", "#B5E37A"]
+        for i, colour in enumerate(colours, start=1):
+            self.add(f"main/img_panel/panel_bg_{i}.png", svg(326, 360,
+                     f'<rect x="4" y="8" width="318" height="348" rx="34" fill="{shade(colour, 0.8)}"/>'
+                     f'<rect x="4" y="4" width="318" height="346" rx="34" fill="{colour}"/>'
+                     + "".join(f'<circle cx="{x}" cy="{y}" r="6" fill="#FFFFFF" opacity="0.6"/>'
+                               for x, y in ((22, 22), (304, 22), (22, 332), (304, 332)))))
+        self.add("main/img_panel/panel_paper.png", svg(300, 334,
+                 '<rect x="8" y="10" width="284" height="318" rx="28" fill="#000" opacity="0.12"/>'
+                 '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FFFFFF" stroke="#E0D6C8" stroke-width="3"/>'
+                 '<g transform="translate(150 170) rotate(-35)"><rect x="-14" y="-70" width="28" height="110" rx="5" fill="url(#rb)" '
+                 'stroke="#333" stroke-width="4"/><path d="M-14 40 L0 72 L14 40 Z" fill="#FFD23F" stroke="#333" stroke-width="4" '
+                 'stroke-linejoin="round"/></g>' + star(70, 80, 16, "#FFE66D", "#F29E00", 2) + star(230, 250, 12, "#FF9DE2", "#E0609A", 2),
+                 rainbow_gradient("rb", vertical=True)))
+        # Fallback pictures of the two banner panels (the configuration normally names its own).
+        self.add("main/img_panel/banner_free.png", svg(300, 334,
+                 '<rect x="6" y="6" width="288" height="320" rx="28" fill="url(#rb)"/>'
+                 '<g transform="translate(150 150) scale(1.6)">' + ICONS["gift"] + '</g>'
+                 + label(150, 270, "FREE", 48, "#FFFFFF", "#C0306A", 8),
+                 rainbow_gradient("rb", vertical=True)))
+        self.add("main/img_panel/banner_more.png", svg(300, 334,
+                 '<rect x="6" y="6" width="288" height="320" rx="28" fill="#8B5CF6"/>'
+                 '<g transform="translate(150 150) scale(1.8)">' + ICONS["apps"] + '</g>'
+                 + label(150, 270, "MORE", 48, "#FFFFFF", "#4B2A9E", 8)))
+        self.add("main/img_ui/banner_bubble.png", svg(220, 80,
+                 '<path d="M20 6 H200 Q214 6 214 20 V52 Q214 66 200 66 H70 L50 78 L54 66 H20 Q6 66 6 52 V20 Q6 6 20 6 Z" '
+                 'fill="#FFFFFF" stroke="#FC59B1" stroke-width="4"/>'))
+
+    # -- buttons -------------------------------------------------------------------------
+
+    def buttons(self):
+        for name, colour, icon in (("btn_home", "#FF9F1C", "home"), ("btn_undo", "#2EA8FF", "undo"),
+                                   ("btn_save", "#3DBE6B", "save"), ("btn_close", "#FF5A5F", "close"),
+                                   ("btn_tool_open", "#8B5CF6", "up"), ("btn_tool_close", "#8B5CF6", "down"),
+                                   ("btn_moreapps", "#FF5A5F", "apps")):
+            self.add(f"main/img_ui/btn/{name}.png", round_button(100, colour, ICONS[icon]))
+            self.add(f"main/img_ui/btn/{name}_down.png", round_button(100, shade(colour, 0.8), ICONS[icon]))
+        for number, colour in ((1, "#FFB347"), (2, "#2EA8FF")):
+            self.add(f"main/img_ui/jump/pobojump_app_{number}.png", round_button(100, colour, ICONS["play"], "#FFE66D"))
+            self.add(f"main/img_ui/jump/pobojump_store_{number}.png", round_button(100, colour, ICONS["store"], "#FFE66D"))
+        self.add("main/img_ui/sp_moreapps.png", svg(120, 40, '<rect x="2" y="2" width="116" height="36" rx="18" fill="#FF5A5F"/>'
+                                                    + label(60, 28, "MORE", 22)))
+        # Tabs of the tool panel: normal and selected, with the tab's tool drawn on it.
+        for name, colour in (("crayon", "#FF5A5F"), ("paint", "#2EA8FF"), ("glitter", "#FFB347"), ("sticker", "#3DBE6B")):
+            icon = {"crayon": '<g transform="rotate(35)"><rect x="-9" y="-28" width="18" height="44" rx="3" fill="#FFF"/>'
+                              '<path d="M-9 16 L0 32 L9 16 Z" fill="#FFF"/></g>',
+                    "paint": '<path d="M-20 -8 Q 0 -18 20 -8 L 16 24 Q 0 30 -16 24 Z" fill="#FFF"/>',
+                    "glitter": star(0, 0, 26, "#FFF", inner_ratio=0.42),
+                    "sticker": heart(0, 2, 56, "#FFF", "#FFF", 1)}[name]
+            for state, fill, lift in (("n", shade(colour, 1.35), 10), ("s", colour, 0)):
+                self.add(f"game/img/tab/tab_{name}_{state}.png", svg(150, 90,
+                         f'<path d="M10 90 L10 {34 + lift} Q10 {14 + lift} 30 {14 + lift} H120 Q140 {14 + lift} 140 {34 + lift} V90 Z" '
+                         f'fill="{fill}" stroke="#FFFFFF" stroke-width="5"/>'
+                         f'<g transform="translate(75 {56 + lift / 2})">{icon}</g>'))
+        self.add("game/img/ui/menu_tools_bg.png", svg(DESIGN_W, 180,
+                 '<rect x="0" y="0" width="768" height="180" rx="0" fill="#FFF8E7"/>'
+                 '<rect x="0" y="0" width="768" height="8" fill="#F2C14E"/>'))
+        self.add("game/img/ui/menu_bottom_bg.png", svg(DESIGN_W, 24, '<rect width="768" height="24" fill="#F2C14E"/>'))
+        self.add("game/img/ui/top_bar_bg.png", svg(DESIGN_W, 120,
+                 '<rect width="768" height="112" fill="#FFFFFF" opacity="0.65"/><rect y="108" width="768" height="6" fill="#F2C14E"/>'))
+        for name, colour, mark in (("fb", "#3B5998", "f"), ("tw", "#1DA1F2", "t"), ("ig", "#C13584", "ig"),
+                                   ("ks", "#FFCD00", "K"), ("sw", "#E6162D", "W")):
+            self.add(f"game/img/share/btn_share_{name}.png", svg(130, 130,
+                     f'<circle cx="65" cy="68" r="58" fill="{shade(colour, 0.7)}"/><circle cx="65" cy="64" r="58" fill="{colour}" '
+                     f'stroke="#FFFFFF" stroke-width="6"/>' + label(65, 84, mark, 56, "#FFFFFF")))
+        self.add("game/img/share/share_menu_bg.png", svg(DESIGN_W, 170,
+                 '<rect x="20" y="10" width="728" height="150" rx="40" fill="#FFFFFF" opacity="0.8"/>'))
+
+    # -- the parental gate -------------------------------------------------------------
+
+    def kidslock(self):
+        for prefix in ("kidslock", "reskansomoreapps/kidslock"):
+            for digit, word in enumerate(NUMBER_WORDS):
+                width = 24 * len(word) + 20
+                self.add(f"{prefix}/kidslock_wordnum_{digit}.png", svg(width, 56, label(width / 2, 42, word, 38, "#5B3A8C")))
+                self.add(f"{prefix}/kidslock_num_{digit}.png", svg(64, 72,
+                         '<rect x="2" y="2" width="60" height="68" rx="12" fill="#FFF3C4" stroke="#F2C14E" stroke-width="4"/>'
+                         + label(32, 52, str(digit), 44, "#5B3A8C")))
+                self.add(f"{prefix}/kidslock_btn_{digit}.png", svg(96, 96,
+                         '<circle cx="48" cy="51" r="44" fill="#6A3FC4"/><circle cx="48" cy="47" r="44" fill="#8B5CF6" '
+                         'stroke="#FFFFFF" stroke-width="4"/>' + label(48, 64, str(digit), 48, "#FFFFFF")))
+            self.add(f"{prefix}/kidslock_wordnum_comma.png", svg(16, 24, label(8, 20, ",", 36, "#5B3A8C")))
+            self.add(f"{prefix}/kidslock_slot.png", svg(64, 72,
+                     '<rect x="2" y="2" width="60" height="68" rx="12" fill="#FFFFFF" stroke="#D9CFF5" stroke-width="4" '
+                     'stroke-dasharray="8 6"/>'))
+            self.add(f"{prefix}/kidslock_bg.png", svg(620, 560,
+                     '<rect x="6" y="12" width="608" height="542" rx="44" fill="#000" opacity="0.15"/>'
+                     '<rect x="6" y="6" width="608" height="540" rx="44" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="8"/>'))
+            self.add(f"{prefix}/kidslock_close.png", round_button(80, "#FF5A5F", ICONS["close"]))
+
+    # -- the house-ad banners and the more-apps screen -----------------------------------
+
+    def banners(self):
+        pictures = {"kidsfarm": ("#8EDB6B", "Kids Farm", heart(0, 0, 60, "#FF5A5F")),
+                    "kidspiano": ("#8B5CF6", "Kids Piano", star(0, 0, 30, "#FFE66D", "#333", 3)),
+                    "kidspuzzle": ("#2EA8FF", "Kids Puzzle", '<rect x="-24" y="-24" width="48" height="48" rx="8" fill="#FFD23F" stroke="#333" stroke-width="4"/>'),
+                    "kidsabc": ("#FF9F1C", "Kids ABC", label(0, 18, "ABC", 40, "#FFFFFF", "#333", 4)),
+                    "kidsdino": ("#3DBE6B", "Kids Dino", '<ellipse cx="0" cy="0" rx="30" ry="22" fill="#B5E37A" stroke="#333" stroke-width="4"/>')}
+        for key in BANNER_KEYS:
+            colour, title, icon = pictures[key]
+            for width, height in ((640, 100), (936, 120)):
+                self.add(f"banner/{width}x{height}_{key}.png", svg(width, height,
+                         f'<rect width="{width}" height="{height}" fill="{colour}"/>'
+                         f'<rect x="0" y="0" width="{width}" height="{height * 0.45}" fill="#FFFFFF" opacity="0.18"/>'
+                         f'<g transform="translate({height * 0.6} {height / 2}) scale({height / 100})">{icon}</g>'
+                         + label(height * 1.2, height * 0.64, title, height * 0.42, "#FFFFFF", shade(colour, 0.6), 6, "start")
+                         + f'<rect x="{width - height * 1.9}" y="{height * 0.22}" width="{height * 1.6}" height="{height * 0.56}" '
+                           f'rx="{height * 0.28}" fill="#FFFFFF"/>'
+                         + label(width - height * 1.1, height * 0.6, "PLAY", height * 0.3, colour)), hd=False)
+        ui = {
+            "mask_icon": svg(150, 150, '<rect x="3" y="3" width="144" height="144" rx="34" fill="#FFFFFF"/>'),
+            "mask_banner": svg(700, 300, '<rect x="0" y="0" width="700" height="300" rx="36" fill="#FFFFFF"/>'),
+            "btn_home": round_button(100, "#FF9F1C", ICONS["home"]),
+            "btn_top_go": svg(200, 70, '<rect x="3" y="3" width="194" height="64" rx="32" fill="#3DBE6B" stroke="#FFF" stroke-width="4"/>'
+                              + label(100, 46, "GO", 34)),
+            "btn_go": svg(140, 60, '<rect x="3" y="3" width="134" height="54" rx="27" fill="#2EA8FF" stroke="#FFF" stroke-width="4"/>'
+                          + label(70, 41, "GO", 28)),
+            "bottom": svg(DESIGN_W, 120, '<rect width="768" height="120" fill="#8B5CF6"/><rect width="768" height="8" fill="#FFE66D"/>'),
+            "all_icon_bg": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#FFF3C4"/>'),
+            "all_icon_bg_2": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#DDF6FF"/>'),
+            "all_icon_bg_3": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#FFE3F1"/>'),
+            "fallback_icon": svg(150, 150, '<rect width="150" height="150" rx="34" fill="#9BE7FF"/>' + star(75, 75, 50, "#FFFFFF")),
+        }
+        for name, text in ui.items():
+            self.add(f"reskansomoreapps/ui/{name}.png", text)
+        # The shipped catalogue's pictures of each app: icon, banner, top banner and name.
+        for key in BANNER_KEYS:
+            colour, title, icon = pictures[key]
+            folder = f"reskansomoreapps/apps/{key}"
+            self.add(f"{folder}_icon.png", svg(150, 150,
+                     f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
+                     f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
+            self.add(f"{folder}_banner.png", svg(700, 300,
+                     f'<rect width="700" height="300" fill="{colour}"/><circle cx="560" cy="40" r="160" fill="#FFFFFF" opacity="0.2"/>'
+                     f'<g transform="translate(150 150) scale(3.2)">{icon}</g>'
+                     + label(300, 170, title, 64, "#FFFFFF", shade(colour, 0.6), 8, "start")))
+            self.add(f"{folder}_topbanner.png", svg(DESIGN_W, 300,
+                     f'<rect width="{DESIGN_W}" height="300" fill="{shade(colour, 1.25)}"/>'
+                     f'<g transform="translate(170 150) scale(3.4)">{icon}</g>'
+                     + label(330, 176, title, 72, "#FFFFFF", shade(colour, 0.6), 8, "start")))
+            self.add(f"{folder}_text.png", svg(400, 60, label(200, 44, title, 40, shade(colour, 0.6))))
+        # The content server's downloadable pictures (the list configuration names them).
+        self.add("server/banner_item_1.png", svg(300, 334,
+                 '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FF9DE2"/>'
+                 + "".join(star(x, y, r, "#FFFFFF", turn=0.2) for x, y, r in ((60, 60, 20), (240, 90, 14), (80, 250, 12)))
+                 + '<g transform="translate(150 160) scale(2)">' + ICONS["gift"] + '</g>', ), hd=False)
+        self.add("server/jump_popup_2.png", svg(600, 700,
+                 '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="10"/>'
+                 '<g transform="translate(300 300) scale(4)">' + pictures["kidspiano"][2] + '</g>'
+                 + label(300, 520, "Kids Piano", 56, "#8B5CF6")), hd=False)
+        self.add("server/jump_download_2.png", svg(320, 100,
+                 '<rect x="4" y="4" width="312" height="92" rx="46" fill="#3DBE6B" stroke="#FFF" stroke-width="5"/>'
+                 + label(160, 64, "PLAY", 40)), hd=False)
+        self.add("main/img_ui/jump/main_jump_popup_bg_1.png", svg(600, 700,
+                 '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#FFB347" stroke-width="10"/>'
+                 '<g transform="translate(300 280) scale(3)">' + ICONS["play"].replace("#FFF", "#FFB347") + '</g>'))
+        self.add("main/img_ui/moew/main_moew_popup_bg.png", svg(600, 700,
+                 '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="10"/>'
+                 '<g transform="translate(300 280) scale(3)">' + ICONS["apps"].replace("#FFF", "#8B5CF6") + '</g>'))
+        for name, colour in (("main/img_ui/jump/main_jump_download_btn.png", "#FFB347"),
+                             ("main/img_ui/more/main_more_download_btn.png", "#8B5CF6")):
+            self.add(name, svg(320, 100, f'<rect x="4" y="4" width="312" height="92" rx="46" fill="{colour}" stroke="#FFF" stroke-width="5"/>'
+                               '<g transform="translate(160 50) scale(0.9)">' + ICONS["down"] + '</g>'))
+
+    # -- the title, in the language of the device where its script is at hand ------------
+
+    def titles(self):
+        """The app's title on a ribbon: English at the root (the fallback of every language),
+        and in each language whose letters the title font has, in that language's folder."""
+        titles = {"": "Colouring Book", "res-de/": "Malbuch", "res-fr/": "Coloriages", "res-es/": "Colorear",
+                  "res-it/": "Colora!", "res-nl/": "Kleurboek", "res-pt/": "Colorir", "res-hu/": "Kifestő",
+                  "res-ru/": "Раскраска"}
+        for folder, title in titles.items():
+            size = 76 if len(title) <= 10 else 62
+            spans = "".join(f'<tspan fill="{["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"][i % 6]}">'
+                            f'{ch}</tspan>' for i, ch in enumerate(title.replace(" ", "\u00a0")))
+            self.add(f"{folder}main/img_ui/title.png", svg(640, 170,
+                     '<path d="M30 40 Q 320 0 610 40 L 600 150 Q 320 120 40 150 Z" fill="#FFFFFF" stroke="#FFB3D1" stroke-width="8" '
+                     'stroke-linejoin="round"/>'
+                     f'<text xml:space="preserve" x="320" y="116" font-family="{FONT}" font-size="{size}" font-weight="bold" text-anchor="middle" '
+                     f'stroke="#5B3A8C" stroke-width="6" paint-order="stroke" stroke-linejoin="round">{spans}</text>'))
+
+    def all(self):
+        self.titles()
+        self.canvas()
+        self.tools()
+        self.stickers()
+        self.backgrounds()
+        self.panels()
+        self.buttons()
+        self.kidslock()
+        self.banners()
+        return self.jobs
+
+
+def jobs(config: Path, work: Path):
+    return Art(config, work).all()
