@@ -36,8 +36,10 @@ void reloadGLState() {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    JavaVMHolder::setJavaVM(vm);
-    return JNI_VERSION_1_4;
+    return guardJni("JNI_OnLoad", jint{JNI_ERR}, [&]() -> jint {
+        JavaVMHolder::setJavaVM(vm);
+        return JNI_VERSION_1_4;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height,
