@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/DataManager.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
@@ -34,65 +35,83 @@ extern "C" {
 
 // The running scene's C++ class ("StartScene"), or null before the first scene runs.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(JNIEnv* env, jclass) {
-    engine::Scene* scene = engine::Director::shared().getRunningScene();
-    return scene ? engine::jni::toJavaString(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+    return engine::guardJni("HostProbe.runningSceneClass", jstring{nullptr}, [&]() -> jstring {
+        engine::Scene* scene = engine::Director::shared().getRunningScene();
+        return scene ? engine::jni::toJavaString(env, demangled(typeid(*scene).name()).c_str()) : nullptr;
+    });
 }
 
 // The running scene object's address (0 without one): the same value means the same scene object.
 JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneAddress(JNIEnv*, jclass) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(engine::Director::shared().getRunningScene()));
+    return engine::guardJni("HostProbe.runningSceneAddress", jlong{0}, [&]() -> jlong {
+        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(engine::Director::shared().getRunningScene()));
+    });
 }
 
 // The application object's address (0 before the first native init).
 JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_appShellAddress(JNIEnv*, jclass) {
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(AppShell::sharedAppShell()));
+    return engine::guardJni("HostProbe.appShellAddress", jlong{0}, [&]() -> jlong {
+        return static_cast<jlong>(reinterpret_cast<std::intptr_t>(AppShell::sharedAppShell()));
+    });
 }
 
 // The environment's value for the key, or null when the key (or the application object) is absent.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_environmentValue(JNIEnv* env, jclass, jstring key) {
-    AppShell* shell = AppShell::sharedAppShell();
-    return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr)) : nullptr;
+    return engine::guardJni("HostProbe.environmentValue", jstring{nullptr}, [&]() -> jstring {
+        AppShell* shell = AppShell::sharedAppShell();
+        return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr)) : nullptr;
+    });
 }
 
 JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_HostProbe_storeType(JNIEnv*, jclass) {
-    return LocalUtil::getStoreType();
+    return engine::guardJni("HostProbe.storeType", jint{-1}, [&]() -> jint {
+        return LocalUtil::getStoreType();
+    });
 }
 
 // The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2").
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFolders(JNIEnv* env, jclass) {
-    std::vector<std::string> folders;
-    for (const engine::ResolutionFolder& folder : engine::FileUtils::shared().getSearchResolutionsOrder()) {
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%g", folder.scale);
-        folders.push_back(folder.folder + ":" + scale);
-    }
-    return engine::jni::toJavaStringArray(env, folders);
+    return engine::guardJni("HostProbe.resolutionFolders", jobjectArray{nullptr}, [&]() -> jobjectArray {
+        std::vector<std::string> folders;
+        for (const engine::ResolutionFolder& folder : engine::FileUtils::shared().getSearchResolutionsOrder()) {
+            char scale[32];
+            std::snprintf(scale, sizeof scale, "%g", folder.scale);
+            folders.push_back(folder.folder + ":" + scale);
+        }
+        return engine::jni::toJavaStringArray(env, folders);
+    });
 }
 
 // A touchable node tagged `tag` on top of the running scene at (x, y), width x height design points.
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(JNIEnv* env, jclass, jstring tag, jfloat x,
                                                                                jfloat y, jfloat width, jfloat height) {
-    engine::Scene* scene = engine::Director::shared().getRunningScene();
-    if (!scene) return JNI_FALSE;
-    engine::Node* node = engine::Node::create();
-    node->setAnchorPoint(engine::Point(0, 0));
-    node->setPosition(x, y);
-    node->setContentSize(engine::Size(width, height));
-    node->addStringTag("#touchable#");
-    node->addStringTag(engine::jni::toUtf8(env, tag));
-    scene->addChild(node, 1 << 20);
-    return JNI_TRUE;
+    return engine::guardJni("HostProbe.addTouchableNode", JNI_FALSE, [&]() -> jboolean {
+        engine::Scene* scene = engine::Director::shared().getRunningScene();
+        if (!scene) return JNI_FALSE;
+        engine::Node* node = engine::Node::create();
+        node->setAnchorPoint(engine::Point(0, 0));
+        node->setPosition(x, y);
+        node->setContentSize(engine::Size(width, height));
+        node->addStringTag("#touchable#");
+        node->addStringTag(engine::jni::toUtf8(env, tag));
+        scene->addChild(node, 1 << 20);
+        return JNI_TRUE;
+    });
 }
 
 // Whether a patch cycle has completed in this run.
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(JNIEnv*, jclass) {
-    AppShell* shell = AppShell::sharedAppShell();
-    return shell && shell->isPatchComplete() ? JNI_TRUE : JNI_FALSE;
+    return engine::guardJni("HostProbe.isPatchComplete", JNI_FALSE, [&]() -> jboolean {
+        AppShell* shell = AppShell::sharedAppShell();
+        return shell && shell->isPatchComplete() ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 // The configuration store's local path for the key's downloaded file ("" when it has none).
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
-    return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
+    return engine::guardJni("HostProbe.configFilePath", jstring{nullptr}, [&]() -> jstring {
+        return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
+    });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "CameraProxy";
@@ -47,24 +48,30 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCameraProxyState(JNIEnv*, jclass,
                                                                                              jint state) {
-    if (CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler()) handler->onCameraProxyState(state);
+    engine::guardJni("CameraProxy.nativeNotifyOnCameraProxyState", [&] {
+        if (CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler()) handler->onCameraProxyState(state);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCameraProxyCaptureComplete(
     JNIEnv* env, jclass, jstring first, jboolean flag, jstring second) {
-    CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler();
-    if (!handler) return;
-    HostChars firstChars(env, first);
-    HostChars secondChars(env, second);
-    handler->onCameraProxyCaptureComplete(firstChars.c_str(), flag == JNI_TRUE, secondChars.c_str());
+    engine::guardJni("CameraProxy.nativeNotifyOnCameraProxyCaptureComplete", [&] {
+        CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler();
+        if (!handler) return;
+        HostChars firstChars(env, first);
+        HostChars secondChars(env, second);
+        handler->onCameraProxyCaptureComplete(firstChars.c_str(), flag == JNI_TRUE, secondChars.c_str());
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCameraProxyRegisterPhotoAlbumComplete(
     JNIEnv* env, jclass, jstring path, jint result) {
-    CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler();
-    if (!handler) return;
-    HostChars pathChars(env, path);
-    handler->onCameraProxyRegisterPhotoAlbumComplete(pathChars.c_str(), result);
+    engine::guardJni("CameraProxy.nativeNotifyOnCameraProxyRegisterPhotoAlbumComplete", [&] {
+        CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler();
+        if (!handler) return;
+        HostChars pathChars(env, path);
+        handler->onCameraProxyRegisterPhotoAlbumComplete(pathChars.c_str(), result);
+    });
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 
 #include "bridge/HostCall.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/platform/PermissionService.h"
 #include "engine/runtime/Director.h"
@@ -26,28 +27,38 @@ bool hostGrantsPermission(int permission) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeWritablePath(JNIEnv* env, jclass) {
-    return engine::jni::toJavaString(env, engine::FileUtils::shared().getWritablePath());
+    return engine::guardJni("HostRuntime.nativeWritablePath", jstring{nullptr}, [&]() -> jstring {
+        return engine::jni::toJavaString(env, engine::FileUtils::shared().getWritablePath());
+    });
 }
 
 JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeAssetRoots(JNIEnv* env, jclass) {
-    return engine::jni::toJavaStringArray(env, engine::FileUtils::shared().getSearchPaths());
+    return engine::guardJni("HostRuntime.nativeAssetRoots", jobjectArray{nullptr}, [&]() -> jobjectArray {
+        return engine::jni::toJavaStringArray(env, engine::FileUtils::shared().getSearchPaths());
+    });
 }
 
 // The full path of an asset found under the asset roots, or null when there is none.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeFindAsset(JNIEnv* env, jclass, jstring name) {
-    engine::ResolvedPath resolved = engine::FileUtils::shared().resolve(engine::jni::toUtf8(env, name));
-    return resolved.found ? engine::jni::toJavaString(env, resolved.path) : nullptr;
+    return engine::guardJni("HostRuntime.nativeFindAsset", jstring{nullptr}, [&]() -> jstring {
+        engine::ResolvedPath resolved = engine::FileUtils::shared().resolveAsset(engine::jni::toUtf8(env, name));
+        return resolved.found ? engine::jni::toJavaString(env, resolved.path) : nullptr;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeInstallPermissionResolver(JNIEnv*, jclass) {
-    engine::PermissionService::shared().setResolver(
-        [](const engine::PermissionRequest& request, std::function<void(bool)> answer) {
-            answer(hostGrantsPermission(request.permission));
-        });
+    engine::guardJni("HostRuntime.nativeInstallPermissionResolver", [&] {
+        engine::PermissionService::shared().setResolver(
+            [](const engine::PermissionRequest& request, std::function<void(bool)> answer) {
+                answer(hostGrantsPermission(request.permission));
+            });
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeEndApp(JNIEnv*, jclass) {
-    engine::Director::shared().end();
+    engine::guardJni("HostRuntime.nativeEndApp", [&] {
+        engine::Director::shared().end();
+    });
 }
 
 }  // extern "C"

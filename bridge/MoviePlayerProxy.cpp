@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "MoviePlayerProxy";
@@ -52,36 +53,46 @@ extern "C" {
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPrepareComplete(JNIEnv*, jclass,
                                                                                                  jboolean flag, jint a,
                                                                                                  jint b) {
-    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
-        handler->onMoviePlayerPrepared(flag == JNI_TRUE, a, b);
+    engine::guardJni("MoviePlayerProxy.nativeNotifyOnPrepareComplete", [&] {
+        if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerPrepared(flag == JNI_TRUE, a, b);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPlayingInfo(JNIEnv*, jclass,
                                                                                              jboolean flag, jint a,
                                                                                              jint b) {
-    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
-        handler->onMoviePlayerPlayingInfo(flag == JNI_TRUE, a, b);
+    engine::guardJni("MoviePlayerProxy.nativeNotifyOnPlayingInfo", [&] {
+        if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerPlayingInfo(flag == JNI_TRUE, a, b);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnMoviePlayerComplete(JNIEnv*, jclass) {
-    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
-        handler->onMoviePlayerComplete();
+    engine::guardJni("MoviePlayerProxy.nativeNotifyOnMoviePlayerComplete", [&] {
+        if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerComplete();
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnMoviePlayerError(JNIEnv*, jclass) {
-    if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
-        handler->onMoviePlayerError();
+    engine::guardJni("MoviePlayerProxy.nativeNotifyOnMoviePlayerError", [&] {
+        if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerError();
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnScreenShotReceived(JNIEnv* env, jclass,
                                                                                                     jbyteArray bytes) {
-    MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler();
-    if (!handler || !bytes) return;   // a null array carries no screenshot
-    jsize length = env->GetArrayLength(bytes);
-    jbyte* elements = env->GetByteArrayElements(bytes, nullptr);
-    if (!elements) return;
-    handler->onScreenShotReceived(elements, static_cast<int>(length));
-    env->ReleaseByteArrayElements(bytes, elements, JNI_ABORT);   // nothing to copy back
+    engine::guardJni("MoviePlayerProxy.nativeNotifyOnScreenShotReceived", [&] {
+        MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler();
+        if (!handler || !bytes) return;   // a null array carries no screenshot
+        jsize length = env->GetArrayLength(bytes);
+        jbyte* elements = env->GetByteArrayElements(bytes, nullptr);
+        if (!elements) return;
+        handler->onScreenShotReceived(elements, static_cast<int>(length));
+        env->ReleaseByteArrayElements(bytes, elements, JNI_ABORT);   // nothing to copy back
+    });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "ShareHelper";
@@ -33,5 +34,7 @@ void STATICCALL_SHAREHELPER_shareImage(int target, const char* imagePath, const 
 
 extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_ShareHelper_nativeOnShareImageResult(JNIEnv*, jclass,
                                                                                                   jint result) {
-    if (ShareHelperHandler* handler = ShareHelper::sharedInstance()->getHandler()) handler->onShareImageResult(result);
+    engine::guardJni("ShareHelper.nativeOnShareImageResult", [&] {
+        if (ShareHelperHandler* handler = ShareHelper::sharedInstance()->getHandler()) handler->onShareImageResult(result);
+    });
 }

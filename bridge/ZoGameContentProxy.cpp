@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "ZoGameContentProxy";
@@ -133,7 +134,9 @@ std::string ZoGCPGetFilePathFromUrlJNI(const char* url) {
 
 extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameContentProxy_onZoGameContentProxyDownloadState(
     JNIEnv* env, jclass, jstring url, jlong bytesDone, jlong secondCount, jint state) {
-    HostChars chars(env, url);
-    ZoGameContentProxy::sharedInstance()->dispatchDownloadState(chars.c_str(), static_cast<uint64_t>(bytesDone),
-                                                               static_cast<uint64_t>(secondCount), state);
+    engine::guardJni("ZoGameContentProxy.onZoGameContentProxyDownloadState", [&] {
+        HostChars chars(env, url);
+        ZoGameContentProxy::sharedInstance()->dispatchDownloadState(chars.c_str(), static_cast<uint64_t>(bytesDone),
+                                                                   static_cast<uint64_t>(secondCount), state);
+    });
 }

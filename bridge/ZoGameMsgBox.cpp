@@ -4,6 +4,7 @@
 
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "ZoGameMsgBox";
@@ -86,16 +87,20 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgBoxResult(JNIEnv*, jclass, jint seqId,
                                                                           jint buttonIndex) {
-    _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
-    if (info.handler) info.handler->onZoGameMsgBoxResult(info.msgBoxId, buttonIndex);
+    engine::guardJni("ZoGameMsgBox.onZoGameMsgBoxResult", [&] {
+        _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
+        if (info.handler) info.handler->onZoGameMsgBoxResult(info.msgBoxId, buttonIndex);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgInputBoxResult(JNIEnv* env, jclass, jint seqId,
                                                                                jint buttonIndex, jstring text) {
-    _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
-    if (!info.handler) return;
-    HostChars chars(env, text);
-    info.handler->onZoGameMsgInputBoxResult(info.msgBoxId, buttonIndex, chars.c_str());
+    engine::guardJni("ZoGameMsgBox.onZoGameMsgInputBoxResult", [&] {
+        _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
+        if (!info.handler) return;
+        HostChars chars(env, text);
+        info.handler->onZoGameMsgInputBoxResult(info.msgBoxId, buttonIndex, chars.c_str());
+    });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/HostCall.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 
 namespace {
@@ -72,31 +73,41 @@ std::string calcMD5JNI(const char* path) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv* env, jclass, jstring list) {
-    ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
-    if (!handler) return engine::jni::toJavaString(env, "");
-    HostChars chars(env, list);
-    const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
-    return engine::jni::toJavaString(env, answer ? answer : "");
+    return engine::guardJni("ZoGamePatcher.onCheckToBeUpdatedFile", [env] { return env->NewStringUTF(""); }, [&]() -> jstring {
+        ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
+        if (!handler) return engine::jni::toJavaString(env, "");
+        HostChars chars(env, list);
+        const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
+        return engine::jni::toJavaString(env, answer ? answer : "");
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onEventPopupClosed(JNIEnv*, jclass, jboolean flag) {
-    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
-        handler->onZoPatcherEventPopupClosed(flag == JNI_TRUE);
+    engine::guardJni("ZoGamePatcher.onEventPopupClosed", [&] {
+        if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+            handler->onZoPatcherEventPopupClosed(flag == JNI_TRUE);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onPatchComplete(JNIEnv*, jclass) {
-    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
-        handler->onZoPatcherPatchComplete();
+    engine::guardJni("ZoGamePatcher.onPatchComplete", [&] {
+        if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+            handler->onZoPatcherPatchComplete();
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(JNIEnv*, jclass, jint done, jint total) {
-    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
-        handler->onZoPatcherDownloadStatus(downloadPercent(done, total));
+    engine::guardJni("ZoGamePatcher.onNotiDownloadStatus", [&] {
+        if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+            handler->onZoPatcherDownloadStatus(downloadPercent(done, total));
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onFirstTimeAppInstall(JNIEnv*, jclass) {
-    if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
-        handler->onZoPatcherFirstTimeAppInstall();
+    engine::guardJni("ZoGamePatcher.onFirstTimeAppInstall", [&] {
+        if (ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl())
+            handler->onZoPatcherFirstTimeAppInstall();
+    });
 }
 
 }  // extern "C"

@@ -156,11 +156,17 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) { return toLow
 
 std::string replaceAll(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
-    std::string result = text;
-    for (size_t position = result.find(from); position != std::string::npos;
-         position = result.find(from, position + to.size())) {
-        result.replace(position, from.size(), to);
+    // Built by appending, so a text with millions of matches takes linear time (replacing
+    // in place would move the rest of the text at every match).
+    std::string result;
+    result.reserve(text.size());
+    size_t copied = 0;
+    for (size_t position = text.find(from); position != std::string::npos; position = text.find(from, copied)) {
+        result.append(text, copied, position - copied);
+        result += to;
+        copied = position + from.size();
     }
+    result.append(text, copied, std::string::npos);
     return result;
 }
 

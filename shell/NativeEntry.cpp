@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
@@ -35,23 +36,27 @@ void reloadGLState() {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    JavaVMHolder::setJavaVM(vm);
-    return JNI_VERSION_1_4;
+    return guardJni("JNI_OnLoad", jint{JNI_ERR}, [&]() -> jint {
+        JavaVMHolder::setJavaVM(vm);
+        return JNI_VERSION_1_4;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height,
                                                                          jstring envJson) {
-    if (Director::shared().getGLContext()) {
-        reloadGLState();
-        return;
-    }
-    ENGINE_LOGD("main", "nativeInit : first..");
-    g_pGLView = std::make_unique<HostGLView>(width, height);
-    Director::shared().setGLContext(g_pGLView.get());
-    Director::shared().setGLDefaultValues();
-    g_pAppShell = std::make_unique<AppShell>();
-    g_pAppShell->setEnvJson(jni::toUtf8(env, envJson));
-    g_pAppShell->run();
+    guardJni("EngineRenderer.nativeInit", [&] {
+        if (Director::shared().getGLContext()) {
+            reloadGLState();
+            return;
+        }
+        ENGINE_LOGD("main", "nativeInit : first..");
+        g_pGLView = std::make_unique<HostGLView>(width, height);
+        Director::shared().setGLContext(g_pGLView.get());
+        Director::shared().setGLDefaultValues();
+        g_pAppShell = std::make_unique<AppShell>();
+        g_pAppShell->setEnvJson(jni::toUtf8(env, envJson));
+        g_pAppShell->run();
+    });
 }
 
 }  // extern "C"

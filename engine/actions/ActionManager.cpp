@@ -1,8 +1,10 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/actions/Action.h"
+#include "engine/base/LiveObjects.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
 
@@ -135,9 +137,9 @@ void ActionManager::update(float dt) {
             if (!element || isTargetPaused(target) || i >= element->actions.size()) break;
             Action* action = element->actions[i];
             if (!action) continue;
-            action->step(dt);
+            bool threw = !stepGuarded(action, target, dt);
             element = find(target);
-            if (element && i < element->actions.size() && element->actions[i] == action && action->isDone())
+            if (element && i < element->actions.size() && element->actions[i] == action && (threw || action->isDone()))
                 detach(*element, i);
         }
     }
@@ -147,6 +149,23 @@ void ActionManager::update(float dt) {
     sweep();
     for (Node* target : m_vecStepTargets) target->release();
     m_vecStepTargets.clear();
+}
+
+bool ActionManager::stepGuarded(Action* action, Node* target, float dt) {
+    try {
+        action->step(dt);
+        return true;
+    } catch (const std::exception& error) {
+        reportThrowingAction(target, error.what());
+    } catch (...) {
+        reportThrowingAction(target, "an exception that is no std::exception");
+    }
+    return false;
+}
+
+void ActionManager::reportThrowingAction(Node* target, const char* what) {
+    ENGINE_LOGE("ActionManager", "an action of the %s with tag %d threw (%s); it is stopped and the frame goes on",
+                liveobjects::classNameOf(*target).c_str(), target->getTag(), what);
 }
 
 void ActionManager::sweep() {

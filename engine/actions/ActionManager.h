@@ -12,6 +12,9 @@
 // that goes while paused resumes itself first (nodes do it in their
 // destructor).
 //
+// An action that throws while it steps is stopped and removed with one
+// diagnostic naming its target; the other actions step on.
+//
 // Threading: engine thread only. The director steps it before every other
 // per-frame update. A steady step allocates nothing.
 #pragma once
@@ -51,6 +54,9 @@ private:
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
     void detach(Element& element, size_t index);
+    // Steps one action; false (with a diagnostic naming the target) when it threw, so it is stopped.
+    static bool stepGuarded(Action* action, Node* target, float dt);
+    static void reportThrowingAction(Node* target, const char* what);
     // Drops the manager's references to a removed action and its call-back targets.
     void letGo(Action* action);
     void sweep();

@@ -70,5 +70,7 @@ std::map<std::string, size_t> countByClass() {
     return byClass;
 }
 
+std::string classNameOf(const Ref& object) { return readableName(typeid(object)); }
+
 }  // namespace liveobjects
 }  // namespace engine

@@ -11,11 +11,17 @@
 #include <map>
 #include <string>
 
+namespace engine {
+class Ref;
+}
+
 namespace engine::liveobjects {
 
 // Objects alive now.
 size_t count();
 // Objects alive now by their class's readable name ("engine::Sprite", "StartScene").
 std::map<std::string, size_t> countByClass();
+// The readable name of an object's class, for diagnostics.
+std::string classNameOf(const Ref& object);
 
 }  // namespace engine::liveobjects

@@ -47,6 +47,8 @@ SpriteFrame* readFrame(const Json::Value& v, std::string& error) {
     return SpriteFrame::createWithTexture(texture, Rect(Point(), texture->getContentSize()));
 }
 
+constexpr double kMaxFontSize = 1024;   // points
+
 std::optional<Color4F> readColor4F(const Json::Value& v, std::string& error) {
     if (!v.isArray() || v.size() != 4) {
         error = "expected [r, g, b, a] from 0 to 1, found " + describe(v);
@@ -54,7 +56,7 @@ std::optional<Color4F> readColor4F(const Json::Value& v, std::string& error) {
     }
     float c[4];
     for (unsigned i = 0; i < 4; ++i) {
-        if (!v[i].isNumeric() || v[i].isBool()) {
+        if (!v[i].isNumeric() || v[i].isBool() || !(v[i].asDouble() >= 0 && v[i].asDouble() <= 1)) {
             error = "expected [r, g, b, a] from 0 to 1, found " + describe(v);
             return std::nullopt;
         }
@@ -133,7 +135,7 @@ bool LabelLoader::onHandleProperty(Node* node, Node* parent, const std::string& 
     } else if (name == "fontName") {
         if (auto font = readText(value, error)) label->setFontName(*font);
     } else if (name == "fontSize") {
-        if (auto size = readFloat(value, error)) label->setFontSize(*size);
+        if (auto size = readFloatIn(value, {1, kMaxFontSize}, error)) label->setFontSize(*size);
     } else if (name == "dimensions") {
         if (auto size = readSize(value, reader->referenceSize(parent), error)) label->setDimensions(*size);
     } else if (name == "horizontalAlignment") {
@@ -204,15 +206,26 @@ bool ParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const std:
     auto* particles = static_cast<ParticleSystem*>(node);
     const Json::Value& value = typedValue(raw);
     using FloatSetter = void (ParticleSystem::*)(float);
-    static const std::pair<const char*, FloatSetter> kFloats[] = {
-        {"emissionRate", &ParticleSystem::setEmissionRate}, {"duration", &ParticleSystem::setDuration},
-        {"life", &ParticleSystem::setLife}, {"lifeVar", &ParticleSystem::setLifeVar},
-        {"speed", &ParticleSystem::setSpeed}, {"speedVar", &ParticleSystem::setSpeedVar},
-        {"angle", &ParticleSystem::setAngle}, {"angleVar", &ParticleSystem::setAngleVar},
-        {"startSize", &ParticleSystem::setStartSize}, {"startSizeVar", &ParticleSystem::setStartSizeVar},
-        {"endSize", &ParticleSystem::setEndSize}, {"endSizeVar", &ParticleSystem::setEndSizeVar},
-        {"startSpin", &ParticleSystem::setStartSpin}, {"endSpin", &ParticleSystem::setEndSpin},
-        {"radialAccel", &ParticleSystem::setRadialAccel}, {"tangentialAccel", &ParticleSystem::setTangentialAccel},
+    struct FloatProperty {
+        const char* name;
+        FloatSetter setter;
+        Range range;
+    };
+    constexpr Range kRate{0, ParticleSystem::kMaxEmissionRate};
+    constexpr Range kSeconds{0, ParticleSystem::kMaxSeconds};
+    constexpr Range kDuration{ParticleSystem::kDurationForever, ParticleSystem::kMaxSeconds};
+    constexpr Range kSize{0, ParticleSystem::kMaxSize};
+    constexpr Range kEndSize{ParticleSystem::kSizeSameAsStart, ParticleSystem::kMaxSize};
+    static const FloatProperty kFloats[] = {
+        {"emissionRate", &ParticleSystem::setEmissionRate, kRate}, {"duration", &ParticleSystem::setDuration, kDuration},
+        {"life", &ParticleSystem::setLife, kSeconds}, {"lifeVar", &ParticleSystem::setLifeVar, kSeconds},
+        {"speed", &ParticleSystem::setSpeed, kAnyNumber}, {"speedVar", &ParticleSystem::setSpeedVar, kAnyNumber},
+        {"angle", &ParticleSystem::setAngle, kAnyNumber}, {"angleVar", &ParticleSystem::setAngleVar, kAnyNumber},
+        {"startSize", &ParticleSystem::setStartSize, kSize}, {"startSizeVar", &ParticleSystem::setStartSizeVar, kSize},
+        {"endSize", &ParticleSystem::setEndSize, kEndSize}, {"endSizeVar", &ParticleSystem::setEndSizeVar, kSize},
+        {"startSpin", &ParticleSystem::setStartSpin, kAnyNumber}, {"endSpin", &ParticleSystem::setEndSpin, kAnyNumber},
+        {"radialAccel", &ParticleSystem::setRadialAccel, kAnyNumber},
+        {"tangentialAccel", &ParticleSystem::setTangentialAccel, kAnyNumber},
     };
     using ColorSetter = void (ParticleSystem::*)(const Color4F&);
     static const std::pair<const char*, ColorSetter> kColors[] = {
@@ -220,9 +233,9 @@ bool ParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const std:
         {"endColor", &ParticleSystem::setEndColor}, {"endColorVar", &ParticleSystem::setEndColorVar},
     };
     std::string error;
-    for (const auto& [key, setter] : kFloats)
-        if (name == key) {
-            if (auto f = readFloat(value, error)) (particles->*setter)(*f);
+    for (const FloatProperty& property : kFloats)
+        if (name == property.name) {
+            if (auto f = readFloatIn(value, property.range, error)) (particles->*property.setter)(*f);
             return done(reader, node, name, error);
         }
     for (const auto& [key, setter] : kColors)
@@ -231,9 +244,8 @@ bool ParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const std:
             return done(reader, node, name, error);
         }
     if (name == "totalParticles") {
-        auto n = readInt(value, error);
-        if (n && *n < 0) error = "expected a count of 0 or more, found " + std::to_string(*n);
-        else if (n) particles->setTotalParticles(static_cast<unsigned>(*n));
+        if (auto n = readIntIn(value, {0, ParticleSystem::kMaxParticles}, error))
+            particles->setTotalParticles(static_cast<unsigned>(*n));
     } else if (name == "gravity") {
         if (auto p = readPair(value, error)) particles->setGravity(*p);
     } else if (name == "posVar") {

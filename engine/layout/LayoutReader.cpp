@@ -21,6 +21,7 @@ using namespace layoutvalues;
 
 namespace {
 constexpr const char* kTag = "LayoutReader";
+constexpr layoutvalues::Range kEasingRate{0.01, 100};   // the exponent of easeIn, easeOut, easeInOut
 LayoutSubFileListener* g_pSubFileListener = nullptr;
 // The files being read, outermost first: a layout that embeds itself, directly or
 // through others, would otherwise be read without end.
@@ -359,7 +360,7 @@ bool LayoutReader::readTimelineHeaders(const Json::Value& document) {
         const Json::Value& t = timelines[i];
         std::string error;
         std::string name = textOr(t, "name", "");
-        auto duration = t.isObject() ? readFloat(t["duration"], error) : std::nullopt;
+        auto duration = t.isObject() ? readFloatIn(t["duration"], kTimelineSeconds, error) : std::nullopt;
         if (name.empty() || !duration) {
             ENGINE_LOGE(kTag, "%s: timeline %u needs a \"name\" and a \"duration\" in seconds; skipped", m_strFile.c_str(), i);
             continue;
@@ -427,7 +428,7 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
     for (Json::ArrayIndex i = 0; keyframes.isArray() && i < keyframes.size(); ++i) {
         const Json::Value& k = keyframes[i];
         std::string error = "a keyframe is an object with \"time\" and \"value\"";
-        auto time = k.isObject() ? readFloat(k["time"], error) : std::nullopt;
+        auto time = k.isObject() ? readFloatIn(k["time"], kTimelineSeconds, error) : std::nullopt;
         auto value = time ? readKeyframeValue(property->property, k["value"], reference, error) : std::nullopt;
         if (!value) {
             ENGINE_LOGE(kTag, "%s: node \"%s\" %s: a keyframe is skipped: %s", where.c_str(), nodeId.c_str(),
@@ -445,7 +446,11 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
                 known = true;
             }
         if (!known) ENGINE_LOGE(kTag, "%s: node \"%s\": unknown easing \"%s\"; linear is used", where.c_str(), nodeId.c_str(), easing.c_str());
-        if (k["rate"].isNumeric()) keyframe.easingRate = k["rate"].asFloat();
+        if (!k["rate"].isNull()) {
+            std::string rateError;
+            if (auto rate = readFloatIn(k["rate"], kEasingRate, rateError)) keyframe.easingRate = *rate;
+            else ENGINE_LOGE(kTag, "%s: node \"%s\": easing \"rate\": %s; the default is kept", where.c_str(), nodeId.c_str(), rateError.c_str());
+        }
         track.keyframes.push_back(keyframe);
     }
     if (!track.keyframes.empty()) m_pAnimationManager->addTrack(timeline, std::move(track));
@@ -455,7 +460,7 @@ void LayoutReader::readCallback(LayoutAnimationManager::Timeline& timeline, cons
     std::string error;
     std::string name = textOr(json, "name", "");
     float seconds = 0;
-    if (auto time = json.isObject() ? readFloat(json["time"], error) : std::nullopt) seconds = *time;
+    if (auto time = json.isObject() ? readFloatIn(json["time"], kTimelineSeconds, error) : std::nullopt) seconds = *time;
     else name.clear();
     if (name.empty()) {
         ENGINE_LOGE(kTag, "%s: a call-back keyframe needs a \"time\" and a \"name\"; skipped", where.c_str());

@@ -1,6 +1,7 @@
 #include "engine/layout/LayoutValues.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace engine::layoutvalues {
@@ -8,6 +9,22 @@ namespace engine::layoutvalues {
 namespace {
 std::nullopt_t fail(std::string& error, const std::string& expected, const Json::Value& got) {
     error = "expected " + expected + ", found " + describe(got);
+    return std::nullopt;
+}
+
+std::string formatNumber(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
+}
+
+bool isNumber(const Json::Value& v) { return v.isNumeric() && !v.isBool(); }
+
+bool within(double d, Range range) { return std::isfinite(d) && d >= range.low && d <= range.high; }
+
+std::nullopt_t outOfRange(std::string& error, Range range, double got) {
+    error = "expected a number from " + formatNumber(range.low) + " to " + formatNumber(range.high) + ", found " +
+            formatNumber(got);
     return std::nullopt;
 }
 
@@ -54,15 +71,24 @@ std::optional<bool> readBool(const Json::Value& v, std::string& error) {
     return v.asBool();
 }
 
-std::optional<float> readFloat(const Json::Value& v, std::string& error) {
-    if (!v.isNumeric() || v.isBool()) return fail(error, "a number", v);
-    return v.asFloat();
+std::optional<float> readFloat(const Json::Value& v, std::string& error) { return readFloatIn(v, kAnyNumber, error); }
+
+std::optional<float> readFloatIn(const Json::Value& v, Range range, std::string& error) {
+    if (!isNumber(v)) return fail(error, "a number", v);
+    double d = v.asDouble();
+    if (!within(d, range)) return outOfRange(error, range, d);
+    return static_cast<float>(d);
 }
 
 std::optional<int> readInt(const Json::Value& v, std::string& error) {
-    if (v.isBool() || !v.isNumeric()) return fail(error, "a whole number", v);
+    return readIntIn(v, {-2147483648.0, 2147483647.0}, error);
+}
+
+std::optional<int> readIntIn(const Json::Value& v, Range range, std::string& error) {
+    if (!isNumber(v)) return fail(error, "a whole number", v);
     double d = v.asDouble();
-    if (d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) return fail(error, "a whole number", v);
+    if (!std::isfinite(d) || d != std::floor(d)) return fail(error, "a whole number", v);
+    if (!within(d, range)) return outOfRange(error, range, d);
     return static_cast<int>(d);
 }
 
@@ -72,8 +98,9 @@ std::optional<std::string> readText(const Json::Value& v, std::string& error) {
 }
 
 std::optional<Point> readPair(const Json::Value& v, std::string& error) {
-    if (!v.isArray() || v.size() != 2 || !v[0].isNumeric() || !v[1].isNumeric() || v[0].isBool() || v[1].isBool())
-        return fail(error, "[number, number]", v);
+    if (!v.isArray() || v.size() != 2 || !isNumber(v[0]) || !isNumber(v[1])) return fail(error, "[number, number]", v);
+    for (const Json::Value& member : v)
+        if (!within(member.asDouble(), kAnyNumber)) return outOfRange(error, kAnyNumber, member.asDouble());
     return Point(v[0].asFloat(), v[1].asFloat());
 }
 
@@ -112,7 +139,10 @@ std::optional<Size> readSize(const Json::Value& v, const Size& ref, std::string&
 }
 
 std::optional<Point> readScale(const Json::Value& v, std::string& error) {
-    if (v.isNumeric() && !v.isBool()) return Point(v.asFloat(), v.asFloat());
+    if (isNumber(v)) {
+        auto both = readFloat(v, error);
+        return both ? std::optional<Point>(Point(*both, *both)) : std::nullopt;
+    }
     if (v.isArray()) return readPair(v, error);
     return fail(error, "a number or [x, y]", v);
 }

@@ -9,6 +9,10 @@
 //   {"value": [x, y], "unit": "percent"}    percent of the reference size
 //   {"value": [x, y], "unit": "topLeft"}    x from the left, y down from the top (also topRight, bottomRight)
 //   [w, h] / {"value": [w, h], "unit": "percent"} / {"value": [l, t], "unit": "inset"}  sizes; inset = reference minus the value
+//
+// Every number must be finite and inside the range its field allows: any
+// float within +-kLargestMagnitude unless the field names a narrower `Range`
+// (`readFloatIn`, `readIntIn`). A value outside gives an error naming the range.
 #pragma once
 
 #include <json/value.h>
@@ -22,11 +26,24 @@
 
 namespace engine::layoutvalues {
 
+// The bounds of a number field, both included.
+struct Range {
+    double low;
+    double high;
+};
+// Beyond this no coordinate, size, scale, angle or speed makes sense on a screen.
+constexpr double kLargestMagnitude = 1e6;
+constexpr Range kAnyNumber{-kLargestMagnitude, kLargestMagnitude};
+// Timeline durations and keyframe times, in seconds.
+constexpr Range kTimelineSeconds{0, 3600};
+
 std::optional<bool> readBool(const Json::Value& v, std::string& error);
 std::optional<float> readFloat(const Json::Value& v, std::string& error);
+std::optional<float> readFloatIn(const Json::Value& v, Range range, std::string& error);
 std::optional<int> readInt(const Json::Value& v, std::string& error);
+std::optional<int> readIntIn(const Json::Value& v, Range range, std::string& error);
 std::optional<std::string> readText(const Json::Value& v, std::string& error);
-std::optional<Point> readPair(const Json::Value& v, std::string& error);   // [a, b] of numbers
+std::optional<Point> readPair(const Json::Value& v, std::string& error);   // [a, b] of numbers within kAnyNumber
 std::optional<Point> readPosition(const Json::Value& v, const Size& reference, std::string& error);
 std::optional<Size> readSize(const Json::Value& v, const Size& reference, std::string& error);
 // A number gives both axes the same scale.

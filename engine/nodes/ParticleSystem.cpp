@@ -108,7 +108,8 @@ void ParticleSystem::emit(float dt) {
     double owed = std::floor(m_dEmitOwed + kEmitTolerance);
     m_dEmitOwed -= owed;
     size_t room = m_uTotalParticles - m_vecParticles.size();
-    size_t count = std::min(room, static_cast<size_t>(owed));
+    // Compared as doubles: an owed count beyond size_t (a huge rate) must not be converted.
+    size_t count = owed >= static_cast<double>(room) ? room : static_cast<size_t>(owed);
     if (count > 0) {
         AffineTransform toParticleSpace = nodeToParticleSpace();
         for (size_t i = 0; i < count; ++i) addParticle(toParticleSpace);
@@ -178,6 +179,11 @@ bool ParticleSystem::acceptsNonNegative(const char* property, float value, float
 }
 
 void ParticleSystem::setTotalParticles(unsigned totalParticles) {
+    if (totalParticles > kMaxParticles) {
+        ENGINE_LOGW("ParticleSystem", "node with tag %d: %u particles asked for; held to %u", m_iTag, totalParticles,
+                    kMaxParticles);
+        totalParticles = kMaxParticles;
+    }
     m_uTotalParticles = totalParticles;
     if (m_vecParticles.size() > totalParticles) m_vecParticles.resize(totalParticles);
     m_vecParticles.reserve(totalParticles);

@@ -74,6 +74,13 @@ class ParticleSystem : public Node {
 public:
     static constexpr float kDurationForever = -1;
     static constexpr float kSizeSameAsStart = -1;
+    // Bounds that keep a hostile layout from asking for gigabytes or a frame
+    // that never ends: more particles than this are refused, and so are
+    // faster rates, longer lives and durations, and bigger sizes in layouts.
+    static constexpr unsigned kMaxParticles = 10000;
+    static constexpr float kMaxEmissionRate = 10000;   // particles per second
+    static constexpr float kMaxSeconds = 3600;         // life, its variance, duration
+    static constexpr float kMaxSize = 4096;            // points
 
     // One live particle. Position and birth point are in the space the
     // position type names; rates of change are per second.
@@ -120,7 +127,7 @@ public:
 
     // ---- emission ------------------------------------------------------------
     unsigned getTotalParticles() const { return m_uTotalParticles; }
-    // Fewer than are alive drops the newest.
+    // Fewer than are alive drops the newest; more than kMaxParticles is held to kMaxParticles (with a warning).
     void setTotalParticles(unsigned totalParticles);
     float getEmissionRate() const { return m_fEmissionRate; }
     // Particles per second, 0 or more.

@@ -14,6 +14,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Application.h"
@@ -43,71 +44,97 @@ std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatA
 extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
-    Director::shared().mainLoop(dt);
+    guardJni("EngineRenderer.nativeRender", [&] {
+        Director::shared().mainLoop(dt);
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeIsEnded(JNIEnv*, jclass) {
-    return Director::shared().isEnded() ? JNI_TRUE : JNI_FALSE;
+    return guardJni("EngineRenderer.nativeIsEnded", JNI_FALSE, [&]() -> jboolean {
+        return Director::shared().isEnded() ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    Director::shared().getTouchDispatcher().handleTouchesBegin({{id, Point(x, y)}});
+    guardJni("EngineRenderer.nativeTouchesBegin", [&] {
+        Director::shared().getTouchDispatcher().handleTouchesBegin({{id, Point(x, y)}});
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
-    Director::shared().getTouchDispatcher().handleTouchesEnd({{id, Point(x, y)}});
+    guardJni("EngineRenderer.nativeTouchesEnd", [&] {
+        Director::shared().getTouchDispatcher().handleTouchesEnd({{id, Point(x, y)}});
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
                                                                                 jfloatArray xs, jfloatArray ys) {
-    Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys));
+    guardJni("EngineRenderer.nativeTouchesMove", [&] {
+        Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys));
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
                                                                                   jfloatArray xs, jfloatArray ys) {
-    Director::shared().getTouchDispatcher().handleTouchesCancel(toTouches(env, ids, xs, ys));
+    guardJni("EngineRenderer.nativeTouchesCancel", [&] {
+        Director::shared().getTouchDispatcher().handleTouchesCancel(toTouches(env, ids, xs, ys));
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
-    KeypadDispatcher& keypad = Director::shared().getKeypadDispatcher();
-    if (keyCode == kKeyCodeBack) return keypad.dispatchKeypad(KeypadDispatcher::Key::Back) ? JNI_TRUE : JNI_FALSE;
-    if (keyCode == kKeyCodeMenu) return keypad.dispatchKeypad(KeypadDispatcher::Key::Menu) ? JNI_TRUE : JNI_FALSE;
-    return JNI_FALSE;
+    return guardJni("EngineRenderer.nativeKeyDown", JNI_FALSE, [&]() -> jboolean {
+        KeypadDispatcher& keypad = Director::shared().getKeypadDispatcher();
+        if (keyCode == kKeyCodeBack) return keypad.dispatchKeypad(KeypadDispatcher::Key::Back) ? JNI_TRUE : JNI_FALSE;
+        if (keyCode == kKeyCodeMenu) return keypad.dispatchKeypad(KeypadDispatcher::Key::Menu) ? JNI_TRUE : JNI_FALSE;
+        return JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass) {
-    // The last moment the GL context surely lives: the phone may drop it in the background.
-    GLObjectRegistry::shared().keepContents();
-    if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
+    guardJni("EngineRenderer.nativeOnPause", [&] {
+        // The last moment the GL context surely lives: the phone may drop it in the background.
+        GLObjectRegistry::shared().keepContents();
+        if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnResume(JNIEnv*, jclass) {
-    if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
+    guardJni("EngineRenderer.nativeOnResume", [&] {
+        if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetScreenDensity(JNIEnv*, jclass, jint dpi) {
-    Director::shared().setDPI(dpi);
+    guardJni("EngineRenderer.nativeSetScreenDensity", [&] {
+        Director::shared().setDPI(dpi);
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass, jstring path) {
-    FileUtils::shared().setWritablePath(jni::toUtf8(env, path));
+    guardJni("EngineRenderer.nativeSetWritablePath", [&] {
+        FileUtils::shared().setWritablePath(jni::toUtf8(env, path));
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring path) {
-    FileUtils::shared().setSearchPaths({jni::toUtf8(env, path)});
+    guardJni("EngineRenderer.nativeSetAssetRoot", [&] {
+        FileUtils::shared().setSearchPaths({jni::toUtf8(env, path)});
+    });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetPreferredLocales(JNIEnv* env, jclass,
                                                                                         jobjectArray locales) {
-    std::vector<std::string> list;
-    jsize count = locales ? env->GetArrayLength(locales) : 0;
-    for (jsize i = 0; i < count; ++i) {
-        auto text = static_cast<jstring>(env->GetObjectArrayElement(locales, i));
-        list.push_back(jni::toUtf8(env, text));
-        env->DeleteLocalRef(text);
-    }
-    Application::setHostPreferredLocales(list);
-    if (Application* app = Application::sharedApplication()) app->setPreferredLocales(list);
+    guardJni("EngineRenderer.nativeSetPreferredLocales", [&] {
+        std::vector<std::string> list;
+        jsize count = locales ? env->GetArrayLength(locales) : 0;
+        for (jsize i = 0; i < count; ++i) {
+            auto text = static_cast<jstring>(env->GetObjectArrayElement(locales, i));
+            list.push_back(jni::toUtf8(env, text));
+            env->DeleteLocalRef(text);
+        }
+        Application::setHostPreferredLocales(list);
+        if (Application* app = Application::sharedApplication()) app->setPreferredLocales(list);
+    });
 }
 
 }  // extern "C"

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -17,6 +20,14 @@ bool isRegularFile(const std::string& path) {
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
+}
+
+bool climbsOut(const std::string& name) {
+    std::stringstream parts(name);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part == "..") return true;
+    return false;
 }
 
 }  // namespace
@@ -54,11 +65,27 @@ ResolvedPath FileUtils::resolve(const std::string& name) const {
     return {name, 1.0f, false};
 }
 
+ResolvedPath FileUtils::resolveAsset(const std::string& name) const {
+    if (!name.empty() && name.front() == '/') {
+        ENGINE_LOGE("FileUtils", "%s: an asset name must not be an absolute path", name.c_str());
+        return {name, 1.0f, false};
+    }
+    if (climbsOut(name)) {
+        ENGINE_LOGE("FileUtils", "%s: an asset name must not climb out of the asset roots with \"..\"", name.c_str());
+        return {name, 1.0f, false};
+    }
+    return resolve(name);
+}
+
 bool FileUtils::getFileData(const std::string& name, std::vector<uint8_t>& out) const {
     out.clear();
     ResolvedPath resolved = resolve(name);
-    if (!resolved.found) return false;
-    std::ifstream in(resolved.path, std::ios::binary);
+    return resolved.found && readFile(resolved.path, out);
+}
+
+bool FileUtils::readFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {

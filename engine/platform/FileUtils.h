@@ -7,6 +7,10 @@
 // scale, so art made for a high-resolution screen keeps its size in points.
 // Absolute names are used as they are. A name found nowhere comes back
 // unchanged from `fullPathForFilename`, so diagnostics can still name it.
+// Names that arrive from outside (the host asks for a movie or an asset)
+// go through `resolveAsset` instead, which finds them only inside the asset
+// roots: an absolute name or one with a ".." component is refused with a
+// diagnostic naming it.
 //
 // Use:
 //   FileUtils& files = FileUtils::shared();
@@ -15,9 +19,9 @@
 //   std::vector<uint8_t> bytes;
 //   if (files.getFileData("game/img/crayon.png", bytes)) ...
 //
-// Threading: lookups only read the path lists, so the texture cache's decode
-// worker may resolve and read files while the engine thread does not change
-// the lists.
+// Threading: the lists belong to the engine thread. Another thread reads a
+// file by the full path resolved on the engine thread (`readFile`), which
+// touches no list.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +53,16 @@ public:
     const std::vector<ResolutionFolder>& getSearchResolutionsOrder() const { return m_vecResolutions; }
 
     ResolvedPath resolve(const std::string& name) const;
+    // `resolve` for a name from outside: not found (with a diagnostic) when absolute or climbing out with "..".
+    ResolvedPath resolveAsset(const std::string& name) const;
     std::string fullPathForFilename(const std::string& name) const { return resolve(name).path; }
     bool isFileExist(const std::string& name) const { return resolve(name).found; }
 
     // Reads the whole file; false (and `out` empty) when it is missing or unreadable.
     bool getFileData(const std::string& name, std::vector<uint8_t>& out) const;
     std::string getStringFromFile(const std::string& name) const;
+    // Reads the file at `path` as it stands, without a lookup; safe on any thread.
+    static bool readFile(const std::string& path, std::vector<uint8_t>& out);
 
     // The folder the app may write to, always ending in "/". Set by the host or launcher.
     void setWritablePath(const std::string& path);

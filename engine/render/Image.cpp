@@ -24,6 +24,11 @@ inline uint8_t unpremultiply(uint8_t colour, uint8_t alpha) {
 
 }  // namespace
 
+bool fitsPixelBudget(uint64_t width, uint64_t height) {
+    return width <= static_cast<uint64_t>(kMaxImageSide) && height <= static_cast<uint64_t>(kMaxImageSide) &&
+           width * height <= kMaxImagePixels;
+}
+
 bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -34,6 +39,13 @@ bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::str
     }
     if (!png_image_begin_read_from_memory(&image, bytes, length)) {
         error = std::string("not a readable PNG (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    if (!fitsPixelBudget(image.width, image.height)) {
+        error = "the header claims " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, more than an image may have (" + std::to_string(kMaxImageSide) + " per side, " +
+                std::to_string(kMaxImagePixels) + " in all)";
         png_image_free(&image);
         return false;
     }

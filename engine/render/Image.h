@@ -6,6 +6,11 @@
 // or without the alpha channel; premultiplied pixels are divided back so the
 // file holds ordinary colours.
 //
+// Pixel budget: a PNG is refused from its header, before anything is
+// allocated, when a side exceeds `kMaxImageSide` or its area exceeds
+// `kMaxImagePixels` (64 MB of RGBA), so a hostile header cannot make the
+// decoder ask for gigabytes. Textures have the GL maximum size as a further bound.
+//
 // `decodePng` is a plain function that touches no engine state, so the
 // texture cache's worker thread may call it.
 #pragma once
@@ -17,6 +22,12 @@
 #include "engine/base/Ref.h"
 
 namespace engine {
+
+constexpr int kMaxImageSide = 8192;                      // pixels
+constexpr uint64_t kMaxImagePixels = 4096ull * 4096ull;  // pixels in all
+
+// Whether an image of this size is within the pixel budget.
+bool fitsPixelBudget(uint64_t width, uint64_t height);
 
 struct DecodedPixels {
     int width = 0;

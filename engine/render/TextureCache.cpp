@@ -88,7 +88,8 @@ void TextureCache::workerLoop() {
             m_queueToDecode.pop_front();
         }
         std::vector<uint8_t> bytes;
-        if (!FileUtils::shared().getFileData(job.key, bytes))
+        // The key is the full path resolved on the engine thread: the search paths are not read here.
+        if (!FileUtils::readFile(job.key, bytes))
             job.error = "image file not found";
         else
             job.ok = decodePng(bytes.data(), bytes.size(), job.pixels, job.error);

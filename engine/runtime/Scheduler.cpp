@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "engine/base/LiveObjects.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -160,7 +163,7 @@ void Scheduler::runUpdates(double step) {
     for (const auto& entry : m_vecUpdates) {
         Update& update = *entry;
         if (update.removed || isPaused(update.target)) continue;
-        update.callback(static_cast<float>(step));
+        callGuarded(update.callback, static_cast<float>(step), update.target, update.key);
     }
 }
 
@@ -189,7 +192,23 @@ void Scheduler::fire(Timer& timer, double elapsed) {
     bool last = timer.repeat != kRepeatForever && timer.timesFired > timer.repeat;
     if (last) timer.removed = true;   // before the call, so the call-back may schedule it anew
     // Removal waits for the end of the step, so the timer and its function outlive this call.
-    timer.callback(static_cast<float>(elapsed));
+    callGuarded(timer.callback, static_cast<float>(elapsed), timer.target, timer.key);
+}
+
+void Scheduler::callGuarded(const UpdateFunc& callback, float dt, Ref* target, const std::string& key) {
+    try {
+        callback(dt);
+    } catch (const std::exception& error) {
+        reportThrowingStep(target, key, error.what());
+    } catch (...) {
+        reportThrowingStep(target, key, "an exception that is no std::exception");
+    }
+}
+
+void Scheduler::reportThrowingStep(Ref* target, const std::string& key, const char* what) {
+    std::string who = target ? liveobjects::classNameOf(*target) : std::string("an engine service");
+    if (!key.empty()) who += " (key \"" + key + "\")";
+    ENGINE_LOGE("Scheduler", "a step of %s threw (%s); the frame goes on", who.c_str(), what);
 }
 
 void Scheduler::sweep() {

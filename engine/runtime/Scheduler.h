@@ -30,7 +30,8 @@
 // updates and timers added during a step start in the next one. Targets are
 // not retained: whoever schedules for a target unschedules before it dies
 // (nodes do it in their clean-up and destructor). A steady step allocates
-// nothing.
+// nothing. A call-back that throws is stopped there with one diagnostic
+// naming its target's class and key; the rest of the step runs.
 //
 // Threading: engine thread only.
 //
@@ -119,6 +120,9 @@ private:
     void insertUpdate(std::unique_ptr<Update> update);
     void runUpdates(double step);
     void runTimers(double step);
+    // Runs one update or timer; an exception it throws is logged with its target and key and the step goes on.
+    static void callGuarded(const UpdateFunc& callback, float dt, Ref* target, const std::string& key);
+    static void reportThrowingStep(Ref* target, const std::string& key, const char* what);
     void advance(Timer& timer, double step);
     void fire(Timer& timer, double elapsed);
     bool isPaused(const Ref* target) const;

@@ -73,10 +73,17 @@ LaidOutLine placeLine(const ShapedParagraph& paragraph, const LineRange& range) 
     return line;
 }
 
-std::vector<std::u32string> paragraphsOf(const std::u32string& text) {
+// The first `most` paragraphs (at least one): a text of millions of line feeds
+// costs no more than the lines that can be shown. `more`: paragraphs were left out.
+std::vector<std::u32string> paragraphsOf(const std::u32string& text, size_t most, bool& more) {
     std::vector<std::u32string> paragraphs(1);
+    more = false;
     for (char32_t character : text) {
         if (character == U'\n') {
+            if (paragraphs.size() >= most) {
+                more = true;
+                break;
+            }
             paragraphs.emplace_back();
         } else if (character != U'\r') {
             paragraphs.back() += character;
@@ -102,7 +109,8 @@ TextLayoutResult layOutText(const std::u32string& text, const std::vector<Font*>
     result.lineHeight = metrics.lineHeight;
     result.ascender = metrics.ascender;
 
-    for (const std::u32string& paragraph : paragraphsOf(text)) {
+    bool moreParagraphs = false;
+    for (const std::u32string& paragraph : paragraphsOf(text, std::max<size_t>(maxLines, 1), moreParagraphs)) {
         if (result.lines.size() >= maxLines) {
             result.cut = true;
             break;
@@ -116,6 +124,7 @@ TextLayoutResult layOutText(const std::u32string& text, const std::vector<Font*>
             result.lines.push_back(placeLine(*shaped, range));
         }
     }
+    if (moreParagraphs) result.cut = true;
     if (result.lines.empty()) result.lines.emplace_back();
     return result;
 }

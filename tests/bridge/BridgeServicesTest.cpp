@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,6 +402,30 @@ TEST_F(BridgePatcher, WithoutAHandlerTheListQuestionIsAnsweredEmpty) {
     EXPECT_EQ(env->GetStringUTFLength(answer), 0);
     env->DeleteLocalRef(answer);
     env->DeleteLocalRef(list);
+}
+
+// No C++ exception reaches the JVM: the entry logs its name and the error and answers its failure result.
+TEST_F(BridgePatcher, AHandlerThatThrowsIsStoppedAtTheJniBorder) {
+    struct ThrowingHandler : PatchHandler {
+        const char* onZoPatcherCheckToBeUpdatedFile(const char*) override { throw std::length_error("basic_string::_M_create"); }
+        void onZoPatcherDownloadStatus(float) override { throw std::bad_alloc(); }
+    } throwing;
+    ZoGamePatcher::sharedInstance()->setHandlerImpl(&throwing);
+    JNIEnv* env = bridgetest::env();
+    testsupport::LogCapture log;
+    jstring list = env->NewStringUTF("[]");
+    auto answer = static_cast<jstring>(Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(env, nullptr, list));
+    Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(env, nullptr, 1, 2);
+    EXPECT_FALSE(env->ExceptionCheck());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(env->GetStringUTFLength(answer), 0);
+    EXPECT_TRUE(log.contains("ZoGamePatcher.onCheckToBeUpdatedFile: a C++ exception was stopped at the JNI border "
+                             "(basic_string::_M_create)")) << log.text();
+    EXPECT_TRUE(log.contains("ZoGamePatcher.onNotiDownloadStatus: a C++ exception was stopped at the JNI border (std::bad_alloc)"))
+        << log.text();
+    env->DeleteLocalRef(answer);
+    env->DeleteLocalRef(list);
+    ZoGamePatcher::sharedInstance()->setHandlerImpl(&m_handler);
 }
 
 // ---- downloads: tags -----------------------------------------------------------

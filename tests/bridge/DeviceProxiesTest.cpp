@@ -14,6 +14,7 @@
 #include "bridge/CameraProxy.h"
 #include "bridge/HostClientProxy.h"
 #include "bridge/MoviePlayerProxy.h"
+#include "engine/platform/FileUtils.h"
 #include "bridge/ShareHelper.h"
 #include "bridge/UIHelper.h"
 #include "engine/platform/PermissionService.h"
@@ -265,14 +266,20 @@ TEST_F(DeviceMovie, PlayingReportsCompletionForAFileAndAnErrorOtherwiseAtTheNext
     MoviePlayerProxy* player = MoviePlayerProxy::sharedInstance();
     player->setViewMode(4);
     player->startMoviePlayer();
-    player->loadMovie(m_folder.write("intro.mp4", "not really a movie").c_str());
+    std::string absolute = m_folder.write("assets/intro.mp4", "not really a movie");
+    engine::FileUtils::shared().setSearchPaths({m_folder.file("assets")});
+    player->loadMovie("intro.mp4");
     player->play();
     EXPECT_TRUE(m_reports.reports.empty());
     bridgetest::drainCallbacks();
-    player->loadMovie(m_folder.file("missing.mp4").c_str());
-    player->play();
-    bridgetest::drainCallbacks();
-    EXPECT_EQ(m_reports.reports, (std::vector<std::string>{"complete", "error"}));
+    // Missing, or outside the asset roots though the file exists.
+    for (const std::string& movie : {std::string("missing.mp4"), absolute, std::string("../assets/intro.mp4")}) {
+        player->loadMovie(movie.c_str());
+        player->play();
+        bridgetest::drainCallbacks();
+    }
+    engine::FileUtils::shared().setSearchPaths({""});
+    EXPECT_EQ(m_reports.reports, (std::vector<std::string>{"complete", "error", "error", "error"}));
     EXPECT_EQ(recordedCalls("MoviePlayerProxy.")[0], "MoviePlayerProxy.setViewMode(4)");
 }
 

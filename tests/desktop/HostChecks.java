@@ -39,6 +39,8 @@ import kr.co.nuvolk.host.Json;
  *   sample SCRIPT                   a shipped play script plays through headless
  *   stats                           the stats file: a line per frame, summaries that match them
  *   bad-stats                       a --stats path that cannot be written is a usage error naming it
+ *   hostile-files                   a store nested 50,000 deep and settings nested 100,000 deep: the app
+ *                                   starts, the store is set aside whole, a saved picture stays, memory bounded
  * </pre>
  *
  * Each prints what it found and exits 0 when everything held, 1 when anything did not.
@@ -91,6 +93,7 @@ public final class HostChecks {
             case "moreapps" -> moreApps(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
+            case "hostile-files" -> hostileFiles();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -247,7 +250,13 @@ public final class HostChecks {
                 new BadScript("wait 1f\nanswer yes\n", 2, "\"yes\" is not a button index"),
                 new BadScript("wait 1f\nanswer\n", 2, "answer takes the index of a button"),
                 new BadScript("background\nanswer 0\n", 2, "answer in the background"),
-                new BadScript("wait 1f\nexpect-toast\n", 2, "expect-toast takes the toast's text"));
+                new BadScript("wait 1f\nexpect-toast\n", 2, "expect-toast takes the toast's text"),
+                // Durations have a bound: these once ran for ever and ran out of memory.
+                new BadScript("wait 99999999999s\n", 1, "\"99999999999s\" is too long: a duration is at most 600s (36000f)"),
+                new BadScript("wait 1f\ndrag 0.1 0.1 0.9 0.9 over 99999999s\n", 2, "\"99999999s\" is too long"),
+                new BadScript("wait 36001f\n", 1, "\"36001f\" is too long"),
+                // A byte-order mark is no part of the first command.
+                new BadScript("\uFEFFwait 1f\njump\n", 2, "unknown command \"jump\""));
         for (int i = 0; i < cases.size(); i++) {
             BadScript bad = cases.get(i);
             Path file = scratch.resolve("bad" + i + ".play");
@@ -262,6 +271,36 @@ public final class HostChecks {
             expect(errors.contains(wanted), "the error names \"" + wanted + "\"; it said: " + errors.strip());
             expect(!Files.exists(out), "nothing ran for the bad script " + file);
         }
+    }
+
+    private void hostileFiles() throws Exception {
+        Path out = scratch.resolve("out"), files = out.resolve("files");
+        Path store = files.resolve("host/properties.json"), picture = files.resolve("my_picture_1.png");
+        Files.createDirectories(store.getParent());
+        String deepStore = "{\"format\": 1, \"values\": " + "{\"k\":".repeat(50_000) + "}".repeat(50_000) + "}";
+        Files.writeString(store, deepStore);
+        Files.writeString(files.resolve("host-settings.json"), "{\"device\": " + "[".repeat(100_000) + "]".repeat(100_000) + "}");
+        byte[] saved = {(byte) 0x89, 'P', 'N', 'G', 1, 2, 3};
+        Files.write(picture, saved);
+
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--frames", "3", "--out", out.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code with hostile files");
+        List<Path> aside;
+        try (var listing = Files.list(store.getParent())) {
+            aside = listing.filter(p -> p.getFileName().toString().startsWith("properties.json.corrupt-")).toList();
+        }
+        expect(aside.size() == 1 && Files.readString(aside.get(0)).equals(deepStore), "the deep store is set aside whole: " + aside);
+        expect(Arrays.equals(Files.readAllBytes(picture), saved), "the picture saved before is untouched");
+        long peakMegabytes = peakResidentKilobytes() / 1024;
+        System.out.println("peak resident size with hostile files: " + peakMegabytes + " MB");
+        expect(peakMegabytes < 600, "the peak resident size " + peakMegabytes + " MB is under 600 MB");
+    }
+
+    // The process's peak resident size (VmHWM), 0 when the system does not say.
+    private static long peakResidentKilobytes() throws Exception {
+        for (String line : Files.readAllLines(Path.of("/proc/self/status")))
+            if (line.startsWith("VmHWM:")) return Long.parseLong(line.replaceAll("\\D", ""));
+        return 0;
     }
 
     private void patchAtStart() throws Exception {

@@ -1,6 +1,7 @@
 // The scene stack, the stepped main loop and the transition base.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Scheduler.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
 
@@ -212,4 +214,40 @@ TEST_F(DirectorTest, AParticleSystemOnStageStepsWithTheMainLoop) {
     frames(30);
     EXPECT_EQ(sparkles->getParticleCount(), 30u);
     sparkles->release();
+}
+
+// A step that throws is named and stopped at the scheduler: the frame is drawn, the other steps and later frames run.
+TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    Scene* scene = Scene::create();
+    director.runWithScene(scene);
+    frames(1);
+    int throws = 0, fires = 0;
+    Scheduler& scheduler = director.getScheduler();
+    scheduler.scheduleUpdate([&](float) { ++throws; throw std::length_error("basic_string::_M_create"); }, scene, -1, false);
+    scheduler.schedule([&](float) { ++fires; throw 42; }, scene, "blink", 0, Scheduler::kRepeatForever, 0, false);
+    auto* sparkles = ParticleSystem::create(10);
+    sparkles->setLife(10);
+    sparkles->setEmissionRate(60);
+    sparkles->setTag(5);
+    scene->addChild(sparkles);
+    // An action that throws goes; the next action of the same node still runs.
+    sparkles->runAction(CallFunc::create([] { throw std::runtime_error("bad call-back"); }));
+    sparkles->runAction(MoveBy::create(2.0f / 60, Point(10, 0)));
+    testsupport::LogCapture log;
+    unsigned before = director.getTotalFrames();
+    frames(3);
+    EXPECT_EQ(director.getTotalFrames(), before + 3);
+    EXPECT_EQ(throws, 3);
+    EXPECT_EQ(fires, 3);
+    EXPECT_GT(sparkles->getParticleCount(), 0u);   // its update, after the throwing one, still ran
+    EXPECT_TRUE(log.contains("a step of engine::Scene threw (basic_string::_M_create); the frame goes on")) << log.text();
+    EXPECT_TRUE(log.contains("(key \"blink\") threw (an exception that is no std::exception)")) << log.text();
+    EXPECT_TRUE(log.contains("an action of the engine::ParticleSystem with tag 5 threw (bad call-back); it is stopped"))
+        << log.text();
+    EXPECT_EQ(log.text().find("bad call-back", log.text().find("bad call-back") + 1), std::string::npos);   // once only
+    EXPECT_FLOAT_EQ(sparkles->getPositionX(), 10);
+    scheduler.unscheduleUpdate(scene);
+    scheduler.unschedule("blink", scene);
 }

@@ -73,3 +73,26 @@ TEST_F(FileUtilsTest, WritablePathAlwaysEndsInASlash) {
     EXPECT_EQ(files.getWritablePath(), m_dir.path() + "/");
     files.setWritablePath(old);
 }
+
+TEST_F(FileUtilsTest, NamesFromOutsideResolveOnlyInsideTheAssetRoots) {
+    m_dir.write("assets/movie.mp4", "inside");
+    std::string secret = m_dir.write("secret.txt", "outside");
+    FileUtils& files = FileUtils::shared();
+    files.setSearchPaths({m_dir.file("assets")});
+    EXPECT_TRUE(files.resolveAsset("movie.mp4").found);
+
+    struct Case {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {secret, "must not be an absolute path"},
+        {"../secret.txt", "must not climb out"},
+        {"../assets/../secret.txt", "must not climb out"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(files.resolve(c.name).found) << c.name << " exists, so only the refusal hides it";
+        testsupport::LogCapture log;
+        EXPECT_FALSE(files.resolveAsset(c.name).found) << c.name;
+        EXPECT_TRUE(log.contains(c.name + ": an asset name " + c.why)) << log.text();
+    }
+}

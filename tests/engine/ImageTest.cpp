@@ -68,6 +68,9 @@ TEST(Image, BadFilesGiveNullAndAMessageNamingTheFile) {
         {"cut-in-pixels.png", bytes.substr(0, bytes.size() - 16), "corrupt PNG data"},
         {"text.png", "this is not a picture", "not a readable PNG"},
         {"empty.png", "", "empty"},
+        // Refused from the header alone: decoding would first ask for 4.3 GB.
+        {"huge.png", testsupport::pngClaimingSize(32767, 32767), "claims 32767 x 32767 pixels"},
+        {"too-wide.png", testsupport::pngClaimingSize(8193, 1), "claims 8193 x 1 pixels"},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;

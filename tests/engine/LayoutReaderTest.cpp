@@ -13,6 +13,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -309,4 +310,59 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
     EXPECT_EQ(typed->getPosition(), Point(0, 0));
     EXPECT_EQ(typed->getTag(), Node::kInvalidTag);
     EXPECT_EQ(typed->getRotation(), 30);
+}
+
+// Numbers must be finite and inside their field's range: one outside loses only that property.
+// (1e39 is a finite JSON number that becomes infinity as a float.)
+TEST_F(LayoutReaderTest, NumbersOutOfTheirRangeLoseTheirPropertyWithTheFileAndPropertyNamed) {
+    REQUIRE_GL();
+    testsupport::LogCapture log;
+    Node* root = read("hostile.ccbi", R"({"root": {"class": "Node", "id": "top",
+      "properties": {"position": [1e39, 5], "scale": 1e30, "rotation": 1e39, "tag": 4},
+      "children": [
+        {"class": "ParticleSystem", "id": "sparks",
+         "properties": {"totalParticles": 2147483647, "emissionRate": 1e38, "life": 1e39, "startSize": -1e30,
+                        "endSize": -1, "speed": 12, "startColor": [2, 0, 0, 1]}},
+        {"class": "ParticleSystem", "id": "more", "properties": {"totalParticles": 2147483648}},
+        {"class": "Label", "id": "title", "properties": {"fontSize": 1e9}}]},
+      "timelines": [
+        {"name": "forever", "duration": 1e39},
+        {"name": "ok", "duration": 1, "tracks": [{"node": "top", "property": "rotation", "keyframes": [
+          {"time": 1e39, "value": 90}, {"time": 0, "value": 0}, {"time": 1, "value": 10, "easing": "easeIn", "rate": 1e20}]}],
+         "callbacks": [{"time": -1, "name": "late"}]}]})");
+    ASSERT_NE(root, nullptr) << log.text();
+    const char* expected[] = {
+        "hostile.ccbi: root:Node \"top\": property \"position\": expected a number from -1e+06 to 1e+06, found 1e+39",
+        "root:Node \"top\": property \"scale\": expected a number from -1e+06 to 1e+06, found 1e+30",
+        "root:Node \"top\": property \"rotation\": expected a number",
+        "\"sparks\": property \"totalParticles\": expected a number from 0 to 10000, found 2.14748e+09",
+        "\"sparks\": property \"emissionRate\": expected a number from 0 to 10000, found 1e+38",
+        "\"sparks\": property \"life\": expected a number from 0 to 3600, found 1e+39",
+        "\"sparks\": property \"startSize\": expected a number from 0 to 4096",
+        "\"sparks\": property \"startColor\": expected [r, g, b, a] from 0 to 1",
+        "\"more\": property \"totalParticles\": expected a number from 0 to 10000, found 2.14748e+09",
+        "\"title\": property \"fontSize\": expected a number from 1 to 1024, found 1e+09",
+        "hostile.ccbi: timeline 0 needs a \"name\" and a \"duration\"",
+        "timeline \"ok\": node \"top\" rotation: a keyframe is skipped: expected a number from 0 to 3600, found 1e+39",
+        "easing \"rate\": expected a number from 0.01 to 100, found 1e+20",
+        "a call-back keyframe needs a \"time\" and a \"name\"",
+    };
+    for (const char* line : expected) EXPECT_TRUE(log.contains(line)) << line << "\n" << log.text();
+
+    // Nothing else was lost, and the tree steps safely with what was kept.
+    EXPECT_EQ(root->getTag(), 4);
+    EXPECT_EQ(root->getPosition(), Point(0, 0));
+    auto* sparks = dynamic_cast<ParticleSystem*>(root->getChildren()[0]);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getSpeed(), 12);
+    EXPECT_EQ(sparks->getEmissionRate(), 0);
+    EXPECT_EQ(sparks->getEndSize(), ParticleSystem::kSizeSameAsStart);
+    root->onEnter();
+    managerOf(root)->runAnimationsForSequenceNamedTweenDuration("ok", 0);
+    for (int i = 0; i < 5; ++i) {
+        sparks->update(1.0f / 60);
+        advance(0.5f);
+    }
+    EXPECT_FLOAT_EQ(root->getRotation(), 10);
+    root->onExit();
 }

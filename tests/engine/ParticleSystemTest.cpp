@@ -78,6 +78,17 @@ TEST(ParticleSystem, EmitsFloorOfRateTimesTimeAtEveryStepUpToItsCapacity) {
     EXPECT_EQ(system->getParticleCount(), 7u);
 }
 
+// Set from code, past what a layout may ask: the capacity is held and a huge rate fills it, no more.
+TEST(ParticleSystem, AHugeCapacityIsHeldToTheLimitAndAHugeRateOnlyFillsTheCapacity) {
+    testsupport::LogCapture log;
+    ParticleSystem* system = makeSystem(2147483648u, 1e38f, 100);
+    EXPECT_EQ(system->getTotalParticles(), ParticleSystem::kMaxParticles);
+    EXPECT_TRUE(log.contains("2147483648 particles asked for; held to 10000")) << log.text();
+    system->setTotalParticles(50);
+    runFrames(system, 3);
+    EXPECT_EQ(system->getParticleCount(), 50u);
+}
+
 TEST(ParticleSystem, SettingTheSameRateEveryFrameKeepsTheFractionAndANewRateAppliesFromTheNextStep) {
     // The finger sparkles set rate 7 on every touch move: that must not restart the count.
     ParticleSystem* system = makeSystem(100, 7, 100);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
@@ -94,6 +95,22 @@ TEST_F(TextureCacheTest, AsyncLoadsDeliverOnTheEngineThreadOncePerRequest) {
     EXPECT_FALSE(everOnOtherThread);
     EXPECT_EQ(missingCalls, 1);
     EXPECT_TRUE(log.contains("absent.png: image file not found")) << log.text();
+}
+
+// The worker reads the file the engine thread resolved; changing the search paths meanwhile
+// (relative ones, which every lookup walks) is no race (the thread-sanitizer preset checks it).
+TEST_F(TextureCacheTest, AsyncLoadsSurviveSearchPathChangesWhileTheyDecode) {
+    REQUIRE_GL();
+    std::string relativeRoot = std::filesystem::relative(m_dir.path()).string();
+    FileUtils& files = FileUtils::shared();
+    files.setSearchPaths({relativeRoot});
+    Texture2D* delivered = nullptr;
+    TextureCache::shared().addImageAsync("green.png", [&](Texture2D* t) { delivered = t; });
+    // Written before anything waits on the cache, so nothing orders these writes after the worker's reads.
+    for (int i = 0; i < 200; ++i) files.setSearchPaths({relativeRoot, "elsewhere-" + std::to_string(i)});
+    finishAsyncLoads();
+    ASSERT_NE(delivered, nullptr);
+    EXPECT_EQ(delivered->getPixelsWide(), 4);
 }
 
 TEST_F(TextureCacheTest, SpriteSheetFramesAndTheirErrors) {

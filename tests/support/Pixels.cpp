@@ -1,7 +1,8 @@
 #include "support/Pixels.h"
 
-#include "engine/nodes/Sprite.h"
+#include <zlib.h>
 
+#include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
@@ -45,6 +46,29 @@ engine::Texture2D* makeSolidTexture(int width, int height, Color4B colour) {
                 return ::testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << pixelAt(image, x, y) << ", expected " << expected;
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+std::string bigEndian(uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string typed = type + data;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return bigEndian(static_cast<uint32_t>(data.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
+}
+}  // namespace
+
+std::string pngClaimingSize(uint32_t width, uint32_t height) {
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);   // 8-bit RGBA
+    const Bytef row[5] = {0, 255, 0, 0, 255};   // filter byte, one red pixel
+    Bytef packed[64];
+    uLongf packedLength = sizeof packed;
+    compress(packed, &packedLength, row, sizeof row);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", std::string(reinterpret_cast<const char*>(packed), packedLength)) + pngChunk("IEND", "");
 }
 
 engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y) {

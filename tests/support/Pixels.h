@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ engine::Texture2D* makeSolidTexture(int width, int height, engine::Color4B colou
 
 // A sprite of the texture whose bottom-left corner sits at (x, y). Autoreleased.
 engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y);
+
+// The bytes of a well-formed PNG whose header claims width x height pixels and whose data holds
+// one pixel: what a hostile file looks like to a decoder that trusts the header.
+std::string pngClaimingSize(uint32_t width, uint32_t height);
 
 // Every pixel of the image equals `expected` (reports the first that does not).
 ::testing::AssertionResult allPixelsAre(const engine::Image* image, engine::Color4B expected);

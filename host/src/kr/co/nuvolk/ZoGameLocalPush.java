@@ -63,7 +63,7 @@ public final class ZoGameLocalPush {
         }
     }
 
-    private static List<Map<String, Object>> read(Path file) {
+    static List<Map<String, Object>> read(Path file) {
         List<Map<String, Object>> pushes = new ArrayList<>();
         try {
             Map<String, Object> root = Json.object(Json.parse(Files.readString(file, StandardCharsets.UTF_8)), "the schedule");

@@ -1,7 +1,5 @@
 package kr.co.nuvolk.anicommon;
 
-import java.nio.file.Files;
-import java.nio.file.Path;
 import kr.co.nuvolk.host.HostCallbacks;
 import kr.co.nuvolk.host.HostLog;
 import kr.co.nuvolk.host.HostRecorder;
@@ -65,13 +63,9 @@ public final class MoviePlayerProxy {
             HostLog.warn(TAG, "play without a movie loaded");
             return false;
         }
-        try {
-            Path path = Path.of(movie);
-            if (path.isAbsolute() ? Files.isRegularFile(path) : HostRuntime.findAsset(movie) != null) return true;
-        } catch (java.nio.file.InvalidPathException e) {
-            // not a path: reported below
-        }
-        HostLog.warn(TAG, "the movie " + movie + " is not a file");
+        // Only inside the asset roots: the core refuses absolute names and "..".
+        if (HostRuntime.findAsset(movie) != null) return true;
+        HostLog.warn(TAG, "the movie " + movie + " is not a file in the asset roots");
         return false;
     }
 

@@ -1,5 +1,6 @@
 package kr.co.nuvolk.desktop;
 
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
@@ -107,15 +108,15 @@ public record HostOptions(
                     scale = number(option, given);
                     if (!(scale > 0 && scale <= 4)) throw new UsageError("--scale " + given + ": must be above 0 and at most 4");
                 }
-                case "--script" -> script = Path.of(value(args, i++));
+                case "--script" -> script = path(args, i++);
                 case "--frames" -> {
                     String given = value(args, i++);
                     frames = count(option, given);
                     if (frames < 1) throw new UsageError("--frames " + given + ": must be at least 1");
                 }
-                case "--out" -> out = Path.of(value(args, i++));
-                case "--files" -> writable = Path.of(value(args, i++));
-                case "--assets" -> assets = Path.of(value(args, i++));
+                case "--out" -> out = path(args, i++);
+                case "--files" -> writable = path(args, i++);
+                case "--assets" -> assets = path(args, i++);
                 case "--cmsid" -> cmsid = value(args, i++);
                 case "--marketid" -> marketid = value(args, i++);
                 case "--publishstore" -> publishstore = value(args, i++);
@@ -125,9 +126,9 @@ public record HostOptions(
                     dpi = count(option, given);
                     if (dpi < 1) throw new UsageError("--dpi " + given + ": must be at least 1");
                 }
-                case "--core-library" -> core = Path.of(value(args, i++));
-                case "--desktop-library" -> desktop = Path.of(value(args, i++));
-                case "--stats" -> stats = Path.of(value(args, i++));
+                case "--core-library" -> core = path(args, i++);
+                case "--desktop-library" -> desktop = path(args, i++);
+                case "--stats" -> stats = path(args, i++);
                 case "--stats-finish" -> statsFinish = true;
                 case "--moreapps" -> moreApps = true;
                 case "--moreapps-data" -> {
@@ -179,6 +180,15 @@ public record HostOptions(
     private static String value(String[] args, int optionIndex) throws UsageError {
         if (optionIndex + 1 >= args.length) throw new UsageError(args[optionIndex] + " needs a value");
         return args[optionIndex + 1];
+    }
+
+    private static Path path(String[] args, int optionIndex) throws UsageError {
+        String given = value(args, optionIndex);
+        try {
+            return Path.of(given);
+        } catch (InvalidPathException e) {
+            throw new UsageError(args[optionIndex] + " \"" + given + "\" is not a path (" + e.getReason() + ")");
+        }
     }
 
     private static float number(String option, String text) throws UsageError {

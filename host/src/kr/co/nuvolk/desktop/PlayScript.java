@@ -119,6 +119,8 @@ public final class PlayScript {
 
     private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
             + "surface-lost, mark, answer, expect-toast";
+    /** The longest duration a wait or drag may ask for: ten minutes of frames. */
+    public static final int MAX_DURATION_FRAMES = 10 * 60 * FRAMES_PER_SECOND;
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
@@ -209,6 +211,7 @@ public final class PlayScript {
         }
 
         PlayScript parse(String text) throws ScriptError {
+            if (text.startsWith("\uFEFF")) text = text.substring(1);   // a byte-order mark some editors write
             String[] lines = text.split("\n", -1);
             for (line = 1; line <= lines.length; line++) {
                 String content = lines[line - 1];
@@ -394,19 +397,18 @@ public final class PlayScript {
             if (inBackground) throw error(command + " in the background: the app is not on the screen");
         }
 
-        // Seconds ("1.5s", rounded to whole frames) or frames ("90f").
+        // Seconds ("1.5s", rounded to whole frames) or frames ("90f"), at most MAX_DURATION_FRAMES.
         private int duration(String text) throws ScriptError {
+            double frames;
             Matcher seconds = SECONDS.matcher(text);
-            if (seconds.matches()) return Math.round(Float.parseFloat(seconds.group(1)) * FRAMES_PER_SECOND);
-            Matcher frames = FRAMES.matcher(text);
-            if (frames.matches()) {
-                try {
-                    return Integer.parseInt(frames.group(1));
-                } catch (NumberFormatException e) {
-                    throw error("\"" + text + "\" is too many frames");
-                }
-            }
-            throw error("\"" + text + "\" is not a duration: write seconds (1.5s) or whole frames (90f)");
+            Matcher whole = FRAMES.matcher(text);
+            if (seconds.matches()) frames = Math.rint(Double.parseDouble(seconds.group(1)) * FRAMES_PER_SECOND);
+            else if (whole.matches()) frames = Double.parseDouble(whole.group(1));
+            else throw error("\"" + text + "\" is not a duration: write seconds (1.5s) or whole frames (90f)");
+            if (frames > MAX_DURATION_FRAMES)
+                throw error("\"" + text + "\" is too long: a duration is at most " + MAX_DURATION_FRAMES / FRAMES_PER_SECOND
+                        + "s (" + MAX_DURATION_FRAMES + "f)");
+            return (int) frames;
         }
 
         // A position as view pixels. Each coordinate is a fraction of the screen (0 to 1) or

@@ -80,6 +80,9 @@ public final class HostSettings {
         } catch (Json.JsonError e) {
             HostLog.warn(TAG, file + ": " + e.getMessage() + "; using the defaults");
             return new HostSettings(file.toString());
+        } catch (RuntimeException e) {
+            HostLog.warn(TAG, file + ": cannot be read as settings (" + e + "); using the defaults");
+            return new HostSettings(file.toString());
         }
         return settings;
     }

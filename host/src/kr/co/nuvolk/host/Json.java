@@ -11,7 +11,9 @@ import java.util.Map;
  *
  * <p>Read values are {@code Map<String, Object>} (members in file order), {@code List<Object>},
  * {@code String}, {@code Long} (whole numbers that fit), {@code Double}, {@code Boolean} or
- * null. A text that is not JSON is a {@link JsonError} saying where. Writing takes the same
+ * null. A text that is not JSON is a {@link JsonError} saying where; so is nesting deeper
+ * than {@link #MAX_DEPTH} arrays and objects (the reader recurses, and a hostile file must
+ * not exhaust the stack). Writing takes the same
  * kinds (any {@code Number}); the output is one line.
  *
  * <pre>
@@ -29,8 +31,12 @@ public final class Json {
         }
     }
 
+    /** The deepest nesting of arrays and objects a text may have. */
+    public static final int MAX_DEPTH = 256;
+
     private final String text;
     private int at;
+    private int depth;   // arrays and objects open at {@code at}
 
     private Json(String text) {
         this.text = text;
@@ -124,8 +130,15 @@ public final class Json {
         if (at >= text.length()) throw error("the text ends where a value should be");
         char c = text.charAt(at);
         switch (c) {
-            case '{': return objectValue();
-            case '[': return arrayValue();
+            case '{':
+            case '[':
+                if (depth == MAX_DEPTH) throw error("nested deeper than " + MAX_DEPTH + " levels");
+                depth++;
+                try {
+                    return c == '{' ? objectValue() : arrayValue();
+                } finally {
+                    depth--;
+                }
             case '"': return stringValue();
             case 't': return word("true", Boolean.TRUE);
             case 'f': return word("false", Boolean.FALSE);

@@ -15,7 +15,8 @@ import java.util.Map;
  * {@code {"format": 1, "values": {"key": {"type": "int", "value": 5}, ...}}}; doubles are
  * kept as their exact decimal text. Every change rewrites the file atomically (a temporary
  * file renamed over it). A file that cannot be read as such a store is moved aside (to
- * {@code properties.json.corrupt-<time>}) and the app starts with an empty store; the host
+ * {@code properties.json.corrupt-<time>}) and the app starts with an empty store, whatever the
+ * reason it fails (not JSON, nested too deep, wrong kinds); the host
  * says so. A getter answers its default for a missing key, and for a key holding another type.
  *
  * <pre>
@@ -115,6 +116,10 @@ public final class PropertyStore {
         } catch (Json.JsonError e) {
             values.clear();
             setAside(e.getMessage());
+        } catch (RuntimeException e) {
+            // Any other failure to read it is damage too: the app must still start.
+            values.clear();
+            setAside("it cannot be read as a store: " + e);
         }
     }
 

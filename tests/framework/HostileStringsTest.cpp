@@ -1,0 +1,46 @@
+// A string file whose title has millions of line breaks: the table reads it, a label shows
+// the lines that fit with one diagnostic, and the run stays within a bounded amount of memory.
+// ctest runs every case in its own process, so the peak resident size is this case's own.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "engine/nodes/Label.h"
+#include "engine/platform/FileUtils.h"
+#include "framework/VelaLocalizedString.h"
+#include "support/GLTestEnvironment.h"
+
+namespace {
+constexpr long kPeakBudgetMegabytes = 300;
+constexpr size_t kLineBreaks = 3'000'000;
+
+long peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;   // kilobytes on Linux
+}
+}  // namespace
+
+TEST(HostileStrings, ATitleWithMillionsOfLineBreaksShowsTheLinesThatFit) {
+    REQUIRE_GL();
+    testsupport::TempDir dir;
+    std::string title;
+    for (size_t i = 0; i < kLineBreaks; ++i) title += (i % 2) ? "\\n" : "\n";   // escaped and raw
+    dir.write("strings/strings.xml", "<resources><string name=\"app_title\">Title" + title +
+                                         "end</string><string name=\"ok\">OK</string></resources>");
+    engine::FileUtils::shared().setSearchPaths({dir.path()});
+    std::unique_ptr<VelaLocalizedString> strings = VelaLocalizedString::createFromXml("strings/strings.xml", "");
+    engine::FileUtils::shared().setSearchPaths({""});
+    ASSERT_NE(strings->getString("app_title"), nullptr);
+    EXPECT_EQ(std::string(strings->getString("app_title")).size(), kLineBreaks + 8);
+    EXPECT_STREQ(strings->getString("ok"), "OK");   // nothing after the title was lost
+
+    testsupport::LogCapture log;
+    engine::Label* label = engine::Label::create(strings->getString("app_title"), "system", 32);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GT(label->getContentSize().height, 0);
+    EXPECT_LE(label->getContentSize().height * engine::Label::screenPixelDensity(), 4096);
+    EXPECT_TRUE(log.contains("Title")) << log.text();   // the one diagnostic names the text's start
+    EXPECT_LT(peakResidentMegabytes(), kPeakBudgetMegabytes);
+}
