@@ -18,15 +18,13 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
+using testsupport::spriteAt;
 using testsupport::makeSolidTexture;
 using testsupport::makeTexture;
 using testsupport::pixelAt;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kBlack{0, 0, 0, 255};
 
 // Two hundred overlapping sprites of one texture, turned, scaled and half transparent,
 // with a second texture in the middle of the list to break the run once.
@@ -61,12 +59,6 @@ Drawn drawScene(Node* root) {
     return {target->createImage(), calls};
 }
 
-Sprite* spriteAt(Texture2D* texture, float x, float y) {
-    Sprite* sprite = Sprite::createWithTexture(texture);
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(x, y);
-    return sprite;
-}
 }  // namespace
 
 TEST(Batching, TwoHundredSpritesDrawInAFewCallsWithTheSamePixels) {

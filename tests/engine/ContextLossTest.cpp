@@ -21,15 +21,12 @@
 extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnPause(JNIEnv*, jclass);
 
 using namespace engine;
+using namespace testsupport::colours;
 using testsupport::allPixelsAre;
 using testsupport::makeImage;
 using testsupport::pixelAt;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 constexpr Color4B kGrey{90, 90, 90, 255};
 
 // Two rows of red over two rows of green, so a picture upside down shows.

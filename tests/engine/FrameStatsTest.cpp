@@ -14,10 +14,11 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
+using testsupport::spriteAt;
 using testsupport::makeSolidTexture;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
 
 // Draws the nodes into a fresh target of w x h and answers what the frame counted.
 stats::FrameCounters countDrawing(int w, int h, std::initializer_list<Node*> nodes) {
@@ -31,12 +32,6 @@ stats::FrameCounters countDrawing(int w, int h, std::initializer_list<Node*> nod
     return counted;
 }
 
-Sprite* spriteAt(Texture2D* texture, float x, float y) {
-    Sprite* sprite = Sprite::createWithTexture(texture);
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(x, y);
-    return sprite;
-}
 }  // namespace
 
 TEST(FrameStats, ShadedPixelsAreTheDrawnAreaClippedToTheTarget) {

@@ -17,17 +17,13 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
 using testsupport::makeSolidTexture;
 using testsupport::makeTexture;
 using testsupport::pixelAt;
 
 namespace {
 constexpr float kFrame = 1.0f / 60;
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kClear{0, 0, 0, 0};
 
 // Emits at `rate` particles that live `life` seconds, all else at the defaults.
 ParticleSystem* makeSystem(unsigned capacity, float rate, float life) {

@@ -14,13 +14,10 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
 using testsupport::pixelAt;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
 
 // 16 x 8 pixels: quadrants red, blue (top) and green, white (bottom), with a
 // one-pixel black dot at (5, 1) that only a full-density copy keeps.

@@ -17,25 +17,14 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
+using testsupport::spriteAt;
 using testsupport::allPixelsAre;
 using testsupport::makeSolidTexture;
 using testsupport::makeTexture;
 using testsupport::pixelAt;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kClear{0, 0, 0, 0};
-
-// A sprite whose bottom-left corner sits at (x, y).
-Sprite* spriteAt(Texture2D* texture, float x, float y) {
-    Sprite* sprite = Sprite::createWithTexture(texture);
-    sprite->setAnchorPoint({0, 0});
-    sprite->setPosition(x, y);
-    return sprite;
-}
 
 Image* drawInto(int w, int h, Color4F clear, std::initializer_list<Node*> nodes) {
     RenderTexture* target = RenderTexture::create(w, h);

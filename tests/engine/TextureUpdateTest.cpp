@@ -12,12 +12,11 @@
 #include "support/Pixels.h"
 
 using namespace engine;
+using namespace testsupport::colours;
 using testsupport::makeImage;
 using testsupport::pixelAt;
 
 namespace {
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
 
 // Every pixel different: (x * 40, y * 40, 7, 255).
 std::vector<Color4B> gradient(int width, int height) {

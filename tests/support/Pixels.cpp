@@ -1,5 +1,7 @@
 #include "support/Pixels.h"
 
+#include "engine/nodes/Sprite.h"
+
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
@@ -43,6 +45,13 @@ engine::Texture2D* makeSolidTexture(int width, int height, Color4B colour) {
                 return ::testing::AssertionFailure()
                        << "pixel (" << x << ", " << y << ") is " << pixelAt(image, x, y) << ", expected " << expected;
     return ::testing::AssertionSuccess();
+}
+
+engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y) {
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(x, y);
+    return sprite;
 }
 
 }  // namespace testsupport

@@ -1,0 +1,91 @@
+// Colouring benchmarks: the region fill against one plain read pass over the
+// same half-size line drawing, at the art's two sizes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "colouring/RegionFill.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/render/Image.h"
+
+using namespace engine;
+
+namespace {
+
+// A half-size line drawing of the given size: a target of rings in the middle,
+// black lines two pixels wide with a faint fringe, on transparent paper that
+// takes about three quarters of the picture.
+Image* ringDrawing(int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
+    const float cx = width / 2.0f, cy = height / 2.0f;
+    const float step = width / 24.0f, outer = width * 0.3f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float distance = std::hypot(x - cx, y - cy);
+            float offset = std::fmod(distance, step);
+            uint8_t alpha = distance > outer + 2.0f ? 0 : offset < 2.0f ? 255 : offset < 3.0f ? 120 : 0;
+            rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = alpha;
+        }
+    Image* image = Image::createWithRawData(rgba.data(), width, height, true);
+    image->retain();
+    return image;
+}
+
+struct Fixture {
+    Image* line;
+    Image* fill;
+    explicit Fixture(benchmark::State& state) {
+        int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+        line = ringDrawing(width, height);
+        std::vector<uint8_t> blank(static_cast<size_t>(width) * height * 4, 0);
+        fill = Image::createWithRawData(blank.data(), width, height, true);
+        fill->retain();
+        AutoreleasePool::shared().drain();
+    }
+    ~Fixture() {
+        line->release();
+        fill->release();
+    }
+};
+
+}  // namespace
+
+// The yardstick: every byte of the half-size line drawing read once, eight at a time.
+static void BM_HalfImageReadPass(benchmark::State& state) {
+    Fixture fixture(state);
+    const uint8_t* bytes = fixture.line->getData();
+    const size_t length = fixture.line->getDataLen();   // a multiple of 8: 4 bytes a pixel, even widths
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            sum += word;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+}
+BENCHMARK(BM_HalfImageReadPass)->Args({384, 450})->Args({768, 900})->Unit(benchmark::kMicrosecond);
+
+// One tap on the paper outside the rings: the largest region of the drawing.
+static void BM_RegionFill(benchmark::State& state) {
+    Fixture fixture(state);
+    RegionFill fill;
+    fill.setImages(fixture.line, fixture.fill);
+    fill.setFillColor(255, 128, 0);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        fill.floodFillNonRecursive(0, 0);
+        benchmark::DoNotOptimize(fixture.fill->getData());
+    }
+    const PixelRect& bounds = fill.getFilledBounds();
+    for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
+        for (int x = bounds.x; x < bounds.x + bounds.width; ++x)
+            pixels += fixture.fill->getData()[(static_cast<size_t>(y) * fixture.fill->getWidth() + x) * 4 + 3] == 255;
+    state.counters["filled pixels"] = static_cast<double>(pixels);
+}
+BENCHMARK(BM_RegionFill)->Args({384, 450})->Args({768, 900})->Unit(benchmark::kMicrosecond);
