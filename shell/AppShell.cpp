@@ -16,7 +16,7 @@
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
 #include "shell/LocalUtil.h"
-#include "shell/StartScene.h"
+#include "shell/IntroCoverScene.h"
 
 using namespace engine;
 
@@ -130,7 +130,7 @@ bool AppShell::applicationDidFinishLaunching() {
     FileUtils::shared().setSearchResolutionsOrder(resourceFolders(director.getFrameSize().height, language));
     VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", language.c_str());
 
-    Scene* first = StartScene::create();
+    Scene* first = IntroCoverScene::create();
     if (!first) {
         ENGINE_LOGE("main", "the first scene could not be made");
         return false;

@@ -1,0 +1,202 @@
+// The picture menu against the desktop host in a real JVM, on the 64 x 64
+// headless surface: the grid built from a menu file written for the test
+// (over the content pack's layouts and pictures), the saved scroll offset,
+// taps and their guards, the back key, and the review prompt against the
+// host's stored count and told clock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "JvmTestSupport.h"
+#include "bridge/ZoGameProperty.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "content/MainScene.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaCommand.h"
+#include "support/GLTestEnvironment.h"
+
+using namespace engine;
+using bridgetest::Lines;
+using bridgetest::recordedCalls;
+
+namespace {
+// The JVM's environment comes from the harness's main; the drawing surface from here.
+const auto* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
+constexpr float kFrame = 1.0f / 60;
+
+// A menu file of `pictures` pictures to colour, ids from 1, then the blank sheet (id 11) when asked.
+std::string menuFile(int pictures, bool blankSheet) {
+    std::string list;
+    for (int id = 1; id <= pictures; ++id)
+        list += (id > 1 ? "," : "") + std::string(R"({"visible": true, "menu_id": )") + std::to_string(id) +
+                R"(, "menu_type": "game_item", "menu_file1": "main/img_panel/panel_1_1.png",
+                   "menu_file2": "main/img_panel/panel_1_2.png", "menu_bgfile": "main/img_panel/panel_bg_1.png"})";
+    if (blankSheet)
+        list += R"(, {"visible": true, "menu_id": 11, "menu_type": "game_item_empty",
+                      "menu_file1": "main/img_panel/panel_paper.png", "menu_bgfile": ""})";
+    return R"({"menu_list": [)" + list + R"(], "settings": []})";
+}
+
+class MenuScene : public bridgetest::HostFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_GL();
+        HostFixture::SetUp();
+        m_menu.write("config/menu_setting.txt", menuFile(7, false));
+        FileUtils::shared().setSearchPaths({m_menu.path(), CONTENT_PACK_DIR});
+        Director& director = Director::shared();
+        director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        director.setProjection2D();
+        director.runWithScene(Scene::create());
+        step(1);
+        GameDrawSettingManager::shareInstance()->initSettings();
+        MainScene::s_lastScrollPos = MainScene::kNoSavedScroll;
+        bridgetest::tell("ZoGameUtils.timeFrom1970", "1000");
+    }
+    void TearDown() override {
+        Director& director = Director::shared();
+        director.end();
+        director.mainLoop(kFrame);
+        FileUtils::shared().setSearchPaths({""});
+    }
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+    }
+    // Makes the menu the running scene and lets it finish entering.
+    static MainScene* enter(const char* source) {
+        MainScene* menu = MainScene::create(source);
+        Director::shared().replaceScene(menu);
+        step(2);
+        return menu;
+    }
+    // A tap at that point of the 64 x 64 window (y going down, as the surface reports it).
+    static void tap(MainScene* menu, const char* command, float viewY) {
+        VelaCommand* click = VelaCommand::createFromCommandText(command, menu->getPanels().front());
+        menu->onClickEvent(menu->getPanels().front(), click, Touch::create(0, Point(32, viewY)));
+    }
+
+    testsupport::TempDir m_menu;   // the test's menu file, found before the pack's
+};
+}  // namespace
+
+TEST_F(MenuScene, SevenEntriesMakeFourRowsInTwoColumnsUnderTheHeader) {
+    MainScene* menu = MainScene::create("intro");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getRowCount(), 4);
+    EXPECT_EQ(menu->getContentLayer()->getContentSize().height, 1778);
+    ASSERT_EQ(menu->getPanels().size(), 7u);
+    // Each panel sits in a holder whose top-left corner is the cell's.
+    const Node* seventh = menu->getPanels()[6]->getParent();
+    EXPECT_EQ(seventh->getPosition(), Point(45, 1778 - 3 * 377 - 255)) << "the last row holds only a left panel";
+    EXPECT_EQ(menu->getPanels()[5]->getParent()->getPosition(), Point(397, 1778 - 2 * 377 - 255));
+    EXPECT_EQ(menu->getScrollView()->getContentOffset().y, menu->getScrollView()->minContainerOffset().y)
+        << "a menu without a saved position shows the top";
+    EXPECT_EQ(menu->getVersionLabel()->getString(), " v1.0.0") << "no store name in a build without one";
+}
+
+TEST_F(MenuScene, ASavedOffsetIsRestoredInsideTheLimits) {
+    MainScene* tall = MainScene::create("draw");
+    float lowest = tall->getScrollView()->minContainerOffset().y;
+    const float cases[] = {lowest - 5000, lowest + 100, 0};
+    for (float saved : cases) {
+        MainScene::s_lastScrollPos = saved;
+        MainScene* menu = MainScene::create("draw");
+        float expected = std::max(saved, lowest);
+        EXPECT_EQ(menu->getScrollView()->getContentOffset().y, expected) << saved;
+        EXPECT_EQ(MainScene::s_lastScrollPos, expected) << "the clamped value is kept";
+    }
+}
+
+TEST_F(MenuScene, ATapInTheBottomStripSavesNothingAndStartsNothing) {
+    MainScene* menu = enter("draw");
+    MainScene::s_lastScrollPos = MainScene::kNoSavedScroll;
+    tap(menu, "@game_draw(1);", 60);   // 4 points above the bottom of a 64-point window
+    EXPECT_EQ(MainScene::s_lastScrollPos, MainScene::kNoSavedScroll);
+    EXPECT_TRUE(menu->isInputEnabled());
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.sendLog(\"select_menu"), Lines{});
+
+    tap(menu, "@game_draw(1);", 30);
+    EXPECT_EQ(MainScene::s_lastScrollPos, menu->getScrollView()->getContentOffset().y);
+    EXPECT_FALSE(menu->isInputEnabled()) << "the picture's effect plays; taps wait for it";
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), 1);
+    tap(menu, "@game_draw(2);", 30);
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), 1) << "ignored while input is off";
+}
+
+TEST_F(MenuScene, EveryMenuTapLogsItsItem) {
+    const char* cases[][2] = {{"@game_draw(3);", "3"}, {"@banner_item_1();", "banner_item_1"},
+                              {"@banner_item_2();", "banner_item_2"}};
+    for (const auto& [command, item] : cases) {
+        MainScene* menu = enter("draw");
+        bridgetest::restartHost(m_folder.path() + "/files/", m_folder.file("settings.json"));
+        tap(menu, command, 30);
+        EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+                  (Lines{std::string(R"(ZoGameWebLog.addLogArgs("item", ")") + item + "\")",
+                         R"(ZoGameWebLog.sendLog("select_menu"))"}))
+            << command;
+    }
+}
+
+TEST_F(MenuScene, WithoutACanvasSceneThePictureTapLeavesTheMenuUsable) {
+    MainScene* menu = enter("draw");
+    tap(menu, "@game_draw(1);", 30);
+    step(120);   // the panel's "go" timeline, then goDraw
+    EXPECT_EQ(Director::shared().getRunningScene(), menu);
+    EXPECT_TRUE(menu->isInputEnabled());
+}
+
+TEST_F(MenuScene, TwoBackPressesWithinTwoSecondsLeaveTheFirstOnlyToasts) {
+    MainScene* menu = enter("intro");
+    menu->keyBackClicked();
+    EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient(\"toast\"").size(), 1u);
+    step(1);
+    EXPECT_FALSE(Director::shared().isEnded());
+
+    bridgetest::tell("ZoGameUtils.timeFrom1970", "1002.5");
+    menu->keyBackClicked();
+    step(1);
+    EXPECT_FALSE(Director::shared().isEnded()) << "2.5 s later: another toast";
+    EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient(\"toast\"").size(), 2u);
+
+    bridgetest::tell("ZoGameUtils.timeFrom1970", "1004.0");
+    menu->keyBackClicked();
+    step(1);
+    EXPECT_TRUE(Director::shared().isEnded());
+    EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient(\"toast\"").size(), 2u);
+}
+
+TEST_F(MenuScene, TheReviewPromptFollowsTheSecondAndTwelfthColouringButNeverTheIntro) {
+    ZoGameProperty* store = ZoGameProperty::sharedInstance();
+    auto prompts = [] { return recordedCalls("ZoGameWebLog.sendLog(\"review_popup_show").size(); };
+    store->setInt("play_coloring_count", 2);
+    enter("intro");
+    EXPECT_EQ(prompts(), 0u);
+    EXPECT_EQ(store->getInt("play_coloring_count", -1), 2);
+
+    MainScene* fromEnding = enter("ending");
+    EXPECT_EQ(prompts(), 1u);
+    EXPECT_TRUE(fromEnding->isMessageBoxShowing());
+    EXPECT_EQ(store->getInt("play_coloring_count", -1), 3);
+    EXPECT_EQ(recordedCalls("ZoGameMsgBox.showMsgBox").size(), 1u);
+    enter("ending");
+    EXPECT_EQ(prompts(), 1u) << "not again before the count reaches 12";
+
+    store->setInt("play_coloring_count", 12);
+    enter("draw");
+    EXPECT_EQ(prompts(), 2u);
+}
+
+TEST_F(MenuScene, RatingOpensTheStorePageOnceAndMarksTheAppReviewed) {
+    MainScene* menu = enter("ending");
+    menu->onZoGameMsgBoxResult(MainScene::kReviewMessageBoxId, 1);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"), Lines{}) << "later: nothing";
+    menu->onZoGameMsgBoxResult(MainScene::kReviewMessageBoxId, 0);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size(), 1u);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.sendLog(\"review_go").size(), 1u);
+    EXPECT_TRUE(ZoGameProperty::sharedInstance()->getBool("reviewed", false));
+    EXPECT_FALSE(menu->isMessageBoxShowing());
+}
