@@ -1,5 +1,6 @@
 // Colouring benchmarks: the region fill against one plain read pass over the
-// same half-size line drawing, at the art's two sizes.
+// same half-size line drawing, at the art's two sizes, and a whole fill tap
+// with its mask upload.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,8 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
+#include <filesystem>
+#include <string>
+
+#include "colouring/GameDrawFill.h"
 #include "colouring/RegionFill.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 
 using namespace engine;
@@ -89,3 +97,36 @@ static void BM_RegionFill(benchmark::State& state) {
     state.counters["filled pixels"] = static_cast<double>(pixels);
 }
 BENCHMARK(BM_RegionFill)->Args({384, 450})->Args({768, 900})->Unit(benchmark::kMicrosecond);
+
+// Two taps in turn, on two neighbouring rings near the middle of the drawing:
+// the fill, and the mask's texture updated over both rings' area, to glFinish.
+static void BM_FillTapWithMaskUpload(benchmark::State& state) {
+    Fixture fixture(state);
+    const int width = fixture.line->getWidth(), height = fixture.line->getHeight();
+    const std::filesystem::path assets = std::filesystem::temp_directory_path() / "colouring-bench-assets";
+    std::filesystem::create_directories(assets / "game/img/sketch");
+    fixture.line->saveToFile((assets / "game/img/sketch/1_half.png").string());
+    fixture.fill->saveToFile((assets / "game/img/canvas_half.png").string());
+    engine::FileUtils& files = engine::FileUtils::shared();
+    std::vector<std::string> savedPaths = files.getSearchPaths();
+    files.setSearchPaths({assets.string()});
+
+    const float step = width / 24.0f;
+    auto tapAt = [&](float distance) {   // the half-size pixel right of the middle, in drawing-area points
+        int x = static_cast<int>(width / 2.0f + distance), y = height / 2;
+        return engine::Point(x * 2 + 0.5f, (height - y) * 2 - 1.0f);
+    };
+    const engine::Point taps[] = {tapAt(step * 2.5f), tapAt(step * 3.5f)};
+    GameDrawFill fill;
+    fill.fillRegionAt(taps[1], 1, 0, 0, 255);   // makes the mask's texture
+    int next = 0;
+    for (auto _ : state) {
+        if (!fill.fillRegionAt(taps[next], 1, 255, 128, 0)) state.SkipWithError("the tap filled nothing");
+        glFinish();
+        next = 1 - next;
+    }
+    files.setSearchPaths(savedPaths);
+    std::filesystem::remove_all(assets);
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_FillTapWithMaskUpload)->Args({384, 450})->Args({768, 900})->Unit(benchmark::kMicrosecond);

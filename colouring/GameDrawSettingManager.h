@@ -1,10 +1,10 @@
 // GameDrawSettingManager: the colouring book's content configuration and the
 // canvas's tool state.
 //
-// It reads the asset "config/menu_setting.txt" (a JSON object) into three
-// lists: the picture-menu entries ("menu_list"), the draw menus ("settings",
-// each a tool tab with its brush size and tools) and the particle colours
-// ("particle_color"). It also keeps which draw menu is current, which tool is
+// It reads the asset "config/menu_setting.txt" (a JSON object, described in
+// docs/drawing-settings.md) into three lists: the picture-menu entries
+// ("menu_list"), the draw menus ("settings", each a tool tab with its brush
+// size and tools) and the particle colours ("particle_color"). It also keeps which draw menu is current, which tool is
 // current in each draw menu, and the path of the last saved picture.
 //
 // Loads: `initSettings` rebuilds all three lists, `updateMainMenu` the

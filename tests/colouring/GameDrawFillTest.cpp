@@ -23,9 +23,7 @@ using engine::RenderTexture;
 using engine::Sprite;
 using testsupport::pixelAt;
 
-constexpr Color4B kClear{0, 0, 0, 0};
-constexpr Color4B kWhite{255, 255, 255, 255};
-constexpr Color4B kBlue{0, 0, 255, 255};
+using namespace testsupport::colours;
 constexpr Color4B kOrange{255, 128, 0, 255};
 
 // The half-size drawing, 10 x 8: a closed box from (1, 1) to (8, 6), paper inside
@@ -43,7 +41,7 @@ protected:
     void SetUp() override {
         std::vector<Color4B> line;
         for (const std::string& row : kBox)
-            for (char c : row) line.push_back(c == '#' ? Color4B{0, 0, 0, 255} : kClear);
+            for (char c : row) line.push_back(c == '#' ? kBlack : kClear);
         ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, line)->saveToFile(m_assets.write("game/img/sketch/1_half.png", "")));
         ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, {})->saveToFile(m_assets.write("game/img/canvas_half.png", "")));
         m_savedPaths = engine::FileUtils::shared().getSearchPaths();
@@ -152,15 +150,15 @@ TEST_F(GameDrawFillTest, WholePageTakesTheToolColourUnderTheColourImage) {
     canvas->clear(1, 1, 1, 1);
     // The colour image: transparent on the left, red on the right.
     Sprite* colourImage = Sprite::createWithTexture(testsupport::makeTexture(
-        4, 2, {kClear, kClear, {255, 0, 0, 255}, {255, 0, 0, 255}, kClear, kClear, {255, 0, 0, 255}, {255, 0, 0, 255}}));
+        4, 2, {kClear, kClear, kRed, kRed, kClear, kClear, kRed, kRed}));
     colourImage->setPosition(2, 1);
     GameDrawFill::fillWholePage(canvas, {255, 128, 0}, colourImage);
     Image* picture = canvas->createImage();
     for (int y = 0; y < 2; ++y) {
         EXPECT_EQ(pixelAt(picture, 0, y), kOrange);
         EXPECT_EQ(pixelAt(picture, 1, y), kOrange);
-        EXPECT_EQ(pixelAt(picture, 2, y), (Color4B{255, 0, 0, 255}));
-        EXPECT_EQ(pixelAt(picture, 3, y), (Color4B{255, 0, 0, 255}));
+        EXPECT_EQ(pixelAt(picture, 2, y), kRed);
+        EXPECT_EQ(pixelAt(picture, 3, y), kRed);
     }
 }
 

@@ -14,12 +14,13 @@ namespace {
 
 using engine::Color4B;
 using engine::Image;
+using namespace testsupport::colours;
 
 // '#' a line pixel (black, alpha 255), 'F' a dark fringe (alpha 225, still a wall),
 // 'f' a faint fringe (alpha 224, fillable), 'c' a coloured pixel (a wall), '.' paper.
 Color4B linePixel(char c) {
     switch (c) {
-        case '#': return {0, 0, 0, 255};
+        case '#': return kBlack;
         case 'F': return {0, 0, 0, 225};
         case 'f': return {0, 0, 0, 224};
         case 'c': return {90, 0, 0, 255};
@@ -45,14 +46,13 @@ std::vector<std::string> filled(const Image* image, Color4B colour) {
         std::string row;
         for (int x = 0; x < image->getWidth(); ++x) {
             Color4B p = testsupport::pixelAt(image, x, y);
-            row += p == colour ? 'o' : p == Color4B{0, 0, 0, 0} ? '.' : '?';
+            row += p == colour ? 'o' : p == kClear ? '.' : '?';
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-const Color4B kBlue{0, 0, 255, 255};
 const Color4B kOrange{255, 128, 0, 255};
 
 struct FillCase {
@@ -120,7 +120,7 @@ TEST(RegionFillTest, LinePixelsAndPointsOutsideFillNothing) {
         EXPECT_FALSE(fill.isFillableAt(x, y)) << x << ", " << y;
     fill.floodFillNonRecursive(0, 0);
     EXPECT_TRUE(fill.getFilledBounds().isEmpty());
-    EXPECT_TRUE(testsupport::allPixelsAre(fillImage, Color4B{0, 0, 0, 0}));
+    EXPECT_TRUE(testsupport::allPixelsAre(fillImage, kClear));
 }
 
 // Keys made of x x 1000 + y would make (1, 0) and (0, 1000) one pixel.
@@ -156,15 +156,18 @@ std::vector<bool> referenceRegion(const Image* line, int startX, int startY) {
 }
 
 // Scattered walls make regions of every shape, with runs starting and ending at
-// every offset of the fill's eight-pixel steps.
+// every offset of the fill's eight-pixel steps; walls and paper of every kind.
 TEST(RegionFillTest, SpanFillWritesExactlyTheBreadthFirstRegion) {
+    const Color4B kWalls[] = {kBlack, {0, 0, 0, 225}, {0, 1, 0, 10}};
+    const Color4B kPaper[] = {kClear, {0, 0, 0, 224}, {0, 0, 0, 100}};
     uint32_t random = 12345;
     auto nextRandom = [&random] { return random = random * 1103515245u + 12345u, (random >> 16) & 0x7fff; };
     for (int density : {5, 20, 35, 45}) {
         const int width = 61, height = 37;
         std::vector<Color4B> pixels;
         for (int i = 0; i < width * height; ++i)
-            pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? Color4B{0, 0, 0, 255} : Color4B{0, 0, 0, 0});
+            pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? kWalls[nextRandom() % 3]
+                                                                             : kPaper[nextRandom() % 3]);
         Image* line = testsupport::makeImage(width, height, pixels);
         for (int tap = 0; tap < 6; ++tap) {
             int x = static_cast<int>(nextRandom() % width), y = static_cast<int>(nextRandom() % height);
@@ -194,7 +197,7 @@ TEST(RegionFillTest, ImagesOfDifferentSizesAreRefusedByName) {
     EXPECT_EQ(fill.getLineImage(), nullptr);
     EXPECT_FALSE(fill.isFillableAt(0, 0));
     fill.floodFillNonRecursive(0, 0);   // no pair: nothing to write
-    EXPECT_TRUE(testsupport::allPixelsAre(other, Color4B{0, 0, 0, 0}));
+    EXPECT_TRUE(testsupport::allPixelsAre(other, kClear));
 }
 
 }  // namespace
