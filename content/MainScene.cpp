@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "bridge/HostClientProxy.h"
 #include "bridge/ZoGameAppLaunch.h"
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
@@ -28,6 +27,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "promotion/ADForCoppa.h"
 #include "shell/GameBase.h"
 #include "shell/LocalUtil.h"
 
@@ -48,7 +48,6 @@ constexpr float kPatternStep = 151;
 constexpr float kPatternStartBelowRows = 24;
 constexpr float kPatternLowestY = -295;
 constexpr float kBottomStripDesignHeight = 136;
-constexpr float kJumpDelaySeconds = 0.8f;
 constexpr float kCanvasFadeSeconds = 0.2f;
 
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
@@ -111,7 +110,10 @@ MainScene* MainScene::create(const std::string& source) {
     return scene;
 }
 
-MainScene::~MainScene() { ZoGameMsgBox::sharedInstance()->unregisterHandler(this); }
+MainScene::~MainScene() {
+    ZoGameMsgBox::sharedInstance()->unregisterHandler(this);
+    releaseAndClear(m_pJump);
+}
 
 bool MainScene::init(const std::string& source) {
     m_strSource = source;
@@ -142,15 +144,19 @@ bool MainScene::init(const std::string& source) {
     setScrollView(view, {}, {kBounceBottom});
     restoreScrollPosition();
 
+    assignRetained(m_pJump, PoboJumpFlow::create(PoboJumpFlow::Copy::PictureMenu, this, this, this));
     m_bMoreAppsMode = isTrue(config("pobojump_moreapps", "false"));
     if (m_bMoreAppsMode) {
         ZoGameProperty::sharedInstance()->setInt("pobojump_type", 1);
         for (const char* tag : {"spMoreapps", "btnMoreapps"})
             if (Node* node = VelaUtil::findFirstChildByTag(m_pHeader, tag, true)) node->setVisible(true);
+    } else if (m_pHeader) {
+        m_pJump->chooseJumpIcons(m_pHeader);
     }
+    m_pJump->initAppLaunchInfo();
 
     addVersionLabel();
-    bool showAd = isTrue(config("show_ad", "true"));
+    bool showAd = ADForCoppa::isAdShown();
     if (showAd) addBottomStrip();
     if (s_bIsFirstRun) {
         s_bIsFirstRun = false;
@@ -218,11 +224,8 @@ void MainScene::addBottomStrip() {
         strip->setScale(std::max(m_tWinSize.width / kDesignWidth, stripHeight / kBottomStripDesignHeight));
         addChild(strip);
     }
-    if (strutil::equalsIgnoreCase(ZoGameProperty::sharedInstance()->getString("deviceregion", ""), "us")) {
-        ENGINE_LOGD(kTag, "the house-ad banner is not part of this build yet");
-    } else {
-        HostClientProxy::sharedInstance()->sendMessageToHost("showad", "");
-    }
+    // The house-ad banner in the US region, the host's own advertising elsewhere.
+    ADForCoppa::addToScene(this);
 }
 
 Node* MainScene::makeItemPanel(int index) {
@@ -254,6 +257,8 @@ Node* MainScene::makeItemPanel(int index) {
         return nullptr;
     }
     if (VelaCommand* command = VelaCommand::createFromCommandText(click, panel)) _velacmd_onclick(command);
+    // Named by its entry, so that play scripts and tests can touch a panel wherever the grid puts it.
+    panel->addStringTag(strutil::format("menu_%d", entry.menuId));
     return panel;
 }
 
@@ -283,6 +288,9 @@ void MainScene::onClickEvent(Node* node, VelaCommand* command, Touch* touch) {
         onClickGameDraw(node, command->getParams().empty() ? "" : command->getParams().front());
     } else if (name == "banner_item_1" || name == "banner_item_2") {
         onClickBanner(node, name);
+    } else if (name == "pobojump") {
+        m_bInputEnabled = false;
+        m_pJump->onClickJumpButton();
     }
 }
 
@@ -310,8 +318,8 @@ void MainScene::onClickBanner(Node* panel, const std::string& name) {
     ZoGameWebLog::sharedInstance()->log("select_menu", "item", name.c_str(), nullptr);
     VelaSoundManager::playEffect(kButtonSound);
     m_bInputEnabled = false;
-    m_strJumpTarget = name;
-    after(playTouchEffect(panel), &MainScene::startJump);
+    m_pJump->setTarget(name);
+    after(playTouchEffect(panel), &MainScene::startBannerJump);
 }
 
 float MainScene::playTouchEffect(Node* panel) {
@@ -346,17 +354,15 @@ void MainScene::goDraw() {
     LocalUtil::replaceSceneByDefaultTransition(kCanvasFadeSeconds, canvas);
 }
 
-void MainScene::startJump() {
-    removeTouchEffect();
-    ENGINE_LOGD(kTag, "%s: the sibling-app jump is not part of this build yet", m_strJumpTarget.c_str());
-    m_bInputEnabled = true;
-}
+void MainScene::startBannerJump() { m_pJump->runOrInstallPobo(); }
 
 void MainScene::onClickMoreappsBtn(Ref*) {
     m_bInputEnabled = false;
-    m_strJumpTarget = strutil::format("pobojump%d", ZoGameProperty::sharedInstance()->getInt("pobojump_type", -1));
-    after(kJumpDelaySeconds, &MainScene::startJump);
+    m_pJump->setTarget(strutil::format("pobojump%d", ZoGameProperty::sharedInstance()->getInt("pobojump_type", -1)));
+    m_pJump->scheduleRunOrInstall();
 }
+
+void MainScene::onClickFreeDownload(Ref* sender) { m_pJump->onClickFreeDownload(sender); }
 
 void MainScene::onClickCloseBtn(Ref*) {
     m_bInputEnabled = true;
@@ -408,6 +414,7 @@ void MainScene::showReviewDlg() {
 
 void MainScene::onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) {
     if (msgBoxId == kReviewMessageBoxId && buttonIndex == 0) openStorePage();
+    else m_pJump->onMessageBoxResult(msgBoxId, buttonIndex);
     m_bMessageBoxShowing = false;
 }
 
@@ -431,7 +438,9 @@ void MainScene::onZoPatcherPatchComplete() {
     if (AppShell* shell = AppShell::sharedAppShell()) shell->showPatcherEvent();
 }
 
-void MainScene::onComeToForeground(Ref*) {}
+void MainScene::onComeToForeground(Ref*) {
+    if (!m_bMoreAppsMode) m_pJump->updateJumpBtn();
+}
 
 void MainScene::onComeToBackground(Ref*) {}
 
@@ -450,6 +459,7 @@ void MainScene::onEnterTransitionDidFinish() {
     VelaSoundManager::playBackgroundMusic(kMusic, true, false, false);
     if (AppShell* shell = AppShell::sharedAppShell()) shell->showPatcherEvent();
     DataManager::shareInstance()->registerLocalPush();
+    if (!m_bMoreAppsMode) m_pJump->updateJumpBtn();
     showReviewDlg();
 }
 

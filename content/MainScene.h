@@ -9,6 +9,8 @@
 // high. The bottom tenth of the window is the advertising strip, where taps
 // are ignored.
 //
+// Each panel carries the string tag "menu_" + its entry id ("menu_3").
+//
 // Taps: a picture or the blank sheet prepares the canvas settings, plays its
 // effect and opens the canvas (`GameBase::createGame(1)`, 0.2 s cross-fade);
 // a banner plays the touch effect and starts the sibling-app jump. Every tap
@@ -18,7 +20,7 @@
 // the back key over a popup or the jump flow give it back.
 //
 // On entry: the patcher's events, the reminders (once a process), and the
-// review prompt (message box 4357) when "play_coloring_count" is exactly 2
+// jump button's face, the review prompt (message box 4357) when "play_coloring_count" is exactly 2
 // or 12 and the menu was not entered from the intro. The back key hides a
 // popup, else toasts "exit_program"; a second press within 2.0 s leaves.
 //
@@ -35,6 +37,7 @@
 #include "bridge/ZoGameMsgBox.h"
 #include "content/ScrollSceneBase.h"
 #include "engine/base/Geometry.h"
+#include "promotion/PoboJumpFlow.h"
 #include "shell/AppShell.h"
 
 namespace engine {
@@ -43,7 +46,10 @@ class Layer;
 class Node;
 }  // namespace engine
 
-class MainScene : public ScrollSceneBase, public ZoGameMsgBoxHandler, public PatchCompleteListener {
+class MainScene : public ScrollSceneBase,
+                  public ZoGameMsgBoxHandler,
+                  public PatchCompleteListener,
+                  public PoboJumpListener {
 public:
     static constexpr float kRowPitch = 377;
     static constexpr float kHeaderHeight = 255;
@@ -69,6 +75,8 @@ public:
     virtual void onComeToBackground(engine::Ref* object);
     virtual void onClickMoreappsBtn(engine::Ref* sender);
     virtual void onClickCloseBtn(engine::Ref* sender);
+    // The jump's download button (sender) or the install box's yes (null): the store page.
+    virtual void onClickFreeDownload(engine::Ref* sender);
     void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override;
     // The panel of the entry at `index`, or null for a kind the menu does not show.
     virtual engine::Node* makeItemPanel(int index);
@@ -77,6 +85,9 @@ public:
     void keyBackClicked() override;
     engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Ref* target, const std::string& selectorName) override;
     void onZoPatcherPatchComplete() override;
+    void onPoboJumpInputEnabled() override { m_bInputEnabled = true; }
+    void onPoboJumpRunStarts() override { removeTouchEffect(); }
+    void onPoboJumpMessageBoxShown() override { m_bMessageBoxShowing = true; }
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -94,6 +105,7 @@ public:
     engine::Label* getVersionLabel() const { return m_pVersionLabel; }
     bool isInputEnabled() const { return m_bInputEnabled; }
     bool isMessageBoxShowing() const { return m_bMessageBoxShowing; }
+    PoboJumpFlow* getJumpFlow() const { return m_pJump; }
 
     // Rows for that many entries, two to a row.
     static int rowsFor(int entryCount) { return (entryCount + 1) / 2; }
@@ -113,7 +125,8 @@ private:
     void removeTouchEffect();
     // Runs `then` on the scene after `seconds`.
     void after(float seconds, void (MainScene::*then)());
-    void startJump();
+    // The jump flow's run or install popup for the target a banner tap set.
+    void startBannerJump();
     void openStorePage();
 
     std::string m_strSource;                          // "intro", "draw" or "ending"
@@ -129,5 +142,5 @@ private:
     bool m_bMoreAppsMode = false;                     // "pobojump_moreapps" is "true"
     engine::Node* m_pTouchEffect = nullptr;           // not owned (a child of the scene); null when none plays
     double m_dLastBackTime = 0;                       // seconds since 1970 of the last exit toast; 0 at first
-    std::string m_strJumpTarget;                      // the promotion a tap started: "banner_item_1", "pobojump1" ...
+    PoboJumpFlow* m_pJump = nullptr;                  // retained; the jump button's and the banners' flow; null before init
 };

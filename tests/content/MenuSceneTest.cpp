@@ -10,6 +10,7 @@
 #include "JvmTestSupport.h"
 #include "bridge/ZoGameProperty.h"
 #include "colouring/GameDrawSettingManager.h"
+#include "content/DataManager.h"
 #include "content/MainScene.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Label.h"
@@ -17,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
+#include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;
@@ -191,12 +193,35 @@ TEST_F(MenuScene, TheReviewPromptFollowsTheSecondAndTwelfthColouringButNeverTheI
 }
 
 TEST_F(MenuScene, RatingOpensTheStorePageOnceAndMarksTheAppReviewed) {
+    AppShell shell;   // the environment names the app's store and its id there
+    shell.setEnvJson(R"({"publishstore": "google", "marketid": "kr.example.book"})");
     MainScene* menu = enter("ending");
     menu->onZoGameMsgBoxResult(MainScene::kReviewMessageBoxId, 1);
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"), Lines{}) << "later: nothing";
     menu->onZoGameMsgBoxResult(MainScene::kReviewMessageBoxId, 0);
-    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size(), 1u);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"),
+              (Lines{R"(ZoGameAppLaunch.installApp("google", "kr.example.book", "", ""))"}));
     EXPECT_EQ(recordedCalls("ZoGameWebLog.sendLog(\"review_go").size(), 1u);
     EXPECT_TRUE(ZoGameProperty::sharedInstance()->getBool("reviewed", false));
     EXPECT_FALSE(menu->isMessageBoxShowing());
+}
+
+TEST_F(MenuScene, ABannerOfAnAppNotInstalledOffersItAndPicturesWaitForTheAnswer) {
+    DataManager::shareInstance()->parseData(R"({"config": [{"k": "banner_item_2_popup_type", "v": "text"},
+        {"k": "banner_item_2_install_popup_title", "v": "Puzzle"}, {"k": "banner_item_2_install_popup_msg", "v": "Get it?"},
+        {"k": "banner_item_2_install_popup_yes", "v": "Yes"}, {"k": "banner_item_2_install_popup_no", "v": "No"}]})");
+    MainScene* menu = enter("draw");
+    tap(menu, "@banner_item_2();", 30);
+    step(120);   // the touch effect, then the jump
+    EXPECT_EQ(recordedCalls("ZoGameMsgBox.showMsgBox").size(), 1u);
+    EXPECT_TRUE(menu->isMessageBoxShowing());
+    EXPECT_EQ(VelaUtil::findFirstChildByTag(menu, "touch_effect", false), nullptr) << "the effect went when the jump started";
+
+    menu->onPoboJumpInputEnabled();   // as the popup's close button does
+    tap(menu, "@game_draw(1);", 30);
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), -1) << "ignored while the box shows";
+    menu->onZoGameMsgBoxResult(PoboJumpFlow::kInstallMessageBoxId, 0);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size(), 1u);
+    EXPECT_FALSE(menu->isMessageBoxShowing());
+    DataManager::shareInstance()->clearDatas();
 }
