@@ -225,3 +225,39 @@ TEST_F(MenuScene, ABannerOfAnAppNotInstalledOffersItAndPicturesWaitForTheAnswer)
     EXPECT_FALSE(menu->isMessageBoxShowing());
     DataManager::shareInstance()->clearDatas();
 }
+
+TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
+    m_menu.write("config/menu_setting.txt", R"({"menu_list": [{"visible": true, "menu_id": 101, "menu_type": "Banner_Item_1",
+        "menu_file1": "main/img_panel/banner_free.png"}]})");
+    GameDrawSettingManager::shareInstance()->initSettings();
+    struct Case {
+        const char* config;
+        bool shown;
+        std::string text;
+        float size;
+        Color3B colour;
+    } cases[] = {
+        {R"({"k": "banner_item_1_text", "v": "Hi!"}, {"k": "banner_item_1_textsize", "v": "30"},
+            {"k": "banner_item_1_textcolor", "v": "#1020a0"})", true, "Hi!", 30, {0x10, 0x20, 0xa0}},
+        {R"({"k": "show_ad", "v": "false"})", true, "message", 24, {0xfc, 0x59, 0xb1}},   // the defaults
+        {R"({"k": "banner_item_1_text", "v": ""})", false, "", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        DataManager::shareInstance()->parseData(std::string(R"({"config": [)") + c.config + "]}");
+        MainScene* menu = MainScene::create("draw");
+        ASSERT_EQ(menu->getPanels().size(), 1u);
+        Node* panel = menu->getPanels().front();
+        auto* label = dynamic_cast<Label*>(VelaUtil::findFirstChildByTag(panel, "banner_text", true));
+        Node* bubble = VelaUtil::findFirstChildByTag(panel, "banner_bubble", true);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_EQ(bubble->isVisible(), c.shown);
+        EXPECT_EQ(label->isVisible(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(label->getString(), c.text);
+        EXPECT_EQ(label->getFontSize(), c.size);
+        EXPECT_EQ(label->getColor(), c.colour);
+    }
+    DataManager::shareInstance()->clearDatas();
+}
