@@ -261,3 +261,21 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
     }
     DataManager::shareInstance()->clearDatas();
 }
+
+TEST_F(MenuScene, InMoreAppsModeTheHeaderShowsItsButtonWhichJumpsToTheFirstApp) {
+    DataManager::shareInstance()->parseData(R"({"config": [{"k": "pobojump_moreapps", "v": "TRUE"},
+        {"k": "pobojump_show", "v": "true"}, {"k": "pobojump1_popup_type", "v": "none"}]})");
+    MainScene* menu = enter("draw");
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("pobojump_type", -1), 1);
+    EXPECT_TRUE(VelaUtil::findFirstChildByTag(menu, "spMoreapps", false)->isVisible());
+    EXPECT_FALSE(VelaUtil::findFirstChildByTag(menu, "pobojump_store_1", false)->isVisible())
+        << "the jump button keeps its layout's face: the more-apps button stands in for it";
+
+    menu->onClickMoreappsBtn(nullptr);
+    EXPECT_FALSE(menu->isInputEnabled());
+    EXPECT_EQ(menu->getJumpFlow()->getTarget(), "pobojump1");
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.isInstalled"), Lines{});
+    step(60);   // 0.8 s later the flow asks whether the app is there
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.isInstalled").size(), 1u);
+    DataManager::shareInstance()->clearDatas();
+}
