@@ -26,8 +26,6 @@ using bridgetest::Lines;
 using bridgetest::recordedCalls;
 
 namespace {
-// The JVM's environment comes from the harness's main; the drawing surface from here.
-const auto* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
 constexpr float kFrame = 1.0f / 60;
 
 // A menu file of `pictures` pictures to colour, ids from 1, then the blank sheet (id 11) when asked.

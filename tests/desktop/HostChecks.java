@@ -88,6 +88,7 @@ public final class HostChecks {
             case "toast" -> toast();
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
+            case "moreapps" -> moreApps(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
@@ -384,6 +385,21 @@ public final class HostChecks {
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
+    }
+
+    // The script expects the scene's nodes and closes it; the web log tells it came and went.
+    private void moreApps(Path script) throws Exception {
+        // The page sits over the first scene, the intro cover, which gives way to the picture menu
+        // once the host grants the permissions: refused, the cover stays for the whole script.
+        Files.createDirectories(scratch.resolve("files"));
+        Files.writeString(scratch.resolve("files/host-settings.json"),
+                "{\"permissions\": {\"denied\": [\"android.permission.WRITE_EXTERNAL_STORAGE\"]}}");
+        int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
+                "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
+        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_go_install_app", "ccma_scene_leave"})
+            expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
     }
 
     private void stats() throws Exception {

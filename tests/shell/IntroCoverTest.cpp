@@ -21,8 +21,6 @@ using bridgetest::Lines;
 using bridgetest::recordedCalls;
 
 namespace {
-// The JVM's environment comes from the harness's main; the drawing surface from here.
-const auto* const g_glEnvironment = ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
 constexpr float kFrame = 1.0f / 60;
 
 class IntroCover : public bridgetest::HostFixture {

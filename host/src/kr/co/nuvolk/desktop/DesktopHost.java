@@ -79,6 +79,7 @@ public final class DesktopHost {
     private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
     private boolean inBackground;
     private boolean windowClosed;
+    private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private long nextFrameNanos;   // when a paced frame may start
 
     private DesktopHost(HostOptions options, StatsRecorder stats) {
@@ -373,6 +374,7 @@ public final class DesktopHost {
     // One frame: the host's call-backs, the core's frame (timed for the stats), then the surface shows it.
     private void renderFrame(float dt) {
         HostCallbacks.drainBeforeFrame(!options.headless());
+        if (options.moreApps() && !moreAppsShown) moreAppsShown = MoreApps.showOverRunningScene(options.moreAppsData());
         long start = System.nanoTime();
         EngineRenderer.nativeRender(dt);
         long called = System.nanoTime();

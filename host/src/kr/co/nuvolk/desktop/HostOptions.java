@@ -38,7 +38,9 @@ public record HostOptions(
         Path coreLibrary,
         Path desktopLibrary,
         Path stats,
-        boolean statsFinish) {
+        boolean statsFinish,
+        boolean moreApps,
+        String moreAppsData) {
 
     public static final String USAGE = String.join("\n",
             "usage: DesktopHost [options]",
@@ -59,6 +61,8 @@ public record HostOptions(
             "  --desktop-library file  libcolouring_desktop.so (or -Dcolouring.desktop.library)",
             "  --stats file          write frame statistics as JSON lines (docs/performance.md)",
             "  --stats-finish        also time each frame up to glFinish (needs --stats)",
+            "  --moreapps            show the more-apps scene over the running scene; its close button removes it",
+            "  --moreapps-data url   the more-apps version file to refresh the catalogue from (implies --moreapps)",
             "  --help                this text");
 
     /** Options that do not make sense; the message is one line saying which and why. */
@@ -74,7 +78,8 @@ public record HostOptions(
     private static final int MAX_SURFACE_SIDE = 8192;
 
     public static HostOptions parse(String... args) throws UsageError {
-        boolean help = false, headless = false, statsFinish = false;
+        boolean help = false, headless = false, statsFinish = false, moreApps = false;
+        String moreAppsData = "";
         int width = 1080, height = 1920, frames = 0, dpi = 480;
         float scale = 0.5f;
         Path script = null, out = Path.of("out"), writable = null, assets = null, core = null, desktop = null, stats = null;
@@ -121,6 +126,11 @@ public record HostOptions(
                 case "--desktop-library" -> desktop = Path.of(value(args, i++));
                 case "--stats" -> stats = Path.of(value(args, i++));
                 case "--stats-finish" -> statsFinish = true;
+                case "--moreapps" -> moreApps = true;
+                case "--moreapps-data" -> {
+                    moreAppsData = value(args, i++);
+                    moreApps = true;
+                }
                 default -> throw new UsageError("unknown option \"" + option + "\"");
             }
         }
@@ -132,7 +142,7 @@ public record HostOptions(
                 cmsid, marketid, publishstore, locales, dpi,
                 located(core, "colouring.core.library"),
                 located(desktop, "colouring.desktop.library"),
-                stats, statsFinish);
+                stats, statsFinish, moreApps, moreAppsData);
     }
 
     /** The environment handed to the app at its launch: a JSON object of texts. */

@@ -1,0 +1,91 @@
+// GameDrawPanel: the colouring screen's sliding tool panel, the part of the
+// draw scene that builds and runs it. The scene makes one in its set-up
+// (`initMenu`), hands it the click commands and touches it gets, and tells it
+// when the scene has finished entering; the panel does the rest.
+//
+// The panel ("game/game_menu_tools.ccbi") holds four tabs (crayon, paint,
+// glitter, sticker: draw menus 0 to 3) over the tool strip
+// (GamaDrawToolTable); the bottom bar ("game/game_menu_bottom.ccbi") is
+// drawn over it. It slides out of view (by the tab row's height) 5 s after
+// it was built and 3 s after it slid out or was last touched; the open and
+// close buttons (exactly one visible) slide it by hand. While it slides,
+// show and hide requests are ignored.
+//
+// Click commands it takes (`onClickCommand`): changeTool(m) from the tab
+// buttons (only while the panel is out), tool(i) from the strip's cells, and
+// onClick(showAndHideMenu) from the touch area over the open button. Tab and
+// tool changes play their sounds and send "select_tool" / "select_tool_sub".
+//
+//   m_pPanel = GameDrawPanel::create(this, m_pContainerLayer);   // retained by the scene
+//   ... onClickEvent:  if (m_pPanel->onClickCommand(command)) return;
+//   ... onTouchEvent:  m_pPanel->onTouchEvent(node, eventCode);
+//   ... entered:       m_pPanel->onSceneEntered();
+//
+// Ownership: the panel's nodes belong to the scene's tree; the panel keeps
+// plain pointers to them and must not outlive the scene. Actions that call
+// the panel back hold it while they run. Threading: engine thread only.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Node;
+}
+class GamaDrawToolTable;
+class VelaCommand;
+class VelaScene;
+
+class GameDrawPanel : public engine::Ref {
+public:
+    static constexpr int kTabCount = 4;
+
+    // The panel built into the scene's container; null when its layout is missing.
+    static GameDrawPanel* create(VelaScene* scene, engine::Node* container);
+    bool initMenu(VelaScene* scene, engine::Node* container);
+
+    void showMenu();
+    void hideMenu();
+    void showAndHideMenu();
+    void endShowAndHideMenu();
+    // The scene has finished entering: the strip slides to its start, and 0.4 s later
+    // the first tool is highlighted.
+    void onSceneEntered();
+    void showFirstToolEffect();
+    void changeTool(int menu);
+    void chooseTool(int tool);
+
+    // Runs a click command meant for the panel; false for any other.
+    bool onClickCommand(VelaCommand* command);
+    // A touch that begins or moves on the panel's parts restarts the auto-hide.
+    void onTouchEvent(engine::Node* node, int eventCode);
+
+    bool isMenuShown() const;
+    bool isMenuBusy() const { return m_bMenuBusy; }
+    engine::Node* getMenuLayer() const { return m_pMenuLayer; }
+    engine::Node* getMenuTabButton() const { return m_pMenuTabButton; }
+    engine::Node* getTabButton(int tab, bool selected) const;
+    GamaDrawToolTable* getToolTable() const { return m_pToolTable; }
+    float getMenuShownY() const { return m_fMenuShownY; }
+    float getMenuHiddenY() const { return m_fMenuHiddenY; }
+    float getToolStripOverflow() const { return m_fToolStripOverflow; }
+
+private:
+    void slideMenuTo(float y);
+    void hideMenuLater();
+    void showTab(int menu);
+
+    engine::Node* m_pMenuLayer = nullptr;         // the sliding panel ("menu_layer"); not owned; null until init
+    engine::Node* m_pBtnToolOpen = nullptr;       // not owned; null until init
+    engine::Node* m_pBtnToolClose = nullptr;      // not owned; visible while the panel is out; null until init
+    engine::Node* m_pMenuTabButton = nullptr;     // the touch area over the open button; not owned; null until init
+    engine::Node* m_pTabNormal[kTabCount] = {};   // each tab's normal button; not owned; may be null
+    engine::Node* m_pTabSelected[kTabCount] = {}; // each tab's selected button; not owned; may be null
+    GamaDrawToolTable* m_pToolTable = nullptr;    // the strip, in "tool_tab"; not owned; null until init
+    float m_fMenuShownY = 0;                      // points; the panel's y when out
+    float m_fMenuHiddenY = 0;                     // points; the panel's y when hidden
+    float m_fToolStripOverflow = 0;               // points; 106 x the tools of draw menu 0, minus the scene width
+    bool m_bMenuBusy = false;                     // the panel is sliding; false at first
+    bool m_bUserHide = false;                     // the running hide was asked for by a tap; false at first
+};

@@ -1,0 +1,319 @@
+#include "content/GameEndingScene.h"
+
+#include <vector>
+
+#include "bridge/HostClientProxy.h"
+#include "bridge/UIHelper.h"
+#include "bridge/ZoGameWebLog.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "content/DataManager.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "framework/VelaLocalizedString.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
+#include "framework/strutil.h"
+#include "shell/LocalUtil.h"
+#if __has_include("content/MainScene.h")
+#include "content/MainScene.h"
+#define ENDING_HAS_PICTURE_MENU 1
+#endif
+
+using namespace engine;
+
+namespace {
+constexpr const char* kTag = "GameEndingScene";
+constexpr int kEndingKind = 2;
+constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
+constexpr const char* kEndingSound = "sound/game/game_ending.mp3";
+constexpr float kEndingSoundDelay = 0.7f;   // seconds after entering
+constexpr const char* kBackground = "game/img/share_bg.png";
+constexpr const char* kTopLayout = "game/game_top_2.ccbi";
+constexpr const char* kBottomLayout = "game/game_share_bottom.ccbi";
+constexpr const char* kMenuLayout = "game/game_share_menu.ccbi";
+constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
+constexpr const char* kPictureTag = "sketch";   // inside the border sprite tagged "frame"
+constexpr const char* kParticleLayout = "game/game_ending_particle.ccbi";
+constexpr int kParticleSystemTag = 1;
+constexpr float kBurstLife = 1.2f;      // seconds a burst stays in the area
+constexpr float kBurstEmissionRate = 30;
+constexpr int kBurstStep = 20;          // points between bursts
+constexpr float kHomeTransition = 0.3f;
+constexpr float kCanvasFill = 0.95f;    // of the area's height, for a canvas taller than the area
+
+constexpr const char* kDefaultMessage = "Check out my kid's coloring work!";
+// This app's own tag lines and links, used while the configuration has none.
+constexpr const char* kDefaultHashTags = "#ColouringBook #KidsArt #Colouring #MyLittleArtist";
+constexpr const char* kDefaultKakaoTags = "#색칠공부 #색칠놀이 #아이그림 #ColouringBook #KidsArt";
+constexpr const char* kDefaultWeiboTags = "#涂色书# #儿童画# #ColouringBook#";
+
+struct ShareTarget {
+    int type;                     // share type and ShareHelper target id
+    const char* code;             // in logs and message ids
+    const char* messageKey;       // the message's key; `suffixedMessage` adds "-" + suffix
+    bool suffixedMessage;
+    const char* tagKey;           // null: no tag line
+    const char* defaultTags;
+    const char* linkKey;
+    const char* defaultLink;
+};
+
+constexpr ShareTarget kTargets[] = {
+    {GameEndingScene::kShareFacebook, "fb", "shareMsg", true, nullptr, nullptr, "shareurl_facebook",
+     "https://go.colouringbook.example/s/fb"},
+    {GameEndingScene::kShareTwitter, "tw", "shareMsg", true, "twitterTag", kDefaultHashTags, "shareurl_twitter",
+     "https://go.colouringbook.example/s/tw"},
+    {GameEndingScene::kShareInstagram, "ig", "shareMsg", true, "instaTag", kDefaultHashTags, "shareurl_instagram",
+     "https://go.colouringbook.example/s/ig"},
+    {GameEndingScene::kShareKakaoStory, "ks", "kakaostorymsg", false, "kakaostoryTag", kDefaultKakaoTags,
+     "shareurl_kakaostory", "https://go.colouringbook.example/s/ks"},
+    {GameEndingScene::kShareWeibo, "sw", "shareMsg", true, "weiboTag", kDefaultWeiboTags, "shareurl_weibo",
+     "https://go.colouringbook.example/s/sw"},
+};
+
+const ShareTarget* findTarget(int shareType) {
+    for (const ShareTarget& target : kTargets)
+        if (target.type == shareType) return &target;
+    return nullptr;
+}
+
+std::string configText(const std::string& key, const char* defaultValue) {
+    return DataManager::shareInstance()->getConfigDataAsString(key, defaultValue);
+}
+
+Color4F particleStartColour() {
+    Color3B colour = GameDrawSettingManager::shareInstance()->getParticleColorRandom();
+    return Color4F{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f};
+}
+
+Scene* makePictureMenu() {
+#ifdef ENDING_HAS_PICTURE_MENU
+    return MainScene::create("ending");
+#else
+    ENGINE_LOGD(kTag, "home: this build has no picture menu (content/MainScene.h) to return to");
+    return nullptr;
+#endif
+}
+
+const bool g_bRegistered = GameBase::registerGame(kEndingKind, [] () -> GameBase* { return GameEndingScene::create(); });
+}  // namespace
+
+GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
+
+GameEndingScene::~GameEndingScene() { ShareHelper::sharedInstance()->clearHandler(this); }
+
+bool GameEndingScene::init() {
+    if (!GameBase::init()) return false;
+    m_strLanguage = VelaUtil::getCurrentLanguageCode();
+    m_strPicturePath = GameDrawSettingManager::shareInstance()->getSavePath();
+
+    if (Sprite* background = Sprite::create(kBackground)) {
+        background->setAnchorPoint(Point(0, 0));
+        const Size& size = background->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            background->setScaleX(getContentSize().width / size.width);
+            background->setScaleY(getContentSize().height / size.height);
+        }
+        addChild(background);
+    }
+    layOutScreen();
+    return true;
+}
+
+// Each layout missing from the pack stays out (with the loader's diagnostic); the rest still shows.
+void GameEndingScene::layOutScreen() {
+    const Size& win = getWinSize();
+    float nav = UIHelper::sharedInstance()->getSystemNavHeight();
+    m_pTopNode = loadLayoutFile(kTopLayout);
+    m_pBottomNode = loadLayoutFile(kBottomLayout);
+    m_pMenuNode = loadLayoutFile(kMenuLayout);
+    m_pCanvasNode = loadLayoutFile(kCanvasLayout);
+    auto heightOf = [](Node* node) { return node ? node->getContentSize().height : 0.0f; };
+
+    if (m_pTopNode) {
+        m_pTopNode->setAnchorPoint(Point(0.5f, 1));
+        m_pTopNode->setPosition(Point(win.width / 2, win.height));
+    }
+    float bottomY = win.height / 10 - 2 - nav / 10;
+    if (m_pBottomNode) m_pBottomNode->setPosition(Point(0, bottomY));
+    float menuY = bottomY + heightOf(m_pBottomNode) - 2;
+    if (m_pMenuNode) m_pMenuNode->setPosition(Point(0, menuY));
+
+    float areaHeight = win.height - (win.height / 10 + heightOf(m_pTopNode) + heightOf(m_pBottomNode) +
+                                     heightOf(m_pMenuNode) - 2);
+    m_pPictureArea = Node::create();
+    m_pPictureArea->setContentSize(Size(win.width, areaHeight));
+    m_pPictureArea->setPosition(Point(0, menuY + heightOf(m_pMenuNode)));
+
+    if (m_pCanvasNode) {
+        m_pCanvasNode->setAnchorPoint(Point(0.5f, 0.5f));
+        m_pCanvasNode->setPosition(Point(win.width / 2, areaHeight / 2));
+        showPicture();
+        float canvasHeight = heightOf(m_pCanvasNode);
+        if (canvasHeight > areaHeight && areaHeight > 0) m_pCanvasNode->setScale(kCanvasFill * areaHeight / canvasHeight);
+        m_pPictureArea->addChild(m_pCanvasNode);
+    }
+    addChild(m_pPictureArea);
+    if (m_pTopNode) addChild(m_pTopNode);
+    if (m_pBottomNode) addChild(m_pBottomNode);
+    if (m_pMenuNode) addChild(m_pMenuNode);
+}
+
+// The saved picture takes the place of the layout's line drawing, inside the frame's border:
+// it already carries its own lines, and the placeholder shows one fixed page. Without a
+// picture the placeholder stays.
+void GameEndingScene::showPicture() {
+    auto* slot = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(m_pCanvasNode, kPictureTag, true));
+    if (!slot) {
+        ENGINE_LOGD(kTag, "%s: no sprite tagged \"%s\" for the picture", kCanvasLayout, kPictureTag);
+        return;
+    }
+    if (m_strPicturePath.empty()) {
+        ENGINE_LOGD(kTag, "no saved picture to frame (the save path is empty)");
+        return;
+    }
+    Texture2D* picture = TextureCache::shared().addImage(m_strPicturePath);
+    if (!picture) {
+        ENGINE_LOGD(kTag, "%s: the saved picture cannot be loaded", m_strPicturePath.c_str());
+        return;
+    }
+    slot->setTexture(picture);
+    slot->setTextureRect(Rect(Point(0, 0), picture->getContentSize()));
+    slot->setVisible(true);   // the layout keeps the slot hidden
+}
+
+void GameEndingScene::sendLog(std::string lastAction) {
+    m_strSceneLogName = "game_ending";
+    GameBase::sendLog(std::move(lastAction));
+}
+
+void GameEndingScene::keyBackClicked() { onClickHomeBtn(nullptr); }
+
+SEL_MenuHandler GameEndingScene::onResolveMenuItemSelector(Ref* target, const std::string& selectorName) {
+    if (target != this) return GameBase::onResolveMenuItemSelector(target, selectorName);
+    if (selectorName == "onClickHomeBtn") return menu_selector(GameEndingScene::onClickHomeBtn);
+    if (selectorName == "onClickShareMore1Btn") return menu_selector(GameEndingScene::onClickShareMore1Btn);
+    if (selectorName == "onClickShareMore2Btn") return menu_selector(GameEndingScene::onClickShareMore2Btn);
+    if (selectorName == "onClickShareMore3Btn") return menu_selector(GameEndingScene::onClickShareMore3Btn);
+    return GameBase::onResolveMenuItemSelector(target, selectorName);
+}
+
+void GameEndingScene::onEnterTransitionDidFinish() {
+    GameBase::onEnterTransitionDidFinish();
+    VelaSoundManager::unloadAllEffects();
+    VelaSoundManager::preloadEffect(kButtonSound);
+    VelaSoundManager::preloadEffect(kEndingSound);
+    schedule(schedule_selector(GameEndingScene::stepParticles));
+    scheduleOnce(schedule_selector(GameEndingScene::playEndingSound), kEndingSoundDelay);
+}
+
+void GameEndingScene::onExit() {
+    ShareHelper::sharedInstance()->clearHandler(this);
+    GameBase::onExit();   // takes every child away: the node fields would dangle
+    m_pTopNode = m_pPictureArea = m_pCanvasNode = m_pMenuNode = m_pBottomNode = nullptr;
+    VelaSoundManager::unloadEffect(kButtonSound);
+    VelaSoundManager::unloadEffect(kEndingSound);
+}
+
+void GameEndingScene::playEndingSound(float) { VelaSoundManager::playEffect(kEndingSound); }
+
+// One burst a frame, 20 points above the last, until the column reaches the area's top.
+void GameEndingScene::stepParticles(float) {
+    if (!m_pPictureArea || m_iEffectHeight > m_pPictureArea->getContentSize().height) {
+        unschedule(schedule_selector(GameEndingScene::stepParticles));
+        return;
+    }
+    Node* burst = VelaUtil::loadLayout(kParticleLayout, nullptr);
+    if (!burst) {
+        unschedule(schedule_selector(GameEndingScene::stepParticles));
+        return;
+    }
+    m_pPictureArea->addChild(burst);
+    burst->runAction(Sequence::create({DelayTime::create(kBurstLife), RemoveSelf::create()}));
+    burst->setPosition(Point(burst->getPosition().x, static_cast<float>(m_iEffectHeight)));
+    if (auto* particles = dynamic_cast<ParticleSystem*>(burst->getChildByTag(kParticleSystemTag))) {
+        particles->setPosition(Point(getWinSize().width * 0.5f, 0));
+        particles->setEmissionRate(kBurstEmissionRate);
+        particles->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+        particles->setStartColor(particleStartColour());
+        particles->setEndColor(Color4F{1, 1, 1, 0});
+    } else {
+        ENGINE_LOGD(kTag, "%s: no particle system with tag %d", kParticleLayout, kParticleSystemTag);
+    }
+    m_iEffectHeight += kBurstStep;
+}
+
+void GameEndingScene::onClickHomeBtn(Ref* sender) {
+    if (sender) {
+        sendLog("btnhome");
+        VelaSoundManager::playEffect(kButtonSound);
+    } else {
+        sendLog("btnhome_backkey");
+    }
+    if (Scene* menu = makePictureMenu()) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+}
+
+void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }
+void GameEndingScene::onClickShareMore2Btn(Ref* sender) { shareFromButton(2, sender); }
+void GameEndingScene::onClickShareMore3Btn(Ref* sender) { shareFromButton(3, sender); }
+
+void GameEndingScene::shareFromButton(int button, Ref*) {
+    VelaSoundManager::playEffect(kButtonSound);
+    m_iShareType = shareTypeForButton(button, isChineseStore(), m_strLanguage);
+    processShare();
+}
+
+bool GameEndingScene::isChineseStore() {
+    int store = LocalUtil::getStoreType();
+    return store == 4 || store == 5 || store == 6;   // xiaomi, baidu, qihoo360
+}
+
+int GameEndingScene::shareTypeForButton(int button, bool chineseStore, const std::string& language) {
+    bool korean = strutil::equalsIgnoreCase(language, "ko");
+    bool chinese = strutil::equalsIgnoreCase(language, "zh");
+    switch (button) {
+        case 1: return !chineseStore && korean ? kShareKakaoStory : kShareInstagram;
+        case 2: return chinese ? kShareTwitter : kShareFacebook;
+        case 3: return chinese ? kShareWeibo : kShareTwitter;
+        default: return -1;
+    }
+}
+
+std::string GameEndingScene::shareCode(int shareType) {
+    const ShareTarget* target = findTarget(shareType);
+    return target ? target->code : "";
+}
+
+std::string GameEndingScene::composeShareText(int shareType, const std::string& suffix) {
+    const ShareTarget* target = findTarget(shareType);
+    if (!target) return "";
+    std::string messageKey = target->messageKey;
+    if (target->suffixedMessage) messageKey += "-" + suffix;
+    std::string text = configText(messageKey, kDefaultMessage);
+    if (target->tagKey) text += " " + configText(std::string(target->tagKey) + "-" + suffix, target->defaultTags);
+    text += " " + configText(std::string(target->linkKey) + "-" + suffix, target->defaultLink);
+    return text;
+}
+
+void GameEndingScene::processShare() {
+    const ShareTarget* target = findTarget(m_iShareType);
+    if (!target) return;
+    std::string suffix = strutil::toUpper(VelaUtil::getCurrentLanguageCode());
+    if (isChineseStore() && !strutil::equalsIgnoreCase(m_strLanguage, "zh")) suffix = "en";
+
+    ZoGameWebLog::sharedInstance()->log("shareTryCount", "ShareType", target->code, nullptr);
+    ShareHelper* share = ShareHelper::sharedInstance();
+    if (!share->checkShareTarget(target->type)) {
+        std::string key = std::string(target->code) + "_notinstalled_for_aos";
+        const char* notice = VelaLocalizedString::sharedInstance()->getString(key);
+        if (!notice) ENGINE_LOGD(kTag, "strings: no text for \"%s\"; the toast shows the key", key.c_str());
+        HostClientProxy::sharedInstance()->sendMessageToHost("toast", notice ? notice : key.c_str());
+        return;
+    }
+    share->shareImage(target->type, m_strPicturePath, composeShareText(target->type, suffix), this);
+}

@@ -1,0 +1,310 @@
+#include "promotion/moreapps/MoreAppsScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "bridge/ZoGameWebLog.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaClipNode.h"
+#include "framework/VelaCommand.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/strutil.h"
+#include "promotion/moreapps/MoreAppsMgr.h"
+#include "promotion/moreapps/ThumbIconScrollView.h"
+#include "promotion/moreapps/UrlImageView.h"
+
+using namespace engine;
+
+namespace KansoMoreApps {
+
+namespace {
+constexpr const char* kClickSound = "reskansomoreapps/button.mp3";
+constexpr float kRowHeight = 375;
+constexpr float kPanelsBelowTop = 406;
+constexpr float kPagePadding = 643;   // the first row's top, the gap and the bottom strip
+constexpr float kColumnGap = 18;
+constexpr float kButtonsFromCentre = 476;
+constexpr float kCloseButtonTop = 748;
+constexpr float kPanelWidth = 458;
+constexpr float kPanelHeight = 345;
+constexpr float kClipAlphaThreshold = 0.5f;
+constexpr float kStripIconSize = 90;
+constexpr float kBottomWidth = 1366;
+constexpr float kTailBounce = 400;
+
+Sprite* uiSprite(const char* file) {
+    if (Sprite* sprite = Sprite::create(file)) return sprite;
+    return Sprite::create();   // the image's own diagnostic names it; the page keeps its shape
+}
+
+void place(Node* node, const Point& anchor, const Point& position) {
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+}
+}  // namespace
+
+MoreAppsScene* MoreAppsScene::create(Delegate* delegate) {
+    auto* scene = new MoreAppsScene();
+    if (!scene->init(delegate)) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+MoreAppsScene::~MoreAppsScene() = default;
+
+bool MoreAppsScene::init(Delegate* delegate) {
+    if (!Scene::init()) return false;
+    m_pDelegate = delegate;
+    initLandscape();
+    return true;
+}
+
+float MoreAppsScene::contentHeightFor(size_t appCount) {
+    return kRowHeight * static_cast<float>((appCount + 1) / 2) + kPagePadding;
+}
+
+void MoreAppsScene::initLandscape() {
+    const Size window = Director::shared().getWinSize();
+    const float width = window.width * kDesignHeight / window.height;
+    Node* root = Node::create();
+    root->setScale(window.height / kDesignHeight);
+    addChild(root);
+    root->addChild(LayerColor::create(Color4B{255, 255, 255, 255}, 1.2f * width, 1.2f * kDesignHeight), -1);
+
+    MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
+    m_mapLinks = mgr->getLinkInfoDataMapCopy();
+    m_fContentHeight = contentHeightFor(mgr->getAppIds().size());
+    Layer* content = Layer::create();
+    content->setContentSize(Size(width, m_fContentHeight));
+    addTopBanner(content, width);
+    addAppPanels(content, width);
+    addIconStrip(content, width);
+
+    m_pTopGoBadge = uiSprite("reskansomoreapps/ui/btn_top_go.png");
+    m_pTopGoBadge->setScale(0.5f);
+    place(m_pTopGoBadge, Point(1, 0), Point(width / 2 + kButtonsFromCentre, m_fContentHeight - 230));
+    content->addChild(m_pTopGoBadge);
+
+    Sprite* bottom = uiSprite("reskansomoreapps/ui/bottom.png");
+    if (bottom->getContentSize().width > 0) bottom->setScale(kBottomWidth / bottom->getContentSize().width);
+    place(bottom, Point(0.5f, 0), Point(width / 2, 0));
+    content->addChild(bottom);
+
+    // The page's first offset runs scrollViewDidScroll: everything it places is there by now.
+    m_pScrollView = VelaScrollView::create(Size(width, kDesignHeight), content);
+    m_pScrollView->setDirection(VelaScrollView::kVertical);
+    m_pScrollView->setContentSize(Size(width, m_fContentHeight));
+    m_pScrollView->setHeadBounceHeight(0);
+    m_pScrollView->setTailBounceHeight(kTailBounce);
+    m_pScrollView->setDelegate(this);
+    m_pScrollView->setContentOffset(m_pScrollView->minContainerOffset(), false);
+    root->addChild(m_pScrollView);
+
+    Sprite* close = uiSprite("reskansomoreapps/ui/btn_home.png");
+    close->setScale(0.5f);
+    place(close, Point(0, 1), Point(width / 2 - kButtonsFromCentre, kCloseButtonTop));
+    close->addStringTag("moreapps_close");
+    registerClickEvent(close, "@close()");
+    root->addChild(close);
+}
+
+void MoreAppsScene::addTopBanner(Node* content, float width) {
+    MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
+    if (mgr->getTopBannerIds().empty()) return;
+    const std::string id = mgr->getTopBannerIds().front();
+    m_pTopBanner = UrlImageView::create(Size(1664, kTopBannerHeight), mgr->getImageData_TopBanner(id));
+    if (!m_pTopBanner) return;
+    place(m_pTopBanner, Point(0.5f, 1), Point(width / 2, m_fContentHeight));
+    m_pTopBanner->addStringTag("moreapps_topbanner");
+    registerClickEvent(m_pTopBanner, "@link(" + id + ",topbanner)");
+    content->addChild(m_pTopBanner);
+}
+
+void MoreAppsScene::addIconStrip(Node* content, float width) {
+    MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
+    m_pIconStrip = ThumbIconScrollView::create();
+    place(m_pIconStrip, Point(0.5f, 1), Point(width / 2, m_fContentHeight - kTopBannerHeight));
+    std::vector<Node*> items;
+    for (const std::string& id : mgr->getThumbIconIds()) {
+        UrlImageView* icon = UrlImageView::create(Size(kStripIconSize, kStripIconSize), mgr->getImageData_Icon(id));
+        if (!icon) continue;
+        icon->setRemoveTextureWhenNotVisible(false);
+        place(icon, Point(0.5f, 0.5f), Point(0, 0));
+        icon->addStringTag("moreapps_icon_" + id);
+        registerClickEvent(icon, "@link(" + id + ",iconscroll)");
+
+        VelaClipNode* clip = VelaClipNode::create();
+        clip->setAlphaThreshold(kClipAlphaThreshold);
+        clip->setAnchorPoint(Point(0.5f, 0.5f));
+        Sprite* mask = uiSprite("reskansomoreapps/ui/mask_icon.png");
+        if (mask->getContentSize().width > 0) mask->setScale(kStripIconSize / mask->getContentSize().width);
+        place(mask, Point(0.5f, 0.5f), Point(0, 0));
+        clip->addChild(mask);
+        clip->addChild(icon);
+        items.push_back(clip);
+    }
+    m_pIconStrip->setItems(items);
+    content->addChild(m_pIconStrip);
+}
+
+void MoreAppsScene::addAppPanels(Node* content, float width) {
+    MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
+    const std::vector<std::string>& ids = mgr->getAppIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const ImagesData* images = mgr->getImagesData(ids[i]);
+        if (!images) continue;
+        Node* panel = createAppPanel(static_cast<int>(i), images->banner.get(), images->icon.get(), images->text.get());
+        const float top = m_fContentHeight - (kRowHeight * static_cast<float>(i / 2) + kPanelsBelowTop);
+        if (i % 2 == 0) place(panel, Point(1, 1), Point(width / 2 - kColumnGap, top));
+        else place(panel, Point(0, 1), Point(width / 2 + kColumnGap, top));
+        panel->addStringTag("moreapps_panel_" + ids[i]);
+        registerClickEvent(panel, "@link(" + ids[i] + ",apppanel)");
+        content->addChild(panel);
+    }
+}
+
+Node* MoreAppsScene::maskedView(UrlImageView* view, const char* mask, const Point& anchor) {
+    VelaClipNode* clip = VelaClipNode::create();
+    clip->setAlphaThreshold(kClipAlphaThreshold);
+    Sprite* shape = uiSprite(mask);
+    shape->setScale(0.5f);
+    place(shape, anchor, Point(0, 0));
+    clip->addChild(shape);
+    place(view, anchor, Point(0, 0));
+    clip->addChild(view);
+    return clip;
+}
+
+Node* MoreAppsScene::createAppPanel(int, const URLImageData* banner, const URLImageData* icon, const URLImageData* text) {
+    Node* panel = Node::create();
+    panel->setContentSize(Size(kPanelWidth, kPanelHeight));
+    if (UrlImageView* view = UrlImageView::create(Size(kPanelWidth, 223), banner)) {
+        Node* clip = maskedView(view, "reskansomoreapps/ui/mask_banner.png", Point(0, 1));
+        clip->setPosition(0, kPanelHeight);
+        panel->addChild(clip);
+    }
+    if (UrlImageView* view = UrlImageView::create(Size(107, 107), icon)) {
+        Node* clip = maskedView(view, "reskansomoreapps/ui/mask_icon.png", Point(0, 0));
+        place(clip, Point(0, 0), Point(0, 0));
+        panel->addChild(clip);
+    }
+    if (UrlImageView* view = UrlImageView::create(Size(0, 0), text)) {
+        view->setScale(0.5f);
+        place(view, Point(0, 1), Point(kPanelWidth - 336, 107));
+        panel->addChild(view);
+    }
+    Sprite* go = uiSprite("reskansomoreapps/ui/btn_go.png");
+    go->setScale(0.5f);
+    place(go, Point(1, 0), Point(kPanelWidth, 0));
+    panel->addChild(go);
+    return panel;
+}
+
+// The banner and the badge fade out over the first 250 units; the strip then stays at the top.
+void MoreAppsScene::scrollViewDidScroll(VelaScrollView* view) {
+    if (view != m_pScrollView || !m_pIconStrip) return;
+    const float moved = view->getContentOffset().y - view->minContainerOffset().y;
+    if (moved > kTopBannerHeight) {
+        if (m_pTopBanner) m_pTopBanner->setVisible(false);
+        m_pTopGoBadge->setVisible(false);
+        m_pIconStrip->setPosition(m_pIconStrip->getPositionX(), m_fContentHeight - moved);
+        return;
+    }
+    const float k = 1 - moved / kTopBannerHeight;
+    const float cubed = k * k * k;
+    m_pTopGoBadge->setVisible(true);
+    m_pTopGoBadge->setOpacity(cubed <= 0 ? 0 : static_cast<uint8_t>(std::min(255.0f, 255 * cubed)));
+    if (m_pTopBanner) {
+        m_pTopBanner->setVisible(true);
+        m_pTopBanner->setOpacity(static_cast<uint8_t>(std::clamp(255 * k, 0.0f, 255.0f)));
+    }
+    m_pIconStrip->setPosition(m_pIconStrip->getPositionX(), m_fContentHeight - kTopBannerHeight);
+}
+
+void MoreAppsScene::onClickEvent(Node*, VelaCommand* command, Touch*) {
+    VelaSoundManager::playEffect(kClickSound);
+    const std::string& name = command->getName();
+    if (name == "close") {
+        closeMoreAppsScene("close_btn");
+        return;
+    }
+    if (name != "link") return;
+    const std::vector<std::string>& params = command->getParams();
+    if (params.empty()) return;
+    openLink(params[0], params.size() > 1 ? params[1] : "unknown");
+}
+
+void MoreAppsScene::openLink(const std::string& id, const std::string& by) {
+    auto found = m_mapLinks.find(id);
+    if (found == m_mapLinks.end()) return;
+    m_currentLink = found->second;
+    m_strBy = by;
+    logLink("ccma_click_link", nullptr);
+    const std::string policy = strutil::toLower(MoreAppsMgr::sharedInstance()->getConfigData("kidslock_type", "none"));
+    if (policy == "once_per_scene") {
+        if (m_bLockPassed) m_currentLink.runOrInstall(m_strBy, "pass");
+        else showGate();
+    } else if (policy == "everytime") {
+        showGate();
+    } else if (policy == "install_only") {
+        if (m_currentLink.isRunnableNow()) m_currentLink.runOrInstall(m_strBy, "none");
+        else showGate();
+    } else {
+        m_currentLink.runOrInstall(m_strBy, "none");
+    }
+}
+
+void MoreAppsScene::showGate() {
+    logLink("ccma_show_lock", nullptr);
+    if (MoreAppsKidsLock* gate = MoreAppsKidsLock::create("", this)) gate->showPopup(nullptr, kGateZOrder);
+}
+
+void MoreAppsScene::onMoreAppsKidsLockResult(const std::string&, bool success, bool cancel) {
+    logLink("ccma_lock_result", success ? "succ" : cancel ? "cancel" : "fail");
+    if (!success) return;
+    m_bLockPassed = true;
+    m_currentLink.runOrInstall(m_strBy, "from_lock");
+}
+
+void MoreAppsScene::logLink(const char* event, const char* result) const {
+    const std::string myId = MoreAppsMgr::sharedInstance()->getEnvVarCopy().myId;
+    const char* pairs[] = {"my_id", myId.c_str(), "to_id", m_currentLink.id.c_str(), "url", m_currentLink.urlScheme.c_str(),
+                           "storeid", m_currentLink.storeId.c_str(), "by", m_strBy.c_str()};
+    ZoGameWebLog* webLog = ZoGameWebLog::sharedInstance();
+    if (result)
+        webLog->log(event, "result", result, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7],
+                    pairs[8], pairs[9], nullptr);
+    else
+        webLog->log(event, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7], pairs[8], pairs[9],
+                    nullptr);
+}
+
+void MoreAppsScene::keyBackClicked() {
+    VelaSoundManager::playEffect(kClickSound);
+    closeMoreAppsScene("back_key");
+}
+
+void MoreAppsScene::closeMoreAppsScene(const std::string& by) {
+    const std::string myId = MoreAppsMgr::sharedInstance()->getEnvVarCopy().myId;
+    ZoGameWebLog::sharedInstance()->log("ccma_scene_leave", "my_id", myId.c_str(), "by", by.c_str(), nullptr);
+    if (m_pDelegate) m_pDelegate->onMoreAppsSceneClose("");
+}
+
+void MoreAppsScene::onEnter() {
+    VelaScene::onEnter();
+    const std::string myId = MoreAppsMgr::sharedInstance()->getEnvVarCopy().myId;
+    ZoGameWebLog::sharedInstance()->log("ccma_scene_enter", "my_id", myId.c_str(), nullptr);
+}
+
+void MoreAppsScene::onEnterTransitionDidFinish() {
+    VelaScene::onEnterTransitionDidFinish();
+    TextureCache::shared().removeUnusedTextures();
+}
+
+}  // namespace KansoMoreApps

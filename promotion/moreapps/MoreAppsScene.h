@@ -1,0 +1,101 @@
+// KansoMoreApps::MoreAppsScene: the catalogue of MoreAppsMgr as one page
+// that scrolls up and down — a top banner, a looping strip of icons that
+// sticks to the top once the page has moved 250 units, and two columns of
+// app panels. A tap opens the app (or its store page), after the parental
+// gate when the catalogue's "kidslock_type" asks for it:
+//   "once_per_scene"  the gate until it is passed once in this scene
+//   "everytime"       the gate at every tap
+//   "install_only"    the gate only for an app that is not installed
+//   anything else     no gate
+// Every step is logged ("ccma_" events). The close button and the back key
+// tell the delegate, which removes the scene; the scene never removes itself.
+//
+// The page is built once from the manager's lists (a later refresh does not
+// change an open scene); sizes are design units of a screen 768 high.
+//
+// Nodes carry string tags for play scripts: "moreapps_close",
+// "moreapps_topbanner", "moreapps_icon_<id>", "moreapps_panel_<id>".
+//
+// Ownership: the delegate is not owned. Threading: engine thread.
+//
+//   MoreAppsScene* scene = MoreAppsScene::create(this);   // this: a MoreAppsScene::Delegate
+//   running->addChild(scene, 100);
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "framework/VelaScene.h"
+#include "framework/VelaScrollView.h"
+#include "promotion/moreapps/MoreAppsData.h"
+#include "promotion/moreapps/MoreAppsKidsLock.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace KansoMoreApps {
+
+class ThumbIconScrollView;
+class UrlImageView;
+
+class MoreAppsScene : public VelaScene, public VelaScrollViewDelegate, public MoreAppsKidsLockResultListener {
+public:
+    class Delegate {
+    public:
+        virtual void onMoreAppsSceneClose(const std::string& text) = 0;
+
+    protected:
+        ~Delegate() = default;
+    };
+
+    static constexpr float kDesignHeight = 768;
+    static constexpr float kTopBannerHeight = 250;
+    static constexpr int kGateZOrder = 500;
+
+    static MoreAppsScene* create(Delegate* delegate);
+    ~MoreAppsScene() override;
+
+    virtual bool init(Delegate* delegate);
+    void scrollViewDidScroll(VelaScrollView* view) override;
+    void onMoreAppsKidsLockResult(const std::string& key, bool success, bool cancel) override;
+
+    void onClickEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) override;
+    void keyBackClicked() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    void closeMoreAppsScene(const std::string& by);
+    engine::Node* createAppPanel(int index, const URLImageData* banner, const URLImageData* icon, const URLImageData* text);
+
+    // The page's height for this many app ids.
+    static float contentHeightFor(size_t appCount);
+    VelaScrollView* getScrollView() const { return m_pScrollView; }
+    ThumbIconScrollView* getIconStrip() const { return m_pIconStrip; }
+    UrlImageView* getTopBanner() const { return m_pTopBanner; }
+    engine::Sprite* getTopGoBadge() const { return m_pTopGoBadge; }
+    float getContentHeight() const { return m_fContentHeight; }
+
+private:
+    void initLandscape();
+    void addTopBanner(engine::Node* content, float width);
+    void addIconStrip(engine::Node* content, float width);
+    void addAppPanels(engine::Node* content, float width);
+    engine::Node* maskedView(UrlImageView* view, const char* mask, const engine::Point& anchor);
+    void openLink(const std::string& id, const std::string& by);
+    void showGate();
+    void logLink(const char* event, const char* result) const;
+
+    Delegate* m_pDelegate = nullptr;                  // not owned; null: closing only logs
+    std::map<std::string, LinkInfoData> m_mapLinks;   // the manager's links when the page was built
+    VelaScrollView* m_pScrollView = nullptr;          // child of the root; the vertical page
+    ThumbIconScrollView* m_pIconStrip = nullptr;      // in the page; null until built
+    float m_fContentHeight = 0;                       // design units
+    UrlImageView* m_pTopBanner = nullptr;             // in the page; null without a top banner
+    engine::Sprite* m_pTopGoBadge = nullptr;          // in the page; null when its image is missing
+    bool m_bLockPassed = false;                       // the gate was passed in this scene
+    LinkInfoData m_currentLink;                       // the link being opened
+    std::string m_strBy;                              // where it was tapped
+};
+
+}  // namespace KansoMoreApps

@@ -1,0 +1,99 @@
+#include "promotion/moreapps/ThumbIconScrollView.h"
+
+#include <cmath>
+
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "framework/VelaScene.h"
+
+using namespace engine;
+
+namespace KansoMoreApps {
+
+namespace {
+constexpr float kHalfSlot = 62;
+constexpr long kFirstSlotOfTheMiddle = 4129;   // slots from the container's left edge to its middle
+constexpr float kItemY = 68;
+
+Sprite* stripImage(const char* file) {
+    if (Sprite* sprite = Sprite::create(file)) return sprite;
+    return Sprite::create();   // the image's own diagnostic names it
+}
+}  // namespace
+
+ThumbIconScrollView* ThumbIconScrollView::create() { return createInitialised<ThumbIconScrollView>(); }
+
+ThumbIconScrollView::~ThumbIconScrollView() {
+    for (Node* item : m_vecItems) item->release();
+}
+
+bool ThumbIconScrollView::init() {
+    if (!NodeRGBA::init()) return false;
+    setContentSize(Size(kWidth, kHeight));
+
+    Sprite* background = stripImage("reskansomoreapps/ui/all_icon_bg.png");
+    background->setAnchorPoint(Point(0.5f, 0));
+    background->setPosition(kWidth / 2, 0);
+    const Size image = background->getContentSize();
+    if (image.width > 0 && image.height > 0) {
+        background->setScaleX(2 * kWidth / image.width);
+        background->setScaleY(kHeight / image.height);
+    }
+    addChild(background);
+
+    m_pContainer = Layer::create();
+    m_pScrollView = VelaScrollView::create(Size(kWidth, kHeight), m_pContainer);
+    m_pScrollView->setDirection(VelaScrollView::kHorizontal);
+    m_pScrollView->setClippingToBounds(true);
+    m_pScrollView->setContentSize(Size(kContainerWidth, kHeight));
+    m_pScrollView->setContentOffset(Point(-kContainerWidth / 2, 0), false);
+    m_pScrollView->setDelegate(this);
+    addChild(m_pScrollView);
+
+    addTouchCatcher(stripImage("reskansomoreapps/ui/all_icon_bg_2.png"), Point(0, 0), Point(-2, 0));
+    addTouchCatcher(stripImage("reskansomoreapps/ui/all_icon_bg_3.png"), Point(1, 0), Point(kWidth + 2, 0));
+    Node* left = Node::create();
+    left->setContentSize(Size(kWidth / 2, kHeight));
+    addTouchCatcher(left, Point(1, 0), Point(0, 0));
+    Node* right = Node::create();
+    right->setContentSize(Size(kWidth / 2, kHeight));
+    addTouchCatcher(right, Point(0, 0), Point(kWidth, 0));
+    return true;
+}
+
+void ThumbIconScrollView::addTouchCatcher(Node* node, const Point& anchor, const Point& position) {
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+    node->addStringTag(VelaScene::kTouchableTag);
+    addChild(node);
+}
+
+void ThumbIconScrollView::setItems(const std::vector<Node*>& items) {
+    for (Node* item : m_vecItems) {
+        item->removeFromParent();
+        item->release();
+    }
+    m_vecItems = items;
+    for (Node* item : m_vecItems) {
+        item->retain();
+        m_pContainer->addChild(item);
+    }
+    layoutItems();
+}
+
+void ThumbIconScrollView::scrollViewDidScroll(VelaScrollView*) { layoutItems(); }
+
+// The slot at the window's left edge, then the n items in the n slots from there.
+void ThumbIconScrollView::layoutItems() {
+    const long count = static_cast<long>(m_vecItems.size());
+    if (count == 0) return;
+    const float offset = m_pScrollView->getContentOffset().x;
+    const long first = static_cast<long>(std::trunc((kHalfSlot - offset) / kSlotWidth)) - kFirstSlotOfTheMiddle;
+    for (long k = 0; k < count; ++k) {
+        const long slot = first + k;
+        const long index = ((slot % count) + count) % count;
+        m_vecItems[index]->setPosition(kContainerWidth / 2 + kSlotWidth * slot, kItemY);
+    }
+}
+
+}  // namespace KansoMoreApps

@@ -1,0 +1,286 @@
+// The colouring screen's tool strip and sliding panel with the content pack's
+// layouts, through the desktop host in a real JVM (for the log events): cell
+// widths and cell looks by tool kind, the burst on the chosen tool, the panel's
+// 5 s and 3 s auto-hide, the open and close taps, tab and tool changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JvmTestSupport.h"
+#include "colouring/GamaDrawToolTable.h"
+#include "colouring/GameDrawPanel.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaCommand.h"
+#include "framework/VelaScene.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
+#include "support/GLTestEnvironment.h"
+
+using bridgetest::Lines;
+using bridgetest::recordedCalls;
+using namespace engine;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+// Crayon: eraser, three crayons and a "magic_brush" (no cell layout of its own);
+// paint: four tools, default 2; glitter: two; sticker: three, default 0.
+constexpr const char* kSettings = R"({"menu_list": [], "particle_color": [], "settings": [
+  {"default_tool_id": 1, "brush_size": 30, "file_list": [], "color_list": [
+    {"type": "eraser", "brush_normal": "game/img/tools/crayon_eraser.png", "color": "#FFFFFF"},
+    {"type": "crayon", "brush_normal": "game/img/tools/crayon_01.png", "color": "#FF0000"},
+    {"type": "crayon", "brush_normal": "game/img/tools/crayon_02.png", "color": "#00FF00"},
+    {"type": "crayon", "brush_normal": "game/img/tools/crayon_03.png", "color": "#0000FF"},
+    {"type": "magic_brush", "brush_normal": "game/img/tools/crayon_magic.png", "color": "#FFFFFF"}]},
+  {"default_tool_id": 2, "brush_size": 40, "file_list": [], "color_list": [
+    {"type": "eraser_paint", "brush_normal": "game/img/tools/paint_eraser.png", "color": "#FFFFFF"},
+    {"type": "paint", "brush_normal": "game/img/tools/paint_01.png", "color": "#FF0000"},
+    {"type": "paint", "brush_normal": "game/img/tools/paint_02.png", "color": "#00FF00"},
+    {"type": "magic_paint", "brush_normal": "game/img/tools/paint_magic.png", "color": "#FFFFFF"}]},
+  {"default_tool_id": 0, "brush_size": 30, "file_list": [], "color_list": [
+    {"type": "glitter", "brush_normal": "game/img/tools/glitter_01.png", "color": "#FFFFFF"},
+    {"type": "glitter", "brush_normal": "game/img/tools/glitter_02.png", "color": "#FFFFFF"}]},
+  {"default_tool_id": 0, "brush_size": 30, "color_list": [], "file_list": [
+    {"type": "sticker", "file": "game/img/sticker/sticker_balloon.png", "color": "#FFFFFF"},
+    {"type": "sticker", "file": "game/img/sticker/sticker_car.png", "color": "#FFFFFF"},
+    {"type": "sticker", "file": "game/img/sticker/sticker_cat.png", "color": "#FFFFFF"}]}]})";
+
+// The draw scene's part in the panel: it builds it and hands it clicks, touches and its entry.
+class PanelScene : public VelaScene {
+public:
+    ~PanelScene() override { releaseAndClear(m_pPanel); }
+    bool init() override {
+        if (!VelaScene::init()) return false;
+        m_pPanel = GameDrawPanel::create(this, this);
+        if (!m_pPanel) return false;
+        m_pPanel->retain();
+        return true;
+    }
+    void onClickEvent(Node*, VelaCommand* command, Touch*) override { m_pPanel->onClickCommand(command); }
+    void onTouchEvent(Node* node, Touch*, int eventCode) override { m_pPanel->onTouchEvent(node, eventCode); }
+    void onEnterTransitionDidFinish() override {
+        VelaScene::onEnterTransitionDidFinish();
+        m_pPanel->onSceneEntered();
+    }
+    GameDrawPanel* panel() const { return m_pPanel; }
+
+private:
+    GameDrawPanel* m_pPanel = nullptr;   // retained; made by init
+};
+
+class ToolPalette : public bridgetest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        REQUIRE_GL();
+        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        Director& director = Director::shared();
+        director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
+        director.setProjection2D();
+        FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+        GameDrawSettingManager::shareInstance()->loadFromText(kSettings, GameDrawSettingManager::kSettings,
+                                                              GameDrawSettingManager::ToolFileKey::File, false);
+    }
+    void TearDown() override {
+        Director& director = Director::shared();
+        director.end();
+        director.mainLoop(kFrame);
+        director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        FileUtils::shared().setSearchPaths({""});
+        AutoreleasePool::shared().drain();
+    }
+    static void step(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
+            Director::shared().mainLoop(kFrame);
+    }
+    // A panel scene on the stage, just entered.
+    PanelScene* runPanel() {
+        auto* scene = createInitialised<PanelScene>();
+        if (!scene) return nullptr;
+        Director::shared().runWithScene(scene);
+        Director::shared().mainLoop(kFrame);
+        start();   // the recording starts after the set-up
+        return scene;
+    }
+    static void click(PanelScene* scene, const std::string& text) {
+        scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
+    }
+    // The layout inside the strip's cell at the index, or null.
+    static Node* cellLayout(GamaDrawToolTable* strip, unsigned index) {
+        VelaTableViewCell* cell = strip->getTableView()->cellAtIndex(index);
+        if (!cell || cell->getChildren().empty() || cell->getChildren()[0]->getChildren().empty()) return nullptr;
+        return cell->getChildren()[0]->getChildren()[0];
+    }
+};
+}  // namespace
+
+TEST_F(ToolPalette, CellWidthsFollowTheDrawMenuWithItsOwnLastWidth) {
+    GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
+    ASSERT_NE(strip, nullptr);
+    struct Case {
+        int menu;
+        std::vector<float> widths;
+    } cases[] = {
+        {0, {69, 69, 69, 69, 93}}, {1, {93, 93, 93, 87}}, {2, {81, 91}}, {3, {152, 152, 162}},
+    };
+    for (const Case& c : cases) {
+        GameDrawSettingManager::shareInstance()->setMenuIndex(c.menu);
+        ASSERT_EQ(strip->numberOfCellsInTableView(strip->getTableView()), c.widths.size());
+        for (unsigned i = 0; i < c.widths.size(); ++i) {
+            Size size = strip->tableCellSizeForIndex(strip->getTableView(), i);
+            EXPECT_EQ(size.width, c.widths[i]) << "menu " << c.menu << " cell " << i;
+            EXPECT_EQ(size.height, 180);
+        }
+    }
+}
+
+TEST_F(ToolPalette, EachKindsCellSitsByItsOffsetsAndTheChosenOneRisesWithTheBurst) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    settings->setMenuIndex(0);
+    GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
+    ASSERT_NE(strip, nullptr);
+    strip->setTool(1);
+    struct Case {
+        unsigned index;
+        float x;   // < 0: the layout's own x
+        float y;
+    } cases[] = {{0, 10, -48}, {1, 34, 0}, {2, 34, -37}, {4, -1, -37}};
+    for (const Case& c : cases) {
+        Node* layout = cellLayout(strip, c.index);
+        ASSERT_NE(layout, nullptr) << "cell " << c.index;
+        if (c.x >= 0) {
+            EXPECT_EQ(layout->getPosition().x, c.x) << "cell " << c.index;
+        }
+        EXPECT_EQ(layout->getPosition().y, c.y) << "cell " << c.index;
+        bool selected = c.index == 1;
+        Node* shadowSelected = VelaUtil::findFirstChildByTag(layout, "shadow_selected", false);
+        ASSERT_NE(shadowSelected, nullptr) << "a magic_brush cell is a crayon cell";
+        EXPECT_EQ(shadowSelected->isVisible(), selected) << "cell " << c.index;
+        EXPECT_EQ(VelaUtil::findFirstChildByTag(layout, "shadow_normal", false)->isVisible(), !selected);
+
+        auto* tool = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(layout, "tool", false));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->getTexture(), TextureCache::shared().addImage(settings->getSetting(0).toolFiles[c.index]));
+        EXPECT_TRUE(tool->hasStringTag("#touchable#"));
+        auto* click = dynamic_cast<VelaCommand*>(tool->getUserObject("#onClick"));
+        ASSERT_NE(click, nullptr);
+        EXPECT_EQ(click->getName(), "tool");
+        EXPECT_EQ(click->getParams(), std::vector<std::string>{std::to_string(c.index)});
+    }
+    Node* burst = strip->getTouchEffect();
+    ASSERT_NE(burst, nullptr);
+    Node* chosen = cellLayout(strip, 1);
+    EXPECT_EQ(burst->getParent(), chosen);
+    EXPECT_EQ(burst->getScale(), 0.4f);
+    const Size& size = chosen->getContentSize();
+    EXPECT_EQ(burst->getPosition(), Point(size.width * 0.5f - 10, (size.height - 37) * 0.5f + 35));
+
+    strip->getTableView()->reloadData();   // a rebuild without a tool change plays no burst
+    EXPECT_EQ(cellLayout(strip, 1)->getChildren().size(), cellLayout(strip, 2)->getChildren().size());
+
+    settings->setMenuIndex(3);
+    strip->setTool(2);
+    for (unsigned i = 0; i < 3; ++i) {
+        Node* layout = cellLayout(strip, i);
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->getPosition(), Point(10, i == 2 ? 0 : -41)) << "sticker cell " << i;
+    }
+}
+
+TEST_F(ToolPalette, ThePanelHidesFiveSecondsAfterItWasBuiltAndThreeAfterItWasOpenedOrTouched) {
+    PanelScene* scene = runPanel();
+    ASSERT_NE(scene, nullptr);
+    GameDrawPanel* panel = scene->panel();
+    Node* layer = panel->getMenuLayer();
+    EXPECT_EQ(panel->getMenuHiddenY(), panel->getMenuShownY() - 90) << "by the tab row's height";
+    step(4.9f);
+    EXPECT_TRUE(panel->isMenuShown());
+    EXPECT_EQ(layer->getPosition().y, panel->getMenuShownY());
+    step(0.7f);
+    EXPECT_FALSE(panel->isMenuShown());
+    EXPECT_EQ(layer->getPosition().y, panel->getMenuHiddenY());
+
+    click(scene, "@changeTool(1);");   // ignored while hidden
+    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getMenuIndex(), 0);
+
+    click(scene, "@onClick(showAndHideMenu);");
+    EXPECT_TRUE(panel->isMenuBusy());
+    step(0.25f);
+    click(scene, "@onClick(showAndHideMenu);");   // ignored while it slides
+    step(0.3f);
+    EXPECT_EQ(layer->getPosition().y, panel->getMenuShownY());
+    step(2.0f);
+    scene->onTouchEvent(VelaUtil::findFirstChildByTag(layer, "tool", false), nullptr, VelaScene::kTouchMoved);
+    step(2.9f);
+    EXPECT_TRUE(panel->isMenuShown()) << "the touch put the hide off";
+    step(0.7f);
+    EXPECT_EQ(layer->getPosition().y, panel->getMenuHiddenY()) << "3 s after the touch";
+
+    click(scene, "@onClick(showAndHideMenu);");
+    step(0.6f);
+    click(scene, "@onClick(showAndHideMenu);");   // closed at once by a tap
+    step(0.6f);
+    EXPECT_EQ(layer->getPosition().y, panel->getMenuHiddenY());
+}
+
+TEST_F(ToolPalette, OpeningSlidesTheStripInAndRaisesTheSecondCrayonCell) {
+    PanelScene* scene = runPanel();
+    ASSERT_NE(scene, nullptr);
+    GamaDrawToolTable* strip = scene->panel()->getToolTable();
+    EXPECT_EQ(scene->panel()->getToolStripOverflow(), 106 * 5 - 768);
+    EXPECT_GT(strip->getContentOffset().x, 0) << "it starts from W - overflow";
+    step(0.35f);
+    EXPECT_EQ(strip->getContentOffset(), Point(0, 0));
+    EXPECT_EQ(strip->getTouchEffect(), nullptr);
+    step(0.1f);
+    ASSERT_NE(strip->getTouchEffect(), nullptr) << "0.4 s after entering";
+    EXPECT_EQ(strip->getTouchEffect()->getParent(), cellLayout(strip, 1));
+    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+              (Lines{R"(ZoGameWebLog.addLogArgs("type", "crayon_1"))", R"(ZoGameWebLog.addLogArgs("action", "default_first"))",
+                     R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
+}
+
+TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheScroll) {
+    PanelScene* scene = runPanel();
+    ASSERT_NE(scene, nullptr);
+    GameDrawPanel* panel = scene->panel();
+    GamaDrawToolTable* strip = panel->getToolTable();
+    step(0.5f);
+    start();
+    strip->setContentOffset(Point(-40, 0));
+    SimpleAudioEngine& audio = SimpleAudioEngine::shared();
+    const std::string paintSound = VelaSoundManager::convFilePath("sound/game/paint_01.mp3");
+    audio.unloadEffect(paintSound);
+    click(scene, "@changeTool(1);");
+    EXPECT_TRUE(audio.isEffectLoaded(paintSound)) << "the paint tab's sound played";
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    EXPECT_EQ(settings->getMenuIndex(), 1);
+    EXPECT_EQ(settings->getToolIndex(), 2) << "the paint menu's default";
+    EXPECT_EQ(strip->getContentOffset(), Point(0, 0));
+    for (int tab = 0; tab < GameDrawPanel::kTabCount; ++tab) {
+        EXPECT_EQ(panel->getTabButton(tab, true)->isVisible(), tab == 1) << "tab " << tab;
+        EXPECT_EQ(panel->getTabButton(tab, false)->isVisible(), tab != 1) << "tab " << tab;
+    }
+    EXPECT_EQ(cellLayout(strip, 2)->getPosition().y, 0) << "its cell rises";
+
+    strip->setContentOffset(Point(-40, 0));
+    click(scene, "@tool(3);");
+    click(scene, "@tool(3);");   // the chosen one again: nothing
+    EXPECT_EQ(settings->getToolIndex(), 3);
+    EXPECT_EQ(strip->getContentOffset(), Point(-40, 0)) << "the scroll position stays";
+    EXPECT_EQ(cellLayout(strip, 3)->getPosition().y, 0);
+    EXPECT_EQ(cellLayout(strip, 2)->getPosition().y, -46);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+              (Lines{R"(ZoGameWebLog.addLogArgs("type", "paint"))", R"(ZoGameWebLog.sendLog("select_tool"))",
+                     R"(ZoGameWebLog.addLogArgs("type", "paint_3"))", R"(ZoGameWebLog.addLogArgs("action", "default"))",
+                     R"(ZoGameWebLog.sendLog("select_tool_sub"))",
+                     R"(ZoGameWebLog.addLogArgs("type", "paint_4"))", R"(ZoGameWebLog.addLogArgs("action", "selected"))",
+                     R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
+}

@@ -1,0 +1,256 @@
+// The ending screen with the content pack and the desktop host in a real JVM:
+// its layout, the framed picture, the particle column, the share buttons by
+// store and language with their composed texts, the not-installed toast, a
+// share result that arrives after the scene left, home and the back key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "JvmTestSupport.h"
+#include "bridge/ShareHelper.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "content/DataManager.h"
+#include "content/GameEndingScene.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaLocalizedString.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
+#include "shell/LocalUtil.h"
+#include "support/Pixels.h"
+
+using bridgetest::Lines;
+using bridgetest::recordedCalls;
+using namespace engine;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+constexpr Color4B kPictureColour{200, 30, 160, 255};
+
+// Two particle colours, red and green; no draw menus are needed here.
+constexpr const char* kSettings = R"({"menu_list": [], "settings": [],
+    "particle_color": [{"color": "#FF0000"}, {"color": "#00FF00"}]})";
+
+class EndingScene : public bridgetest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        REQUIRE_GL();
+        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        Director& director = Director::shared();
+        director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);   // 768 x 768 on the test surface
+        director.setProjection2D();
+        FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+        VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", nullptr);
+        GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+        settings->loadFromText(kSettings, GameDrawSettingManager::kAllParts, GameDrawSettingManager::ToolFileKey::File, false);
+        std::vector<Color4B> pixels(720 * 800, kPictureColour);
+        m_strPicture = m_folder.file("20261223170000.png");
+        testsupport::makeImage(720, 800, pixels, false)->saveToFile(m_strPicture);
+        settings->setSavePath(m_strPicture);
+        useBuild("colouringbook_google_kr", "en");
+    }
+    void TearDown() override {
+        Director& director = Director::shared();
+        director.end();
+        director.mainLoop(kFrame);
+        director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        FileUtils::shared().setSearchPaths({""});
+        VelaUtil::setCurrentLanguageCode("");
+        DataManager::shareInstance()->clearDatas();
+        GameDrawSettingManager::shareInstance()->setSavePath("");
+        AutoreleasePool::shared().drain();
+    }
+    static void useBuild(const char* cmsid, const char* language) {
+        LocalUtil::setAppCMSId(cmsid);
+        VelaUtil::setCurrentLanguageCode(language);
+    }
+    static void run(Scene* scene) {
+        Director& director = Director::shared();
+        if (director.getRunningScene()) director.replaceScene(scene);
+        else director.runWithScene(scene);
+        step(1);
+    }
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+    }
+    // The bursts in the picture area: every child but the framed picture.
+    static std::vector<Node*> burstsOf(GameEndingScene* ending) {
+        std::vector<Node*> bursts;
+        for (Node* child : ending->getPictureArea()->getChildren())
+            if (child != ending->getCanvasNode()) bursts.push_back(child);
+        return bursts;
+    }
+
+    std::string m_strPicture;   // the saved picture the ending frames and shares
+};
+
+std::string shareLine(int target, const std::string& picture, const std::string& text) {
+    return "ShareHelper.shareImage(" + std::to_string(target) + ", \"" + picture + "\", \"" + text + "\")";
+}
+}  // namespace
+
+TEST_F(EndingScene, TheButtonsShareToTheNetworkOfTheStoreAndLanguageWithTheComposedText) {
+    DataManager::shareInstance()->parseData(R"({"config": [
+        {"k": "shareMsg-zh", "v": "看我的画"}, {"k": "weibotag-zh", "v": "#涂色#"},
+        {"k": "shareMsg-en", "v": "Look!"}, {"k": "shareMsg-ja", "v": "みて!"},
+        {"k": "kakaostorymsg", "v": "우리 아이 그림"}, {"k": "shareurl_kakaostory-ko", "v": "https://k.example/ko"}]})");
+    const std::string tags = "#ColouringBook #KidsArt #Colouring #MyLittleArtist";
+    const std::string link = "https://go.colouringbook.example/s/";
+    const std::string plain = "Check out my kid's coloring work!";
+    struct Case {
+        const char* cmsid;
+        const char* language;
+        Lines shares;   // buttons 1, 2, 3
+    } cases[] = {
+        {"colouringbook_google_kr", "ko",
+         {shareLine(3, m_strPicture, "우리 아이 그림 #색칠공부 #색칠놀이 #아이그림 #ColouringBook #KidsArt https://k.example/ko"),
+          shareLine(0, m_strPicture, plain + " " + link + "fb"),
+          shareLine(1, m_strPicture, plain + " " + tags + " " + link + "tw")}},
+        {"colouringbook_xiaomi_cn", "zh",   // the upper-case suffix finds the lower-case keys
+         {shareLine(2, m_strPicture, "看我的画 " + tags + " " + link + "ig"),
+          shareLine(1, m_strPicture, "看我的画 " + tags + " " + link + "tw"),
+          shareLine(5, m_strPicture, "看我的画 #涂色# " + link + "sw")}},
+        {"colouringbook_baidu_cn", "en",
+         {shareLine(2, m_strPicture, "Look! " + tags + " " + link + "ig"),
+          shareLine(0, m_strPicture, "Look! " + link + "fb"),
+          shareLine(1, m_strPicture, "Look! " + tags + " " + link + "tw")}},
+        {"colouringbook_baidu_cn", "ja",   // a Chinese store reads other languages' keys in English
+         {shareLine(2, m_strPicture, "Look! " + tags + " " + link + "ig"),
+          shareLine(0, m_strPicture, "Look! " + link + "fb"),
+          shareLine(1, m_strPicture, "Look! " + tags + " " + link + "tw")}},
+        {"colouringbook_google_jp", "ja",
+         {shareLine(2, m_strPicture, "みて! " + tags + " " + link + "ig"),
+          shareLine(0, m_strPicture, "みて! " + link + "fb"),
+          shareLine(1, m_strPicture, "みて! " + tags + " " + link + "tw")}},
+    };
+    for (const Case& c : cases) {
+        start();   // a fresh recording
+        useBuild(c.cmsid, c.language);
+        GameEndingScene* ending = GameEndingScene::create();
+        ASSERT_NE(ending, nullptr);
+        ending->onClickShareMore1Btn(ending);
+        ending->onClickShareMore2Btn(ending);
+        ending->onClickShareMore3Btn(ending);
+        EXPECT_EQ(recordedCalls("ShareHelper.shareImage"), c.shares) << c.cmsid << " " << c.language;
+    }
+}
+
+TEST_F(EndingScene, ANetworkWithoutItsAppShowsItsToastAndSharesNothing) {
+    writeSettings(R"({"shareTargets": [1]})");   // only Twitter is there
+    start();
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    ending->onClickShareMore2Btn(ending);   // Facebook
+    ending->onClickShareMore3Btn(ending);   // Twitter
+    EXPECT_EQ(recordedCalls("HostClientProxy."),
+              (Lines{R"(HostClientProxy.onMessageFromClient("toast", "Facebook is not on this device."))"}));
+    Lines shares = recordedCalls("ShareHelper.shareImage");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].rfind("ShareHelper.shareImage(1, ", 0), 0u) << shares[0];
+    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+              (Lines{R"(ZoGameWebLog.addLogArgs("ShareType", "fb"))", R"(ZoGameWebLog.sendLog("shareTryCount"))",
+                     R"(ZoGameWebLog.addLogArgs("ShareType", "tw"))", R"(ZoGameWebLog.sendLog("shareTryCount"))"}));
+    EXPECT_EQ(ending->getShareType(), GameEndingScene::kShareTwitter);
+}
+
+TEST_F(EndingScene, AShareResultAfterTheSceneLeftReachesNoOne) {
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    run(ending);
+    ending->onClickShareMore3Btn(ending);
+    EXPECT_EQ(ShareHelper::sharedInstance()->getHandler(), ending);
+
+    run(Scene::create());   // the ending leaves and goes before the host answers
+    step(2);
+    EXPECT_EQ(ShareHelper::sharedInstance()->getHandler(), nullptr);
+    EXPECT_EQ(bridgetest::drainCallbacks(), 1) << "the host's result arrives and is dropped";
+    for (const char* sound : {"sound/main/main_sound_btn.wav", "sound/game/game_ending.mp3"})
+        EXPECT_EQ(VelaSoundManager::g_SoundManagerLoadedEffectPaths.count(VelaSoundManager::convFilePath(sound)), 0u)
+            << sound << " is unloaded when the scene leaves";
+}
+
+TEST_F(EndingScene, TheScreenStacksItsLayoutsAboveTheNavigationBarAndFramesTheSavedPicture) {
+    writeSettings(R"({"device": {"navigationBarHeight": 40}})");
+    start();
+    GameEndingScene* ending = dynamic_cast<GameEndingScene*>(GameBase::createGame(2));
+    ASSERT_NE(ending, nullptr) << "the ending is game kind 2";
+    // Window 768 x 768: bottom bar 136 high at 76.8 - 2 - 4, the buttons 170 high on it,
+    // the top bar 130 high; the area takes the rest above the buttons.
+    Node* area = ending->getPictureArea();
+    EXPECT_FLOAT_EQ(area->getPosition().y, 70.8f + 136 - 2 + 170);
+    EXPECT_FLOAT_EQ(area->getContentSize().height, 768 - (76.8f + 130 + 136 + 170 - 2));
+    Node* canvas = ending->getCanvasNode();
+    EXPECT_FLOAT_EQ(canvas->getPosition().x, 384);
+    EXPECT_FLOAT_EQ(canvas->getPosition().y, area->getContentSize().height / 2);
+    EXPECT_FLOAT_EQ(canvas->getScale(), 0.95f * area->getContentSize().height / 800) << "taller than the area";
+
+    run(ending);
+    Director::shared().drawFrame(ending);
+    Image* frame = Director::shared().readFramePixels();
+    ASSERT_NE(frame, nullptr);
+    // The canvas's centre is at design (384, 374.8 + 128.6); 90 points left of it, clear of the
+    // particles rising up the middle, the picture shows (one design point is 1/12 pixel).
+    int x = static_cast<int>((384 - 90) / 12.0f), y = 64 - static_cast<int>((374.8f + 128.6f) / 12.0f);
+    EXPECT_EQ(testsupport::pixelAt(frame, x, y), kPictureColour);
+}
+
+TEST_F(EndingScene, AnAreaFourHundredHighRisesTwentyOneBurstsThenTheyGo) {
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    ending->getPictureArea()->setContentSize(Size(768, 400));
+    run(ending);
+    step(30);
+    std::vector<Node*> bursts = burstsOf(ending);
+    ASSERT_EQ(bursts.size(), 21u);
+    for (size_t i = 0; i < bursts.size(); ++i) {
+        EXPECT_FLOAT_EQ(bursts[i]->getPosition().y, 20.0f * i);
+        auto* particles = dynamic_cast<ParticleSystem*>(bursts[i]->getChildByTag(1));
+        ASSERT_NE(particles, nullptr);
+        EXPECT_EQ(particles->getPosition(), Point(384, 0));
+        EXPECT_EQ(particles->getEmissionRate(), 30);
+        const Color4F& start = particles->getStartColor();
+        EXPECT_TRUE((start == Color4F{1, 0, 0, 1}) || (start == Color4F{0, 1, 0, 1})) << "a particle colour, opaque";
+        EXPECT_EQ(particles->getEndColor(), (Color4F{1, 1, 1, 0}));
+    }
+    step(72);
+    EXPECT_TRUE(burstsOf(ending).empty()) << "each goes 1.2 s after it came";
+}
+
+TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
+    struct Case {
+        bool backKey;
+        const char* lastAction;
+    } cases[] = {{false, "btnhome"}, {true, "btnhome_backkey"}};
+    for (const Case& c : cases) {
+        start();
+        GameEndingScene* ending = GameEndingScene::create();
+        ASSERT_NE(ending, nullptr);
+        run(ending);
+        const std::string buttonSound = VelaSoundManager::convFilePath("sound/main/main_sound_btn.wav");
+        SimpleAudioEngine::shared().unloadEffect(buttonSound);   // preloaded on entering; loaded again when played
+        if (c.backKey) {
+            ending->keyBackClicked();
+        } else {
+            std::vector<MenuItem*> items;
+            VelaUtil::findAllChildsByClass(ending, items);
+            auto home = std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
+            ASSERT_NE(home, items.end()) << "the top bar's home button";
+            (*home)->activate();   // through the selector the layout names
+        }
+        EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+                  (Lines{"ZoGameWebLog.addLogArgs(\"last_act\", \"" + std::string(c.lastAction) + "\")",
+                         R"(ZoGameWebLog.sendLog("game_ending"))"}))
+            << c.lastAction;
+        EXPECT_EQ(SimpleAudioEngine::shared().isEffectLoaded(buttonSound), !c.backKey) << "the button sound, not the back key's";
+    }
+}

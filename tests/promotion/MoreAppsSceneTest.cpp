@@ -1,0 +1,300 @@
+// The more-apps scene over a small catalogue, through the desktop host in a
+// real JVM and drawn headless: the page's geometry, the banner fading while
+// the page scrolls and the strip sticking, the endless icon strip, taps
+// through the gate by policy with their log events, closing, and the image
+// views that hold a texture only while on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "JvmTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "framework/VelaCommand.h"
+#include "framework/VelaUtil.h"
+#include "promotion/moreapps/MoreAppsMgr.h"
+#include "promotion/moreapps/MoreAppsScene.h"
+#include "promotion/moreapps/ThumbIconScrollView.h"
+#include "promotion/moreapps/UrlImageView.h"
+#include "support/GLTestEnvironment.h"
+
+using bridgetest::Lines;
+using bridgetest::recordedCalls;
+using namespace engine;
+using namespace KansoMoreApps;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+// Five apps (farm is installed), three of them in the strip, farm on the top banner.
+std::string catalogue(const std::string& policy) {
+    std::string images, links;
+    for (const char* id : {"farm", "zoo", "abc", "dino", "piano"}) {
+        const std::string key = std::string("kids") + id;
+        images += std::string(images.empty() ? "" : ",") + R"({"id": ")" + id + R"(",
+            "img_banner": {"url": "reskansomoreapps/apps/)" + key + R"(_banner.png", "color": [255, 0, 0]},
+            "img_icon": {"url": "reskansomoreapps/apps/)" + key + R"(_icon.png"},
+            "img_text": {"url": "reskansomoreapps/apps/)" + key + R"(_text.png"},
+            "img_topbanner": {"url": "reskansomoreapps/apps/)" + key + R"(_topbanner.png"}})";
+        links += std::string(links.empty() ? "" : ",") + R"({"id": ")" + id + R"(", "urlscheme": ")" + key +
+                 R"(://", "store_id": "kr.example.)" + id + R"("})";
+    }
+    return R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(],
+               "mainlist": {"top_banner_ids": ["farm"], "thumb_icon_ids": ["farm", "zoo", "abc"],
+                            "app_ids": ["farm", "zoo", "abc", "dino", "piano"]},
+               "config": [{"k": "kidslock_type", "v": ")" + policy + R"("}]})";
+}
+
+struct Closer : MoreAppsScene::Delegate {
+    void onMoreAppsSceneClose(const std::string& text) override { heard.push_back(text); }
+    Lines heard;
+};
+
+class MoreAppsSceneTest : public bridgetest::HostFixture {
+protected:
+    void SetUp() override {
+        REQUIRE_GL();
+        HostFixture::SetUp();
+        writeSettings(R"({"apps": [{"urlScheme": "kidsfarm://", "packageName": "kr.example.farm"}]})");
+        start();
+        m_savedPaths = FileUtils::shared().getSearchPaths();
+        FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+        MoreAppsMgr::EnvVar env;
+        env.myId = "colouringbook";
+        env.market = "googlemarket";
+        m_pMgr->init(env);
+        Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        Director::shared().runWithScene(Scene::create());
+        step(1);
+    }
+    void TearDown() override {
+        Director::shared().end();
+        Director::shared().mainLoop(kFrame);
+        AutoreleasePool::shared().drain();
+        m_pMgr->clearData();
+        FileUtils::shared().setSearchPaths(m_savedPaths);
+    }
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+    }
+    MoreAppsScene* open(const std::string& policy) {
+        EXPECT_TRUE(m_pMgr->parseData(m_folder.write("catalogue.json", catalogue(policy))));
+        MoreAppsScene* scene = MoreAppsScene::create(&m_closer);
+        Director::shared().getRunningScene()->addChild(scene, 100);
+        step(2);
+        return scene;
+    }
+    static Node* tagged(Node* scene, const std::string& tag) {
+        Node* node = VelaUtil::findFirstChildByTag(scene, tag, true);
+        EXPECT_NE(node, nullptr) << tag;
+        return node;
+    }
+    // The click the node carries, as the scene's touch routing hands it over.
+    static void tap(MoreAppsScene* scene, const std::string& tag) {
+        Node* node = tagged(scene, tag);
+        auto* command = dynamic_cast<VelaCommand*>(node->getUserObject("#onClick"));
+        ASSERT_NE(command, nullptr) << tag;
+        scene->onClickEvent(node, command, nullptr);
+    }
+    static MoreAppsKidsLock* shownGate() {
+        for (Node* child : Director::shared().getRunningScene()->getChildren())
+            if (auto* gate = dynamic_cast<MoreAppsKidsLock*>(child)) return gate;
+        return nullptr;
+    }
+    void passGate() {
+        MoreAppsKidsLock* gate = shownGate();
+        ASSERT_NE(gate, nullptr);
+        std::vector<MenuItem*> items;
+        VelaUtil::findAllChildsByClass(gate->getLayoutRoot(), items);
+        for (int i = 0; i < 3; ++i)
+            for (MenuItem* item : items)
+                if (item->getTag() == gate->getAnswerDigit(i)) {
+                    item->activate();
+                    break;
+                }
+        step(30);
+    }
+    // The events sent, with the "lock" of the run and install events.
+    static Lines events() {
+        Lines lines;
+        Lines calls = recordedCalls("ZoGameWebLog.");
+        std::string lock;
+        for (const std::string& call : calls) {
+            if (call.rfind("ZoGameWebLog.addLogArgs(\"lock\", ", 0) == 0) lock = call.substr(33, call.size() - 35);
+            if (call.rfind("ZoGameWebLog.sendLog(\"", 0) != 0) continue;
+            std::string event = call.substr(22, call.size() - 24);
+            if (event == "ccma_run_app" || event == "ccma_go_install_app") event += ":" + lock;
+            if (event != "ccma_scene_enter") lines.push_back(event);
+        }
+        return lines;
+    }
+
+    MoreAppsMgr* m_pMgr = MoreAppsMgr::sharedInstance();
+    std::vector<std::string> m_savedPaths;
+    Closer m_closer;
+};
+}  // namespace
+
+TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBannerAndStrip) {
+    MoreAppsScene* scene = open("none");
+    const float height = scene->getContentHeight();
+    EXPECT_EQ(height, 375 * 3 + 643);
+    const float centre = 768 / 2;   // the 64 x 64 surface is 768 design units wide at 768 high
+    struct Place {
+        const char* id;
+        Point anchor;
+        Point position;
+    } places[] = {
+        {"farm", Point(1, 1), Point(centre - 18, height - 406)},  {"zoo", Point(0, 1), Point(centre + 18, height - 406)},
+        {"abc", Point(1, 1), Point(centre - 18, height - 781)},   {"dino", Point(0, 1), Point(centre + 18, height - 781)},
+        {"piano", Point(1, 1), Point(centre - 18, height - 1156)},
+    };
+    for (const Place& p : places) {
+        Node* panel = tagged(scene, std::string("moreapps_panel_") + p.id);
+        EXPECT_EQ(panel->getAnchorPoint(), p.anchor) << p.id;
+        EXPECT_EQ(panel->getPosition(), p.position) << p.id;
+    }
+    EXPECT_EQ(scene->getTopBanner()->getPosition(), Point(centre, height));
+    EXPECT_EQ(scene->getIconStrip()->getPosition(), Point(centre, height - 250));
+    EXPECT_EQ(scene->getScrollView()->getContentOffset(), scene->getScrollView()->minContainerOffset()) << "the top shows";
+}
+
+TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTop) {
+    MoreAppsScene* scene = open("none");
+    VelaScrollView* page = scene->getScrollView();
+    const float height = scene->getContentHeight();
+    page->setContentOffset(page->minContainerOffset() + Point(0, 125), false);
+    EXPECT_EQ(scene->getTopBanner()->getOpacity(), 127);
+    EXPECT_EQ(scene->getTopGoBadge()->getOpacity(), 31);
+    EXPECT_EQ(scene->getIconStrip()->getPositionY(), height - 250);
+    page->setContentOffset(page->minContainerOffset() + Point(0, 400), false);
+    EXPECT_FALSE(scene->getTopBanner()->isVisible());
+    EXPECT_FALSE(scene->getTopGoBadge()->isVisible());
+    EXPECT_EQ(scene->getIconStrip()->getPositionY(), height - 400) << "it moves up with the page no more";
+    page->setContentOffset(page->minContainerOffset(), false);
+    EXPECT_TRUE(scene->getTopBanner()->isVisible());
+    EXPECT_EQ(scene->getTopBanner()->getOpacity(), 255);
+}
+
+TEST_F(MoreAppsSceneTest, TheStripShowsItsIconsInSlotsFromTheLeftAndRepeatsThemWithoutEnd) {
+    MoreAppsScene* scene = open("none");
+    ThumbIconScrollView* strip = scene->getIconStrip();
+    // The icons by slot, left to right, as they stand in the visible window.
+    auto order = [&] {
+        std::vector<std::pair<float, std::string>> slots;
+        for (const char* id : {"farm", "zoo", "abc"}) {
+            Node* clip = tagged(strip, std::string("moreapps_icon_") + id)->getParent();
+            slots.push_back({clip->getPositionX() + strip->getScrollView()->getContentOffset().x, id});
+        }
+        std::sort(slots.begin(), slots.end());
+        Lines ids;
+        for (const auto& [x, id] : slots) ids.push_back(id);
+        EXPECT_GE(slots.front().first, -124) << "the first slot is at the window's left edge";
+        EXPECT_LT(slots.front().first, 1) << "the first slot is at the window's left edge";
+        return ids;
+    };
+    EXPECT_EQ(order(), (Lines{"farm", "zoo", "abc"}));
+    VelaScrollView* view = strip->getScrollView();
+    view->setContentOffset(view->getContentOffset() + Point(124, 0), false);
+    EXPECT_EQ(order(), (Lines{"abc", "farm", "zoo"})) << "dragged right by a slot: the last icon comes first";
+    view->setContentOffset(view->getContentOffset() + Point(-124 * 3002, 0), false);
+    EXPECT_EQ(order(), (Lines{"zoo", "abc", "farm"})) << "3002 slots to the left";
+}
+
+// Each policy, with the taps in order: farm is installed, zoo is not.
+TEST_F(MoreAppsSceneTest, TapsGoThroughTheGateAsThePolicySays) {
+    struct Case {
+        const char* policy;
+        std::vector<std::pair<const char*, bool>> taps;   // the tag, and whether the gate is passed after it
+        Lines expected;
+    } cases[] = {
+        {"none", {{"moreapps_panel_farm", false}, {"moreapps_icon_zoo", false}},
+         {"ccma_click_link", "ccma_run_app:none", "ccma_click_link", "ccma_go_install_app:none"}},
+        {"EveryTime", {{"moreapps_panel_zoo", true}, {"moreapps_panel_zoo", false}},
+         {"ccma_click_link", "ccma_show_lock", "ccma_lock_result", "ccma_go_install_app:from_lock", "ccma_click_link",
+          "ccma_show_lock"}},
+        {"once_per_scene", {{"moreapps_topbanner", true}, {"moreapps_panel_zoo", false}},
+         {"ccma_click_link", "ccma_show_lock", "ccma_lock_result", "ccma_run_app:from_lock", "ccma_click_link",
+          "ccma_go_install_app:pass"}},
+        {"install_only", {{"moreapps_panel_farm", false}, {"moreapps_panel_zoo", false}},
+         {"ccma_click_link", "ccma_run_app:none", "ccma_click_link", "ccma_show_lock"}},
+    };
+    for (const Case& c : cases) {
+        start();   // a fresh record
+        MoreAppsScene* scene = open(c.policy);
+        for (const auto& [tag, pass] : c.taps) {
+            tap(scene, tag);
+            if (pass) passGate();
+        }
+        EXPECT_EQ(events(), c.expected) << c.policy;
+        if (MoreAppsKidsLock* gate = shownGate()) gate->closePopup();
+        scene->removeFromParent();
+        step(1);
+    }
+    start();
+    MoreAppsScene* again = open("once_per_scene");
+    tap(again, "moreapps_panel_zoo");
+    EXPECT_EQ(events(), (Lines{"ccma_click_link", "ccma_show_lock"})) << "a new scene asks again";
+}
+
+TEST_F(MoreAppsSceneTest, AFailedGateOnlyLogsAndALinkWithoutPlaceLogsUnknown) {
+    MoreAppsScene* scene = open("everytime");
+    tap(scene, "moreapps_panel_zoo");
+    shownGate()->keyBackClicked();
+    EXPECT_EQ(events(), (Lines{"ccma_click_link", "ccma_show_lock", "ccma_lock_result"}));
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"result\""), (Lines{R"(ZoGameWebLog.addLogArgs("result", "cancel"))"}));
+    EXPECT_TRUE(recordedCalls("ZoGameAppLaunch.installApp").empty());
+
+    start();
+    std::vector<std::string> errors;
+    VelaCommandSet* set = VelaCommandSet::createFromVelaCommandText("@link(farm)", &errors, nullptr);
+    scene->onClickEvent(scene, set->getCommands().front(), nullptr);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"by\""),
+              (Lines{R"(ZoGameWebLog.addLogArgs("by", "unknown"))", R"(ZoGameWebLog.addLogArgs("by", "unknown"))"}))
+        << "the click and the gate it shows";
+    set = VelaCommandSet::createFromVelaCommandText("@link(nobody,apppanel)", &errors, nullptr);
+    scene->onClickEvent(scene, set->getCommands().front(), nullptr);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.sendLog").size(), 2u) << "an id without a link only clicks";
+}
+
+TEST_F(MoreAppsSceneTest, TheCloseButtonAndTheBackKeyTellTheDelegateWhoRemovesTheScene) {
+    MoreAppsScene* scene = open("none");
+    tap(scene, "moreapps_close");
+    scene->keyBackClicked();
+    EXPECT_EQ(m_closer.heard, (Lines{"", ""}));
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"by\""),
+              (Lines{R"(ZoGameWebLog.addLogArgs("by", "close_btn"))", R"(ZoGameWebLog.addLogArgs("by", "back_key"))"}));
+    EXPECT_NE(scene->getParent(), nullptr) << "the scene does not remove itself";
+}
+
+TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholderOtherwise) {
+    MoreAppsScene* scene = open("none");
+    auto* banner = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_panel_farm")->getChildren()[0]->getChildren()[1]);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isReady()) << "a file inside the resources is on the device";
+    step(20);
+    ASSERT_TRUE(banner->isInScreen());
+    ASSERT_NE(banner->getSprite(), nullptr) << "loaded asynchronously";
+    VelaScrollView* page = scene->getScrollView();
+    page->setContentOffset(page->minContainerOffset() + Point(0, 1000), false);
+    step(2);
+    EXPECT_FALSE(banner->isInScreen());
+    EXPECT_EQ(banner->getSprite(), nullptr) << "its texture is let go off screen";
+    EXPECT_TRUE(banner->getChildren()[0]->isVisible()) << "the placeholder shows again";
+
+    auto* icon = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_icon_abc"));   // in the strip's third slot, on screen
+    step(20);
+    page->setContentOffset(page->minContainerOffset(), false);
+    step(20);
+    ASSERT_NE(icon->getSprite(), nullptr);
+    page->setContentOffset(page->maxContainerOffset(), false);
+    step(2);
+    EXPECT_NE(icon->getSprite(), nullptr) << "the strip's icons keep theirs";
+}
