@@ -33,7 +33,7 @@ std::string demangled(const char* mangled) {
 
 extern "C" {
 
-// The running scene's C++ class ("StartScene"), or null before the first scene runs.
+// The running scene's C++ class ("IntroCoverScene"), or null before the first scene runs.
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(JNIEnv* env, jclass) {
     return engine::guardJni("HostProbe.runningSceneClass", jstring{nullptr}, [&]() -> jstring {
         engine::Scene* scene = engine::Director::shared().getRunningScene();

@@ -2,13 +2,18 @@
 
 #include <json/json.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "bridge/ZoGameLocalPush.h"
 #include "bridge/ZoGamePatcher.h"
+#include "bridge/ZoGameProperty.h"
+#include "bridge/ZoGameUtils.h"
 #include "content/WebData.h"
 #include "engine/base/Log.h"
+#include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 
@@ -256,3 +261,57 @@ std::string DataManager::getConfigDataAsFilePath(const std::string& key) const {
 }
 
 void DataManager::clearDatas() { m_mapConfigEntries.clear(); }
+
+// ---- reminders ----------------------------------------------------------------------------
+
+namespace {
+struct Reminder {
+    int seconds;               // after the first run
+    const char* messageId;     // localized message
+};
+constexpr Reminder kReminders[] = {
+    {172800, "localpush_2day_msg"},
+    {259200, "localpush_3day_msg"},
+    {604800, "localpush_7day_msg"},
+    {1209600, "localpush_14day_msg"},
+};
+constexpr const char* kInstalledTimeKey = "installed_time";
+constexpr const char* kReminderMinuteKey = "random_delta_min";
+}  // namespace
+
+void DataManager::registerLocalPush() {
+    if (m_bLocalPushRegistered) return;
+    m_bLocalPushRegistered = true;
+    scheduleLocalPushes();
+}
+
+void DataManager::scheduleLocalPushes() {
+    ZoGameProperty* store = ZoGameProperty::sharedInstance();
+    ZoGameUtils* utils = ZoGameUtils::sharedInstance();
+    double installedTime = store->getDouble(kInstalledTimeKey, -1);
+    int minute = store->getInt(kReminderMinuteKey, -1);
+    if (installedTime < 0) {
+        installedTime = utils->timeFrom1970();
+        store->setDouble(kInstalledTimeKey, installedTime);
+    }
+    if (minute < 0) {
+        minute = 0;
+        store->setInt(kReminderMinuteKey, minute);
+    }
+    std::string now = utils->getLocalTimeWithDelta(0);
+    ZoGameLocalPush* pushes = ZoGameLocalPush::sharedInstance();
+    pushes->removeAllLocalPushes();
+    for (size_t i = 0; i < std::size(kReminders); ++i) {
+        // The reminder's date, at 19:mm:00 local time.
+        std::string fireTime = utils->convertTimeFrom1970Time(installedTime + kReminders[i].seconds).substr(0, 8) +
+                               strutil::format("19%02d00", minute);
+        if (!(now < fireTime)) continue;
+        ZoGameLocalPushItem item;
+        item.key = strutil::format("local_push_key_%zu", i);
+        item.fireTime = fireTime;
+        const char* message = VelaLocalizedString::sharedInstance()->getString(kReminders[i].messageId);
+        item.message = message ? message : "";
+        item.number = 1;
+        pushes->addLocalPush(item);
+    }
+}

@@ -71,10 +71,22 @@ public:
 
     void clearDatas();
 
+    // ---- reminders ----------------------------------------------------------------------
+    // The four evening reminders, 2, 3, 7 and 14 days after the first run, at
+    // 19:mm:00 local time ("random_delta_min" is the minute, 0 when unset).
+    // The first call of the process records the first run ("installed_time",
+    // when unset) and rebuilds the host's schedule: every pending reminder is
+    // removed and those still ahead of the local time now are added again.
+    // Later calls do nothing.
+    void registerLocalPush();
+    // The rebuild itself, whether or not it ran before in this process.
+    void scheduleLocalPushes();
+
 protected:
     DataManager() = default;
 
 private:
     std::map<std::string, ConfigEntry> m_mapConfigEntries;   // by stored key; empty at first
     std::string m_strUpdateFileAnswer;                        // the last update-file answer; "" at first
+    bool m_bLocalPushRegistered = false;                      // registerLocalPush ran in this process
 };

@@ -17,7 +17,7 @@
 #include "framework/VelaUtil.h"
 #include "shell/GameBase.h"
 #include "shell/LocalUtil.h"
-#include "shell/StartScene.h"
+#include "shell/IntroCoverScene.h"
 
 using namespace engine;
 
@@ -144,9 +144,9 @@ Scene* AppShell::makeFirstScene() const {
     const char* route = getKey2Str("start_scene", "");
     if (std::string(route) == "canvas") {
         if (GameBase* canvas = GameBase::createGame(1)) return canvas;
-        ENGINE_LOGE("main", "the environment's \"start_scene\" \"canvas\" could not be made; the start scene shows");
+        ENGINE_LOGE("main", "the environment's \"start_scene\" \"canvas\" could not be made; the intro cover shows");
     }
-    return StartScene::create();
+    return IntroCoverScene::create();
 }
 
 void AppShell::applicationDidEnterBackground() {

@@ -19,7 +19,7 @@ namespace engine::liveobjects {
 
 // Objects alive now.
 size_t count();
-// Objects alive now by their class's readable name ("engine::Sprite", "StartScene").
+// Objects alive now by their class's readable name ("engine::Sprite", "MainScene").
 std::map<std::string, size_t> countByClass();
 // The readable name of an object's class, for diagnostics.
 std::string classNameOf(const Ref& object);

@@ -46,7 +46,8 @@ import kr.co.nuvolk.host.Json;
  * Each prints what it found and exits 0 when everything held, 1 when anything did not.
  */
 public final class HostChecks {
-    private static final int COVER_COLOUR = 0xFFECB3;   // the start scene's background, RGB
+    // Frames until the intro's cover has finished its one-second entrance and stands still.
+    private static final String COVER_SHOWN = "wait 70f\n";
 
     private final List<String> failures = new ArrayList<>();
     private final Path scratch;
@@ -75,7 +76,7 @@ public final class HostChecks {
         String[] data = Arrays.copyOfRange(args, 1, args.length);
         switch (args[0]) {
             case "script-steps" -> scriptSteps();
-            case "start-scene" -> startScene();
+            case "intro-cover" -> introCover();
             case "environment" -> environment();
             case "folders" -> folders(data[0], data[1], Arrays.copyOfRange(data, 2, data.length));
             case "store-type" -> storeType(data[0], Integer.parseInt(data[1]));
@@ -171,13 +172,13 @@ public final class HostChecks {
         expectEqual(DesktopHost.EXIT_EXPECTATION_FAILED, exit, "the exit code of a run that taps an absent node");
     }
 
-    private void startScene() throws Exception {
+    private void introCover() throws Exception {
         DesktopHost host = openHeadless("--size", "540x960");
-        host.play(script("wait 3f\nscreenshot start\n"));
-        expectEqual("StartScene", HostProbe.runningSceneClass(), "the running scene's class after 3 frames");
+        host.play(script(COVER_SHOWN + "screenshot start\n"));
+        expectEqual("IntroCoverScene", HostProbe.runningSceneClass(), "the running scene's class once the cover shows");
         BufferedImage start = ImageIO.read(scratch.resolve("start.png").toFile());
         expectEqual(540 + "x" + 960, start.getWidth() + "x" + start.getHeight(), "the screenshot's size");
-        expectShowsStartScene(start, "start.png");
+        expectShowsCover(start, "start.png");
         host.close();
     }
 
@@ -209,20 +210,20 @@ public final class HostChecks {
 
     private void secondInit() throws Exception {
         DesktopHost host = openHeadless("--size", "540x960");
-        host.play(script("wait 2f\nscreenshot before\n"));
+        host.play(script(COVER_SHOWN + "screenshot before\n"));
         long shell = HostProbe.appShellAddress();
         long scene = HostProbe.runningSceneAddress();
         expect(shell != 0, "an AppShell exists after the first native init");
         host.play(script("surface-lost\nwait 2f\nscreenshot after\n"));
         expectEqual(shell, HostProbe.appShellAddress(), "the AppShell after the second native init");
         expectEqual(scene, HostProbe.runningSceneAddress(), "the running scene after the second native init (no new launch)");
-        expectShowsStartScene(ImageIO.read(scratch.resolve("after.png").toFile()), "after.png");
+        expectShowsCover(ImageIO.read(scratch.resolve("after.png").toFile()), "after.png");
         host.close();
     }
 
     private void lostSurfaceRedraw() throws Exception {
         DesktopHost host = openHeadless("--size", "540x960");
-        host.play(script("wait 2f\nscreenshot before\nsurface-lost\nwait 2f\nscreenshot after\n"));
+        host.play(script(COVER_SHOWN + "screenshot before\nsurface-lost\nwait 2f\nscreenshot after\n"));
         expectSamePixels("before.png", "after.png");
         host.close();
     }
@@ -335,7 +336,7 @@ public final class HostChecks {
     private void messageBox() throws Exception {
         DesktopHost host = openHeadless("--size", "540x960");
         kr.co.nuvolk.host.HostRecorder.start();
-        host.play(script("wait 2f\nscreenshot plain\n"));
+        host.play(script(COVER_SHOWN + "screenshot plain\n"));
         showBox(7, "Review", "Do you like colouring?", "Later", "Yes");
         host.play(script("wait 1f\nscreenshot box\nanswer 1\nwait 1f\nscreenshot after\n"));
 
@@ -357,14 +358,15 @@ public final class HostChecks {
 
     private void toast() throws Exception {
         DesktopHost host = openHeadless("--size", "540x960");
-        host.play(script("wait 2f\nscreenshot plain\n"));
+        host.play(script(COVER_SHOWN + "screenshot plain\n"));
         kr.co.nuvolk.anicommon.HostClientProxy.onMessageFromClient("toast", "Saved to  the album");
         // The toast came before the first command, which is an expect-toast: it looks at that time.
         host.play(script("expect-toast Saved to the album\nexpect-toast Saved   to the album\nwait 1f\nscreenshot shown\n"
                 + "wait 2s\nscreenshot gone\n"));
         BufferedImage shown = ImageIO.read(scratch.resolve("shown.png").toFile());
         expectEqual(0x323232, shown.getRGB(270, 960 * 4 / 5 + 3) & 0xFFFFFF, "shown.png: the toast's label near the bottom");
-        expectSamePixels("plain.png", "gone.png");
+        expect((ImageIO.read(scratch.resolve("gone.png").toFile()).getRGB(270, 960 * 4 / 5 + 3) & 0xFFFFFF) != 0x323232,
+                "gone.png: the toast's label is gone (the intro has moved on meanwhile, so the screen is not plain.png's)");
         expectPlayFails(host, "wait 1f\nexpect-toast Saved to the album\n",
                 "check.play:2: expect-toast \"Saved to the album\": no toast with that text was shown during the command"
                         + " before it (none was shown)");
@@ -408,12 +410,12 @@ public final class HostChecks {
 
     private void window() throws Exception {
         Path file = scratch.resolve("window.play");
-        Files.writeString(file, "wait 3f\nscreenshot before\nsurface-lost\nwait 3f\nscreenshot after\n");
+        Files.writeString(file, COVER_SHOWN + "screenshot before\nsurface-lost\nwait 3f\nscreenshot after\n");
         int exit = DesktopHost.run("--size", "540x960", "--scale", "0.5", "--script", file.toString(),
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the window run's exit code");
         for (String shot : List.of("before.png", "after.png"))
-            expectShowsStartScene(ImageIO.read(scratch.resolve(shot).toFile()), shot);
+            expectShowsCover(ImageIO.read(scratch.resolve(shot).toFile()), shot);
     }
 
     private void sample(Path script) throws Exception {
@@ -439,6 +441,11 @@ public final class HostChecks {
 
     // The script expects the scene's nodes and closes it; the web log tells it came and went.
     private void moreApps(Path script) throws Exception {
+        // The page sits over the first scene, the intro cover, which gives way to the picture menu
+        // once the host grants the permissions: refused, the cover stays for the whole script.
+        Files.createDirectories(scratch.resolve("files"));
+        Files.writeString(scratch.resolve("files/host-settings.json"),
+                "{\"permissions\": {\"denied\": [\"android.permission.WRITE_EXTERNAL_STORAGE\"]}}");
         int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
@@ -471,11 +478,12 @@ public final class HostChecks {
             expect(Math.abs(number(frame, "appTime") - (i + 1) / 60.0) < 1e-5, "frame " + (i + 1) + "'s app time: " + frame.get("appTime"));
             expect(number(frame, "finishMs") >= number(frame, "callMs"), "frame " + (i + 1) + ": the time to glFinish includes the call");
             expectEqual(i < 3 ? null : i < 9 ? "stroke" : "rest", frame.get("mark"), "frame " + (i + 1) + "'s mark");
-            expectEqual("StartScene", frame.get("scene"), "frame " + (i + 1) + "'s scene");
+            expectEqual("IntroCoverScene", frame.get("scene"), "frame " + (i + 1) + "'s scene");
         }
-        expect(number(frames.get(0), "drawCalls") > 0, "the first frame counts its draw calls");
+        // The first frame is the movie's (the host's player covers the screen); the cover draws from the second on.
+        expect(number(frames.get(1), "drawCalls") > 0, "the cover's first frame counts its draw calls");
 
-        expectEqual(List.of("scene StartScene 1 11", "mark stroke 4 6", "mark rest 10 2", "run null 1 11"),
+        expectEqual(List.of("scene IntroCoverScene 1 11", "mark stroke 4 6", "mark rest 10 2", "run null 1 11"),
                 summaries.stream().map(s -> s.get("summary") + " " + s.get("name") + " " + s.get("firstFrame") + " " + s.get("frames")).toList(),
                 "the summaries: kind, name, first frame, frames");
         for (Map<String, Object> summary : summaries) {
@@ -484,9 +492,9 @@ public final class HostChecks {
             expectSummaryOf(covered, summary, 540 * 960);
         }
 
-        expect(startup != null, "the start-up line has figures once the start scene drew");
+        expect(startup != null, "the start-up line has figures once the first scene drew");
         if (startup != null) {
-            expectEqual(1L, startup.get("frames"), "frames to the start scene's first drawing");
+            expectEqual(2L, startup.get("frames"), "frames to the first scene's first drawing (the movie's frame, then the cover)");
             expect(number(startup, "ms") > 0 && number(startup, "coreMs") <= number(startup, "ms"),
                     "the core's share is part of the start-up time: " + startup);
         }
@@ -558,9 +566,9 @@ public final class HostChecks {
         return PlayScript.parse("check.play", text, 540, 960);
     }
 
-    private void expectShowsStartScene(BufferedImage shot, String name) {
-        expectEqual(COVER_COLOUR, shot.getRGB(2, 2) & 0xFFFFFF, name + ": the cover colour in the top-left corner");
-        expect(!isOneColour(shot), name + ": the title is drawn on the cover (the picture is not one colour)");
+    private void expectShowsCover(BufferedImage shot, String name) {
+        expect((shot.getRGB(2, 2) & 0xFFFFFF) != 0, name + ": the cover's picture, not the black behind it, in the top-left corner");
+        expect(!isOneColour(shot), name + ": the cover shows its picture (the screenshot is not one colour)");
     }
 
     private void expectSamePixels(String first, String second) throws IOException {

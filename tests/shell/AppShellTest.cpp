@@ -7,7 +7,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "shell/AppShell.h"
 #include "shell/LocalUtil.h"
-#include "shell/StartScene.h"
+#include "shell/IntroCoverScene.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;
@@ -69,7 +69,7 @@ TEST(AppShell, EnvironmentIsStoredAsTextsAndBadJsonStoresNothing) {
     }
 }
 
-TEST(AppShell, LaunchRunsTheStartSceneWithAnEmptyIdWhenCmsidIsMissing) {
+TEST(AppShell, LaunchRunsTheIntroCoverWithAnEmptyIdWhenCmsidIsMissing) {
     REQUIRE_GL();
     AppShell shell;
     shell.setEnvJson("[1, 2]");   // not an object: nothing stored
@@ -82,7 +82,7 @@ TEST(AppShell, LaunchRunsTheStartSceneWithAnEmptyIdWhenCmsidIsMissing) {
     Director& director = Director::shared();
     EXPECT_FLOAT_EQ(director.getWinSize().width, 768);
     director.mainLoop(1.0f / 60);
-    EXPECT_NE(dynamic_cast<StartScene*>(director.getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<IntroCoverScene*>(director.getRunningScene()), nullptr);
 
     // Background and foreground: the notifications go out, animation stops and starts.
     auto* listener = new Listener();

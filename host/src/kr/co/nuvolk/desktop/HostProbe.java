@@ -7,7 +7,7 @@ package kr.co.nuvolk.desktop;
 public final class HostProbe {
     private HostProbe() {}
 
-    /** The running scene's C++ class ("StartScene"), or null before the first scene runs. */
+    /** The running scene's C++ class ("IntroCoverScene"), or null before the first scene runs. */
     public static native String runningSceneClass();
 
     /** The running scene object's address, 0 without one: the same value is the same scene object. */
