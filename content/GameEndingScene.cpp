@@ -7,6 +7,7 @@
 #include "bridge/ZoGameWebLog.h"
 #include "colouring/GameDrawSettingManager.h"
 #include "content/DataManager.h"
+#include "content/MainScene.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -19,10 +20,6 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "shell/LocalUtil.h"
-#if __has_include("content/MainScene.h")
-#include "content/MainScene.h"
-#define ENDING_HAS_PICTURE_MENU 1
-#endif
 
 using namespace engine;
 
@@ -89,15 +86,6 @@ std::string configText(const std::string& key, const char* defaultValue) {
 Color4F particleStartColour() {
     Color3B colour = GameDrawSettingManager::shareInstance()->getParticleColorRandom();
     return Color4F{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f};
-}
-
-Scene* makePictureMenu() {
-#ifdef ENDING_HAS_PICTURE_MENU
-    return MainScene::create("ending");
-#else
-    ENGINE_LOGD(kTag, "home: this build has no picture menu (content/MainScene.h) to return to");
-    return nullptr;
-#endif
 }
 
 const bool g_bRegistered = GameBase::registerGame(kEndingKind, [] () -> GameBase* { return GameEndingScene::create(); });
@@ -255,7 +243,7 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     } else {
         sendLog("btnhome_backkey");
     }
-    if (Scene* menu = makePictureMenu()) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    if (Scene* menu = MainScene::create("ending")) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }
