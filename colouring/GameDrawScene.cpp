@@ -8,6 +8,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Selectors.h"
+#include "promotion/PoboJumpFlow.h"
 #include "shell/LocalUtil.h"
 
 using namespace engine;
@@ -26,6 +27,8 @@ GameDrawScene::GameDrawScene() = default;
 
 GameDrawScene::~GameDrawScene() {
     PermissionService::shared().cancelRequests(this);
+    ZoGameMsgBox::sharedInstance()->unregisterHandler(this);   // an install box still open answers no one
+    releaseAndClear(m_pJump);
     releaseAndClear(m_pCanvas);
     releaseAndClear(m_pComposeTexture);
     releaseAndClear(m_pSourceTexture);
@@ -38,23 +41,6 @@ GameDrawScene::~GameDrawScene() {
     for (Image* snapshot : m_dequeHistory) snapshot->release();
 }
 
-bool GameDrawScene::init() {
-    if (!GameBase::init()) return false;
-    const Size& win = getWinSize();
-    // The container spans the screen above the bottom bar (a tenth of the height).
-    m_pContainer = Layer::create();
-    m_pContainer->ignoreAnchorPointForPosition(false);
-    m_pContainer->setAnchorPoint(Point(0, 0));
-    m_pContainer->setPosition(Point(0, win.height / 10));
-    m_pContainer->setContentSize(Size(win.width, win.height - win.height / 10));
-    addChild(m_pContainer);
-    loadDrawMenusIfNone();
-    initCanvas();
-    if (!m_pCanvas) return false;
-    if (GameDrawPanel* panel = GameDrawPanel::create(this, m_pContainer)) assignRetained(m_pPanel, panel);
-    return true;
-}
-
 void GameDrawScene::loadDrawMenusIfNone() {
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     if (settings->getSettingTotal() > 0) return;
@@ -62,27 +48,6 @@ void GameDrawScene::loadDrawMenusIfNone() {
     settings->updateMainMenu();
     settings->setMenuIndex(0);
     settings->setToolIndex(settings->getDefaultToolIndex());
-}
-
-void GameDrawScene::onEnter() {
-    GameBase::onEnter();
-    schedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
-}
-
-void GameDrawScene::onEnterTransitionDidFinish() {
-    GameBase::onEnterTransitionDidFinish();
-    CameraProxy::sharedInstance()->setHandler(this);
-    if (m_pPanel) m_pPanel->onSceneEntered();
-}
-
-void GameDrawScene::onClickEvent(Node*, VelaCommand* command, Touch*) {
-    if (m_pPanel && command) m_pPanel->onClickCommand(command);
-}
-
-void GameDrawScene::onExit() {
-    CameraProxy::sharedInstance()->setHandler(nullptr);
-    unschedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
-    GameBase::onExit();
 }
 
 void GameDrawScene::sendLog(std::string lastAction) {

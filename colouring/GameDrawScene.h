@@ -30,9 +30,21 @@
 // last finished operation, back into the canvas at the next frame, and
 // renders the source image again.
 //
-// Files: GameDrawScene.cpp (the scene), GameDrawCanvas.cpp (canvas, touches,
-// strokes, sounds), GameDrawSceneFill.cpp (fill taps), GameDrawHistory.cpp
-// (history and saving).
+// Around the canvas (GameDrawSceneFlow.cpp): the background, the top bar
+// ("game/game_top_1.ccbi": home, undo, save and the sibling-app jump) scaled
+// vertically by H / 1024 - 0.34, the container with the canvas and the tool
+// panel between the top bar and the bottom tenth, the bottom background and
+// the house-ad banner (or the host's own, "showad"). Every visit adds one to
+// the stored "play_coloring_count". On the stage the scene is the camera
+// proxy's handler, hears "come_to_background" / "come_to_foreground" (the
+// drawing update stops in the background) and keeps its ten sound effects
+// loaded. Home and the back key (which closes a popup first) go back to the
+// picture menu; a successful save goes on to the ending.
+//
+// Files: GameDrawScene.cpp (the scene), GameDrawSceneFlow.cpp (building,
+// entering and leaving, buttons, the back key), GameDrawCanvas.cpp (canvas,
+// touches, strokes, sounds), GameDrawSceneFill.cpp (fill taps),
+// GameDrawHistory.cpp (history and saving).
 //
 // Threading: engine thread only; permission answers and host call-backs
 // arrive on it.
@@ -64,6 +76,7 @@ class Texture2D;
 }  // namespace engine
 
 class GameDrawPanel;
+class PoboJumpFlow;
 
 class GameDrawScene : public GameBase,
                       public CameraProxyHandler,
@@ -100,6 +113,30 @@ public:
     void onExit() override;
     void sendLog(std::string lastAction) override;
 
+    // ---- the scene as a whole ------------------------------------------------------------------
+    static constexpr const char* kTopBarLayout = "game/game_top_1.ccbi";
+    // The ten effects the scene keeps loaded while it is on the stage, in their loading order.
+    static constexpr const char* kEffectSounds[] = {
+        "sound/main/main_sound_btn.wav", "sound/main/jump.mp3",       "sound/main/shararang.mp3",
+        "sound/game/sticker_01.mp3",     "sound/game/paint_01.mp3",   "sound/game/coloring_01.mp3",
+        "sound/game/sticker_02.wav",     "sound/game/paint_02.mp3",   "sound/game/coloring_02.mp3",
+        "sound/game/eraser_02.mp3"};
+
+    virtual void onComeToForeground(engine::Ref* object);
+    virtual void onComeToBackground(engine::Ref* object);
+    // Back to the picture menu; the sender is null for the back key.
+    virtual void onClickHomeBtn(engine::Ref* sender);
+    // The four tabs' draw menus: 0 crayon, 1 paint, 2 glitter, 3 sticker.
+    virtual void onClickCrayonBtn(engine::Ref* sender);
+    virtual void onClickPaintBtn(engine::Ref* sender);
+    virtual void onClickGlitterBtn(engine::Ref* sender);
+    virtual void onClickStickerBtn(engine::Ref* sender);
+    // The jump's install popup: its close button, its download button (or the message box's yes).
+    virtual void onClickCloseBtn(engine::Ref* sender);
+    virtual void onClickFreeDownload(engine::Ref* sender);
+    void keyBackClicked() override;
+    engine::SEL_MenuHandler onResolveMenuItemSelector(engine::Ref* target, const std::string& selectorName) override;
+
     // ---- canvas and strokes ------------------------------------------------------------------
     void initCanvas();
     void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) override;
@@ -118,7 +155,8 @@ public:
     void onCameraProxyState(int state) override {}
     void onCameraProxyCaptureComplete(const char* first, bool flag, const char* second) override {}
     void onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) override;
-    void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override {}
+    // The jump's install message box (4358): its yes downloads.
+    void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override;
     // Replaces the scene with the ending scene.
     void showEnding();
 
@@ -135,6 +173,10 @@ public:
     // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
     engine::RenderTexture* getCanvas() const { return m_pCanvas; }
     GameDrawPanel* getPanel() const { return m_pPanel; }
+    engine::Node* getTopBar() const { return m_pTopBar; }
+    float getTopBarScale() const { return m_fTopBarScale; }
+    PoboJumpFlow* getJumpFlow() const { return m_pJump; }
+    engine::Layer* getContainer() const { return m_pContainer; }
     engine::Node* getDrawNode() const { return m_pDrawNode; }
     const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
     const std::deque<engine::Image*>& getDrawHistory() const { return m_dequeHistory; }
@@ -166,6 +208,16 @@ private:
     // After a context lost without warning: the newest snapshot back into the canvas.
     void restoreAfterLostContext();
 
+    // The building steps around the canvas, in the order init runs them.
+    void countVisit();
+    void addBackground();
+    void addTopBar();
+    void initJumpButtons();
+    void addContainer();
+    void addBottomBackground();
+    void addBanner();
+    void scheduleDrawing(bool on);
+
     // Opened without the picture menu (the launcher's canvas route), no draw menus were
     // loaded: loads them and picks the first menu's default tool.
     void loadDrawMenusIfNone();
@@ -195,8 +247,11 @@ private:
     bool writeFramedPicture(const std::string& path);
     void showSaveFailedMessage();
 
+    engine::Node* m_pTopBar = nullptr;                 // not retained (a child); "game/game_top_1.ccbi"; null when missing
+    float m_fTopBarScale = 0;                          // the top bar's vertical scale (its buttons' horizontal one); 0 until init
+    PoboJumpFlow* m_pJump = nullptr;                   // retained; the top bar's sibling-app jump; null until init
     int m_iPictureId = 1;                              // "game_menu_selected_id"; 1 until the canvas is built
-    engine::Layer* m_pContainer = nullptr;             // not retained (a child); holds the canvas layout
+    engine::Layer* m_pContainer = nullptr;             // not retained (a child); the canvas layout, tool panel, bottom bar
     engine::Node* m_pCanvasNode = nullptr;             // not retained (a child of the container); the canvas layout
     engine::Sprite* m_pSketch = nullptr;               // not retained; the layout's "sketch" sprite, may be null
     engine::Node* m_pDrawNode = nullptr;               // not retained; the layout's "draw" node; null when missing
