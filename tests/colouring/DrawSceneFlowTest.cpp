@@ -1,0 +1,255 @@
+// The colouring screen as a whole, with the content pack and the desktop host
+// in a real JVM: the top bar's scale by screen height, the banner by "show_ad"
+// and region, the play count, the panel's start after entering, a paint-tab
+// tap, drawing stopped in the background, the jump's popup and the back key,
+// home with its last action.
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "JvmTestSupport.h"
+#include "bridge/ZoGameMsgBox.h"
+#include "bridge/ZoGameProperty.h"
+#include "colouring/GamaDrawToolTable.h"
+#include "colouring/GameDrawPanel.h"
+#include "colouring/GameDrawScene.h"
+#include "colouring/GameDrawSettingManager.h"
+#include "content/DataManager.h"
+#include "content/MainScene.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "framework/VelaCommand.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
+#include "promotion/ADForCoppa.h"
+#include "shell/LocalUtil.h"
+#include "support/GLTestEnvironment.h"
+
+using bridgetest::Lines;
+using bridgetest::recordedCalls;
+using namespace engine;
+
+namespace {
+constexpr float kFrame = 1.0f / 60;
+
+class DrawSceneFlow : public bridgetest::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        REQUIRE_GL();
+        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
+        setWindowHeight(1366);
+        GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+        settings->updateSetting(false);
+        settings->updateMainMenu();
+    }
+    void TearDown() override {
+        while (LocalUtil::hidePopup()) {}
+        Director& director = Director::shared();
+        director.end();
+        director.mainLoop(kFrame);
+        setWindowHeight(testsupport::kSurfaceHeight, testsupport::kSurfaceWidth);
+        FileUtils::shared().setSearchPaths({""});
+        DataManager::shareInstance()->clearDatas();
+        AutoreleasePool::shared().drain();
+    }
+    // The window in points, one point a pixel.
+    static void setWindowHeight(float height, float width = 768) {
+        Director& director = Director::shared();
+        director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        director.setFrameSize(Size(width, height));
+        director.setProjection2D();
+    }
+    static void configure(const std::vector<std::pair<std::string, std::string>>& entries) {
+        Json::Value root;
+        for (const auto& [key, value] : entries) {
+            Json::Value entry;
+            entry["k"] = key;
+            entry["v"] = value;
+            root["config"].append(entry);
+        }
+        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
+    }
+    // A draw scene on the stage, its entry finished; the recording starts after it.
+    GameDrawScene* runScene() {
+        GameDrawScene* scene = GameDrawScene::create();
+        if (!scene) return nullptr;
+        Director::shared().runWithScene(scene);
+        step(kFrame);
+        start();
+        return scene;
+    }
+    static void step(float seconds) {
+        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
+            Director::shared().mainLoop(kFrame);
+    }
+    static void click(GameDrawScene* scene, const std::string& text) {
+        scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
+    }
+    static bool isLoaded(const char* sound) {
+        return SimpleAudioEngine::shared().isEffectLoaded(VelaSoundManager::convFilePath(sound));
+    }
+};
+
+TEST_F(DrawSceneFlow, TheTopBarGrowsWithTheScreenAndTheContainerFillsTheRestAboveTheBottomTenth) {
+    struct Case {
+        float height;
+        float scale;
+    } cases[] = {{1366, 0.994f}, {1024, 0.66f}};
+    for (const Case& c : cases) {
+        setWindowHeight(c.height);
+        GameDrawScene* scene = GameDrawScene::create();
+        ASSERT_NE(scene, nullptr);
+        Node* bar = scene->getTopBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NEAR(scene->getTopBarScale(), c.scale, 0.0005f) << "H " << c.height;
+        EXPECT_EQ(bar->getScaleY(), scene->getTopBarScale());
+        for (const char* tag : {"btnHome", "btnUndo", "btnSave"})
+            EXPECT_EQ(VelaUtil::findFirstChildByTag(bar, tag, true)->getScaleX(), scene->getTopBarScale()) << tag;
+        EXPECT_EQ(bar->convertToWorldSpace(Point(bar->getContentSize().width, bar->getContentSize().height)),
+                  Point(768, c.height))
+            << "in the top right corner";
+        const Size& container = scene->getContainer()->getContentSize();
+        EXPECT_NEAR(container.height, c.height - 120 * scene->getTopBarScale() - c.height / 10, 0.01f);
+        EXPECT_EQ(scene->getContainer()->getPosition(), Point(0, c.height / 10));
+    }
+}
+
+TEST_F(DrawSceneFlow, EveryVisitCountsAndTheBannerFollowsShowAdAndTheRegion) {
+    struct Case {
+        const char* showAd;
+        const char* region;
+        bool banner;
+        bool hostBanner;
+    } cases[] = {{"false", "us", false, false}, {"TRUE", "Us", true, false}, {"true", "kr", false, true}};
+    ZoGameProperty* store = ZoGameProperty::sharedInstance();
+    for (const Case& c : cases) {
+        configure({{"show_ad", c.showAd}});
+        store->setString("deviceregion", c.region);
+        const int count = store->getInt("play_coloring_count", 0);
+        start();
+        GameDrawScene* scene = GameDrawScene::create();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(store->getInt("play_coloring_count", 0), count + 1);
+        Node* banner = VelaUtil::findFirstChildByTag(scene, ADForCoppa::kStringTag, false);
+        EXPECT_EQ(banner != nullptr, c.banner) << c.showAd << " " << c.region;
+        if (banner) {
+            EXPECT_EQ(banner->getZOrder(), ADForCoppa::kZOrder);
+        }
+        EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient"),
+                  c.hostBanner ? Lines{R"(HostClientProxy.onMessageFromClient("showad", null))"} : Lines{})
+            << c.showAd << " " << c.region;
+    }
+}
+
+TEST_F(DrawSceneFlow, EnteringLoadsTheSoundsSlidesTheStripRaisesTheSecondCrayonAndTheFirstHideComesAtFiveSeconds) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    for (const char* sound : GameDrawScene::kEffectSounds) EXPECT_TRUE(isLoaded(sound)) << sound;
+    GameDrawPanel* panel = scene->getPanel();
+    ASSERT_NE(panel, nullptr);
+    GamaDrawToolTable* strip = panel->getToolTable();
+    EXPECT_GT(strip->getContentOffset().x, 0);
+    step(0.35f);
+    EXPECT_EQ(strip->getContentOffset(), Point(0, 0)) << "0.3 s after entering";
+    EXPECT_EQ(strip->getTouchEffect(), nullptr);
+    step(0.1f);
+    EXPECT_NE(strip->getTouchEffect(), nullptr) << "the second crayon cell, 0.4 s after entering";
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"action\""),
+              Lines{R"(ZoGameWebLog.addLogArgs("action", "default_first"))"});
+    step(4.3f);
+    EXPECT_TRUE(panel->isMenuShown());
+    step(0.8f);
+    EXPECT_FALSE(panel->isMenuShown()) << "5 s after the scene was built";
+}
+
+TEST_F(DrawSceneFlow, APaintTabTapSelectsItsDefaultToolResetsTheStripAndPlaysItsSound) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    step(0.5f);
+    GamaDrawToolTable* strip = scene->getPanel()->getToolTable();
+    strip->setContentOffset(Point(-60, 0));
+    SimpleAudioEngine::shared().unloadEffect(VelaSoundManager::convFilePath("sound/game/paint_01.mp3"));
+    click(scene, "@changeTool(1);");
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    EXPECT_EQ(settings->getMenuIndex(), 1);
+    EXPECT_EQ(settings->getToolIndex(), settings->getDefaultToolIndex());
+    EXPECT_EQ(strip->getContentOffset(), Point(0, 0));
+    EXPECT_TRUE(isLoaded("sound/game/paint_01.mp3")) << "played";
+}
+
+TEST_F(DrawSceneFlow, StrokesQueuedInTheBackgroundAreDrawnAtTheFirstFrameBack) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    Node* draw = scene->getDrawNode();
+    auto touchAt = [&](Point p, int eventCode) {
+        scene->onTouchEvent(draw, Touch::create(0, Director::shared().convertToUI(draw->convertToWorldSpace(p))),
+                            eventCode);
+    };
+    touchAt(Point(100, 100), VelaScene::kTouchBegan);
+    NotificationCenter::shared().postNotification("come_to_background");
+    touchAt(Point(300, 300), VelaScene::kTouchMoved);
+    step(kFrame);
+    EXPECT_FALSE(scene->getPendingDraws().empty()) << "nothing is drawn in the background";
+    NotificationCenter::shared().postNotification("come_to_foreground");
+    step(kFrame);
+    EXPECT_TRUE(scene->getPendingDraws().empty());
+}
+
+TEST_F(DrawSceneFlow, TheJumpOpensItsPopupWhichTheBackKeyClosesBeforeItGoesHome) {
+    configure({{"draw_pobojump_show", "true"}, {"draw_pobojump1_appid", "kr.example.farm"}});
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    click(scene, "@pobojump();");
+    EXPECT_TRUE(isLoaded("sound/main/jump.mp3"));
+    step(0.85f);
+    ASSERT_TRUE(LocalUtil::isShowingPopup()) << "the install popup, 0.8 s after the tap";
+
+    scene->keyBackClicked();
+    EXPECT_FALSE(LocalUtil::isShowingPopup());
+    step(0.5f);
+    EXPECT_EQ(Director::shared().getRunningScene(), scene) << "the first back key only closed the popup";
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.sendLog(\"game_draw\")"), Lines{});
+
+    scene->onZoGameMsgBoxResult(PoboJumpFlow::kInstallMessageBoxId, 0);   // the text popup's yes
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"),
+              (Lines{R"(ZoGameAppLaunch.installApp("googlemarket", "kr.example.farm", "", ""))"}));
+
+    scene->keyBackClicked();
+    step(0.5f);
+    auto* menu = dynamic_cast<MainScene*>(Director::shared().getRunningScene());
+    ASSERT_NE(menu, nullptr) << "the second back key went home";
+    EXPECT_EQ(menu->getSource(), "draw");
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"last_act\""),
+              Lines{R"(ZoGameWebLog.addLogArgs("last_act", "btnhome_backkey"))"});
+}
+
+TEST_F(DrawSceneFlow, TheHomeButtonLeavesWithItsOwnLastActionAndTheSceneAnswersNoBoxOnceGone) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    const int seqId = ZoGameMsgBox::sharedInstance()->registerHandler(scene, PoboJumpFlow::kInstallMessageBoxId);
+    std::vector<MenuItem*> items;
+    VelaUtil::findAllChildsByClass(scene->getTopBar(), items);
+    auto home = std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
+    ASSERT_NE(home, items.end());
+    (*home)->activate();   // through the selector the layout names
+    step(0.5f);
+    ASSERT_NE(dynamic_cast<MainScene*>(Director::shared().getRunningScene()), nullptr);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"last_act\""),
+              Lines{R"(ZoGameWebLog.addLogArgs("last_act", "btnhome"))"});
+    AutoreleasePool::shared().drain();
+    EXPECT_EQ(ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true).handler, nullptr)
+        << "the destroyed scene unregistered itself";
+}
+}  // namespace
