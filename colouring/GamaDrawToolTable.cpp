@@ -134,6 +134,7 @@ VelaTableViewCell* GamaDrawToolTable::tableCellAtIndex(VelaTableView* table, uns
             tool->setTextureRect(Rect(Point(0, 0), picture->getContentSize()));
         }
         tool->addStringTag(kToolTag);
+        tool->addStringTag(strutil::format("tool_%u", index));   // one tool by its place, for play scripts
         _velacmd_onclick(VelaCommand::createFromCommandText(strutil::format("@tool(%u);", index), tool));
     } else {
         ENGINE_LOGD(kTag, "%s: no sprite tagged \"%s\" for the tool's picture", style.layout, kToolTag);

@@ -4,9 +4,10 @@
 // Each cell is the cell layout of its tool kind ("game/game_tool_*.ccbi";
 // a kind without a layout of its own, such as "magic_brush", uses the crayon
 // cell) with the tool's picture in its "tool" sprite, which carries the click
-// command "@tool(i);" for the scene's touch routing. The selected tool's cell
-// rises (y 0) and shows its selected shadow; right after `setTool` it also
-// plays the burst effect ("main/touch_effect.ccbi"). Cell widths depend on the
+// command "@tool(i);" for the scene's touch routing and the tag "tool_i", by
+// which play scripts name one tool. The selected tool's cell rises (y 0)
+// and shows its selected shadow; right after `setTool` it also plays the
+// burst effect ("main/touch_effect.ccbi"). Cell widths depend on the
 // draw menu (crayon 69 and 93 for the last, paint 93 / 87, glitter 81 / 91,
 // sticker 152 / 162). Cells are built anew on every reload, never reused.
 //

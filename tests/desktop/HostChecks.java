@@ -91,6 +91,7 @@ public final class HostChecks {
             case "window" -> window();
             case "sample" -> sample(Path.of(data[0]));
             case "canvas-script" -> canvasScript(Path.of(data[0]));
+            case "colouring-script" -> colouringScript(Path.of(data[0]));
             case "moreapps" -> moreApps(Path.of(data[0]));
             case "stats" -> stats();
             case "bad-stats" -> badStats();
@@ -437,6 +438,33 @@ public final class HostChecks {
         BufferedImage after = ImageIO.read(scratch.resolve("second-stroke.png").toFile());
         expect(!Arrays.equals(before.getRGB(0, 0, 540, 960, null, 0, 540), after.getRGB(0, 0, 540, 960, null, 0, 540)),
                 "the second stroke drew on the canvas after the lost surface");
+    }
+
+    // From the canvas to the ending and home: the saved picture is in the album, one share went
+    // out, and both screens sent their leave events.
+    private void colouringScript(Path script) throws Exception {
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--start-scene", "canvas",
+                "--script", script.toString(), "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        List<Path> saved = filesUnder(scratch.resolve("files/host/album"));
+        expectEqual(1, saved.size(), "pictures in the album " + saved);
+        expect(saved.get(0).getFileName().toString().matches("\\d{14}\\.png"), "the album picture's name " + saved);
+        BufferedImage picture = ImageIO.read(saved.get(0).toFile());
+        expect(picture != null && picture.getWidth() > 0, "the album picture is a PNG");
+        expectEqual(1L, filesUnder(scratch.resolve("files/host/shared")).stream()
+                .filter(path -> path.toString().endsWith(".png")).count(), "shared pictures");
+        String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
+        expect(log.contains("\"event\":\"game_draw_register_succ\""), "the web log has the album's success");
+        // One leave event a visit, with the first button that sent it: the undo.
+        expect(log.matches("(?s).*\"event\":\"game_draw\"[^\n]*\"last_act\":\"btnundo\".*"), "the canvas's leave event");
+        expect(log.matches("(?s).*\"event\":\"game_ending\"[^\n]*\"last_act\":\"btnhome\".*"), "the ending left home");
+    }
+
+    private static List<Path> filesUnder(Path folder) throws IOException {
+        if (!Files.isDirectory(folder)) return List.of();
+        try (var walk = Files.walk(folder)) {
+            return walk.filter(Files::isRegularFile).sorted().toList();
+        }
     }
 
     // The script expects the scene's nodes and closes it; the web log tells it came and went.
