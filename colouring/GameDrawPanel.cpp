@@ -121,8 +121,9 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     m_pMenuTabButton->setContentSize(m_pBtnToolOpen->getContentSize());
     m_pMenuTabButton->addStringTag("menu_tab_button");
     panel->addChild(m_pMenuTabButton);
-    scene->registerClickEvent(m_pMenuTabButton, "showAndHideMenu");
-    scene->registerClickEvent(menuTab, "ignoreTouch");   // the tab row only stops touches
+    // The scene's registerClickEvent takes whole command texts: the click arrives as onClick(showAndHideMenu).
+    scene->registerClickEvent(m_pMenuTabButton, "@onClick(showAndHideMenu);");
+    scene->registerClickEvent(menuTab, "@onClick(ignoreTouch);");   // the tab row only stops touches
 
     m_pMenuLayer->runAction(Sequence::create(
         {DelayTime::create(kFirstHideSeconds), CallFunc::create(this, callfunc_selector(GameDrawPanel::hideMenu))}));

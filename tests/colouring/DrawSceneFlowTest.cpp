@@ -23,12 +23,14 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaCommand.h"
+#include "framework/VelaNodeFinder.h"
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "promotion/ADForCoppa.h"
@@ -96,6 +98,14 @@ protected:
     }
     static void click(GameDrawScene* scene, const std::string& text) {
         scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
+    }
+    static void tap(const Point& world) {
+        const Point view = Director::shared().convertToUI(world);
+        TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+        touches.handleTouchesBegin({{0, view}});
+        step(kFrame);
+        touches.handleTouchesEnd({{0, view}});
+        step(kFrame);
     }
     static bool isLoaded(const char* sound) {
         return SimpleAudioEngine::shared().isEffectLoaded(VelaSoundManager::convFilePath(sound));
@@ -172,6 +182,16 @@ TEST_F(DrawSceneFlow, EnteringLoadsTheSoundsSlidesTheStripRaisesTheSecondCrayonA
     EXPECT_TRUE(panel->isMenuShown());
     step(0.8f);
     EXPECT_FALSE(panel->isMenuShown()) << "5 s after the scene was built";
+
+    // A finger on the open button brings it out again; the tab row over the canvas takes its touches.
+    Point button;
+    ASSERT_NE(VelaNodeFinder::findTouchableByTag(scene, "menu_tab_button", &button), nullptr);
+    tap(button);
+    step(0.6f);
+    EXPECT_TRUE(panel->isMenuShown());
+    Node* tabRow = VelaUtil::findFirstChildByTag(panel->getMenuLayer(), "menu_tab", true);
+    Point gap = tabRow->convertToWorldSpace(Point(tabRow->getContentSize().width - 4, 4));
+    EXPECT_EQ(scene->findTouchableTopObject(Touch::create(0, Director::shared().convertToUI(gap))), tabRow);
 }
 
 TEST_F(DrawSceneFlow, APaintTabTapSelectsItsDefaultToolResetsTheStripAndPlaysItsSound) {
