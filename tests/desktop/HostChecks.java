@@ -391,8 +391,10 @@ public final class HostChecks {
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
         String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
-        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_go_install_app", "ccma_scene_leave"})
+        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_show_lock", "ccma_go_install_app",
+                "ccma_scene_leave"})
             expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
+        expect(log.contains("\"result\":\"succ\""), "the script passed the parental gate: " + log);
     }
 
     private void stats() throws Exception {

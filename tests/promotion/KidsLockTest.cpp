@@ -189,6 +189,35 @@ TEST_F(KidsLockTest, TheRightDigitsSucceedAfterThreeTenthsOfASecondAndRemoveTheP
     EXPECT_EQ(Director::shared().getRunningScene()->getChildrenCount(), 0u);
 }
 
+// A play script presses the buttons tagged with the answer's places; a repeated digit's
+// button carries each of its places. Seeds are tried until both kinds of answer were met.
+TEST_F(KidsLockTest, TheAnswerTagsPressTheRightButtonsInBothTwinsAlsoForARepeatedDigit) {
+    bool sawRepeat = false, sawDistinct = false;
+    for (unsigned seed = 1; seed < 500 && !(sawRepeat && sawDistinct); ++seed) {
+        VelaUtil::seedRandomWithCLibrary(seed);
+        KidsLockGate* gate = show(makeGate(seed % 2 == 0, ""));
+        const int a = gate->getAnswerDigit(0), b = gate->getAnswerDigit(1), c = gate->getAnswerDigit(2);
+        const bool repeat = a == b || b == c || a == c;
+        if (repeat ? sawRepeat : sawDistinct) {
+            gate->closePopup();
+            continue;
+        }
+        (repeat ? sawRepeat : sawDistinct) = true;
+        for (int place = 0; place < 3; ++place) {
+            Node* button = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(), "kidslock_answer_" + std::to_string(place + 1), true);
+            ASSERT_NE(button, nullptr) << "seed " << seed << ", place " << place + 1;
+            EXPECT_EQ(button, m_buttons.at(gate->getAnswerDigit(place))) << "seed " << seed << ", place " << place + 1;
+            static_cast<MenuItem*>(button)->activate();
+        }
+        wait(0.35f);
+        EXPECT_EQ(m_listener.results, (std::vector<Result>{{"", true, false}})) << "seed " << seed;
+        m_listener.results.clear();
+        m_buttons.clear();
+    }
+    VelaUtil::forgetRandomSeed();
+    EXPECT_TRUE(sawRepeat && sawDistinct);
+}
+
 TEST_F(KidsLockTest, AWrongAttemptShakesBackToWhereItWasAndTheNextAttemptCanSucceed) {
     KidsLockGate* gate = show(PopupKidsLock::create("settings", &m_listener));
     wait(0.5f);   // the pop-in is over
