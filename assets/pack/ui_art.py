@@ -337,6 +337,9 @@ class Art:
                           for x, y, c in ((60, 80, "#FF5A5F"), (210, 96, "#FFD23F"), (380, 84, "#FF9DE2"),
                                           (530, 100, "#FFFFFF"), (690, 86, "#FFB347")))
         self.add("game/img/game_bg_bottom.png", svg(DESIGN_W, 136, grass + flowers))
+        # The ending's bottom strip stands a tenth of the screen up; its ground goes on below it
+        # to the screen's edge in the grass's darker green.
+        self.add("game/img/share/share_ground.png", svg(DESIGN_W, 300, f'<rect width="{DESIGN_W}" height="300" fill="#6CC653"/>'))
         self.add("main/img_ui/main_bg_bottom.png", svg(DESIGN_W, 136,
                  '<path d="M0 20 Q 192 0 384 18 T 768 16 L768 136 L0 136 Z" fill="#FFB3D1"/>'
                  '<path d="M0 40 Q 192 24 384 40 T 768 38 L768 136 L0 136 Z" fill="#FF8FB8"/>'))
