@@ -166,6 +166,36 @@ TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBanne
     EXPECT_EQ(scene->getScrollView()->getContentOffset(), scene->getScrollView()->minContainerOffset()) << "the top shows";
 }
 
+// On a portrait window the page keeps its landscape layout, fitted to the width: nothing of
+// the strip, the panels or the buttons lies beside the screen, and the banner meets its top.
+TEST_F(MoreAppsSceneTest, APortraitWindowFitsThePageToItsWidthWithTheBannerAtTheTop) {
+    Director& director = Director::shared();
+    director.setFrameSize(Size(54, 96));
+    director.setProjection2D();
+    MoreAppsScene* scene = open("none");
+    const Size window = director.getWinSize();
+    auto worldSpan = [](Node* node) {
+        return std::pair{node->convertToWorldSpace(Point(0, 0)), node->convertToWorldSpace(Point(node->getContentSize().width, node->getContentSize().height))};
+    };
+    std::vector<std::string> tags{"moreapps_close", "moreapps_topbanner"};
+    for (const char* id : {"farm", "zoo", "abc", "dino", "piano"}) tags.push_back(std::string("moreapps_panel_") + id);
+    for (const std::string& tag : tags) {
+        auto [low, high] = worldSpan(tagged(scene, tag));
+        if (tag == "moreapps_topbanner") {
+            EXPECT_NEAR(high.y, window.height, 0.01f) << "the banner's top edge is the screen's";
+            continue;   // the banner is wider than the page and runs off both sides
+        }
+        EXPECT_GE(low.x, 0) << tag;
+        EXPECT_LE(high.x, window.width + 0.01f) << tag;
+    }
+    auto [low, high] = worldSpan(scene->getIconStrip());
+    EXPECT_GE(low.x, 0);
+    EXPECT_LE(high.x, window.width);
+    EXPECT_NEAR(high.x - low.x, 1024 * window.width / MoreAppsScene::kPortraitPageWidth, 0.01f);
+    director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
+    director.setProjection2D();
+}
+
 TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTop) {
     MoreAppsScene* scene = open("none");
     VelaScrollView* page = scene->getScrollView();
