@@ -1,5 +1,6 @@
 #include "promotion/moreapps/KidsLockGate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -67,7 +68,9 @@ void KidsLockGate::onEnter() {
     }
     refreshLayout();
     tagAnswerButtons();
-    m_pRoot->setScale(size.height / kDesignHeight);
+    // The dialog is designed square for a screen 768 units high; on a portrait screen its
+    // width is the shorter side, so it is scaled by that and keeps its close button on the screen.
+    m_pRoot->setScale(std::min(size.width, size.height) / kDesignHeight);
 
     Node* holder = Node::create();
     holder->setPosition(size.width / 2, size.height / 2);

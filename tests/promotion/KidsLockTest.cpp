@@ -3,6 +3,7 @@
 // cancelling at any time with exactly one result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -175,6 +176,33 @@ TEST_F(KidsLockTest, TheRowShowsTheAnswerAsWordsWithCommasInEachTwinsSpacing) {
         gate->closePopup();
         m_buttons.clear();
     }
+}
+
+// The dialog is scaled by the screen's shorter side: in landscape by its height, in
+// portrait by its width, so the close button and every digit stay on the screen.
+TEST_F(KidsLockTest, TheDialogFitsTheScreenInLandscapeAndPortrait) {
+    Director& director = Director::shared();
+    for (Size frame : {Size(96, 54), Size(54, 96)}) {
+        director.setFrameSize(frame);
+        director.setProjection2D();
+        KidsLockGate* gate = show(makeGate(true, ""));
+        wait(0.5f);   // popped in
+        const Size window = director.getWinSize();
+        EXPECT_FLOAT_EQ(gate->getLayoutRoot()->getScale(), std::min(window.width, window.height) / 768) << frame.width;
+        std::vector<MenuItem*> buttons = items(gate);
+        for (MenuItem* item : buttons) {
+            const Point low = item->convertToWorldSpace(Point(0, 0));
+            const Point high = item->convertToWorldSpace(Point(item->getContentSize().width, item->getContentSize().height));
+            EXPECT_GE(low.x, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_LE(high.x, window.width) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_GE(low.y, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_LE(high.y, window.height) << frame.width << " x " << frame.height << ", button " << item->getTag();
+        }
+        gate->closePopup();
+        m_buttons.clear();
+    }
+    director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
+    director.setProjection2D();
 }
 
 TEST_F(KidsLockTest, TheRightDigitsSucceedAfterThreeTenthsOfASecondAndRemoveThePopup) {
