@@ -517,8 +517,8 @@ class Art:
             # middle 1024 always on the screen: the picture and the name stay inside that.
             self.add(f"{folder}_banner.png", svg(916, 446,
                      f'<rect width="916" height="446" fill="{colour}"/><circle cx="760" cy="60" r="220" fill="#FFFFFF" opacity="0.2"/>'
-                     f'<g transform="translate(200 223) scale(4.2)">{icon}</g>'
-                     + label(380, 250, title, 88, "#FFFFFF", shade(colour, 0.6), 10, "start")))
+                     f'<g transform="translate(200 223) scale(3.4)">{icon}</g>'
+                     + label(370, 250, title, 78, "#FFFFFF", shade(colour, 0.6), 10, "start")))
             self.add(f"{folder}_topbanner.png", svg(1664, 250,
                      f'<rect width="1664" height="250" fill="{shade(colour, 1.25)}"/>'
                      f'<circle cx="240" cy="40" r="150" fill="#FFFFFF" opacity="0.18"/>'
@@ -526,6 +526,22 @@ class Art:
                      f'<g transform="translate(520 125) scale(2.8)">{icon}</g>'
                      + label(660, 150, title, 72, "#FFFFFF", shade(colour, 0.6), 8, "start")))
             self.add(f"{folder}_text.png", svg(400, 60, label(200, 44, title, 40, shade(colour, 0.6))))
+        # Apps shown only in the icon strip, so that its slots are full across the screen.
+        strip_only = {"kidszoo": ("#FFB347", '<circle cx="0" cy="0" r="26" fill="#FFE0A3" stroke="#333" stroke-width="4"/>'
+                                             '<circle cx="-9" cy="-4" r="4" fill="#333"/><circle cx="9" cy="-4" r="4" fill="#333"/>'
+                                             '<path d="M-8 10 Q 0 16 8 10" fill="none" stroke="#333" stroke-width="4"/>'),
+                      "kidsmusic": ("#FF5A5F", '<path d="M-6 18 V-22 L18 -28 V10" fill="none" stroke="#FFF" stroke-width="7"/>'
+                                               '<circle cx="-14" cy="18" r="10" fill="#FFF"/><circle cx="10" cy="12" r="10" fill="#FFF"/>'),
+                      "kidscars": ("#2EA8FF", '<rect x="-28" y="-8" width="56" height="20" rx="6" fill="#FF5A5F" stroke="#333" stroke-width="4"/>'
+                                              '<path d="M-16 -8 L-10 -22 L10 -22 L16 -8" fill="#FF5A5F" stroke="#333" stroke-width="4"/>'
+                                              '<circle cx="-14" cy="14" r="7" fill="#333"/><circle cx="14" cy="14" r="7" fill="#333"/>'),
+                      "kidsocean": ("#1FC7C1", '<path d="M-26 0 Q -6 -22 16 0 Q -6 22 -26 0 Z" fill="#FFD23F" stroke="#333" stroke-width="4"/>'
+                                               '<path d="M16 0 L30 -12 L30 12 Z" fill="#FFD23F" stroke="#333" stroke-width="4"/>'
+                                               '<circle cx="-12" cy="-3" r="3" fill="#333"/>')}
+        for key, (colour, icon) in strip_only.items():
+            self.add(f"reskansomoreapps/apps/{key}_icon.png", svg(150, 150,
+                     f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
+                     f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
         # The content server's downloadable pictures (the list configuration names them).
         self.add("server/banner_item_1.png", svg(300, 334,
                  '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FF9DE2"/>'
