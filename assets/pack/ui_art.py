@@ -518,7 +518,7 @@ class Art:
             self.add(f"{folder}_banner.png", svg(916, 446,
                      f'<rect width="916" height="446" fill="{colour}"/><circle cx="760" cy="60" r="220" fill="#FFFFFF" opacity="0.2"/>'
                      f'<g transform="translate(200 223) scale(3.4)">{icon}</g>'
-                     + label(370, 250, title, 78, "#FFFFFF", shade(colour, 0.6), 10, "start")))
+                     + label(395, 248, title, 72, "#FFFFFF", shade(colour, 0.6), 10, "start")))
             self.add(f"{folder}_topbanner.png", svg(1664, 250,
                      f'<rect width="1664" height="250" fill="{shade(colour, 1.25)}"/>'
                      f'<circle cx="240" cy="40" r="150" fill="#FFFFFF" opacity="0.18"/>'
