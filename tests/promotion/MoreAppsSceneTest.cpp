@@ -213,6 +213,36 @@ TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTo
     EXPECT_EQ(scene->getTopBanner()->getOpacity(), 255);
 }
 
+// The pack's art fits the places the page gives it: each mask covers the whole image view
+// it shapes, and the strip's end caps stand as high as the strip and narrow beside it.
+TEST_F(MoreAppsSceneTest, ThePacksMasksCoverTheirViewsAndTheStripsEndCapsAreNarrow) {
+    MoreAppsScene* scene = open("none");
+    auto shownSize = [](Node* node) {
+        return Size(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+    };
+    Node* panel = tagged(scene, "moreapps_panel_farm");
+    int clips = 0;
+    for (Node* piece : panel->getChildren()) {
+        if (piece->getChildrenCount() != 2 || !dynamic_cast<UrlImageView*>(piece->getChildren()[1])) continue;   // not a clip
+        ++clips;
+        const Size mask = shownSize(piece->getChildren()[0]);
+        const Size view = piece->getChildren()[1]->getContentSize();
+        EXPECT_EQ(mask.width, view.width);
+        EXPECT_EQ(mask.height, view.height);
+    }
+    EXPECT_EQ(clips, 2) << "the banner and the icon";
+
+    int caps = 0;
+    for (Node* child : scene->getIconStrip()->getChildren()) {
+        auto* cap = dynamic_cast<Sprite*>(child);
+        if (!cap || !cap->hasStringTag("#touchable#")) continue;
+        ++caps;
+        EXPECT_EQ(shownSize(cap).height, ThumbIconScrollView::kHeight);
+        EXPECT_LE(shownSize(cap).width, 40);
+    }
+    EXPECT_EQ(caps, 2);
+}
+
 TEST_F(MoreAppsSceneTest, TheStripShowsItsIconsInSlotsFromTheLeftAndRepeatsThemWithoutEnd) {
     MoreAppsScene* scene = open("none");
     ThumbIconScrollView* strip = scene->getIconStrip();
