@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JvmTestSupport.h"
@@ -83,6 +85,18 @@ protected:
     }
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+    }
+    // Frames until the condition holds: an asynchronous texture load takes real time, more
+    // of it on a busy machine. Gives up after five seconds.
+    template <typename Condition>
+    static bool stepUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     MoreAppsScene* open(const std::string& policy) {
         EXPECT_TRUE(m_pMgr->parseData(m_folder.write("catalogue.json", catalogue(policy))));
@@ -339,9 +353,8 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     auto* banner = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_panel_farm")->getChildren()[0]->getChildren()[1]);
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isReady()) << "a file inside the resources is on the device";
-    step(20);
+    ASSERT_TRUE(stepUntil([&] { return banner->getSprite() != nullptr; })) << "loaded asynchronously";
     ASSERT_TRUE(banner->isInScreen());
-    ASSERT_NE(banner->getSprite(), nullptr) << "loaded asynchronously";
     VelaScrollView* page = scene->getScrollView();
     page->setContentOffset(page->minContainerOffset() + Point(0, 1000), false);
     step(2);
@@ -352,8 +365,7 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     auto* icon = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_icon_abc"));   // in the strip's third slot, on screen
     step(20);
     page->setContentOffset(page->minContainerOffset(), false);
-    step(20);
-    ASSERT_NE(icon->getSprite(), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return icon->getSprite() != nullptr; }));
     page->setContentOffset(page->maxContainerOffset(), false);
     step(2);
     EXPECT_NE(icon->getSprite(), nullptr) << "the strip's icons keep theirs";
