@@ -90,7 +90,7 @@ static void BM_RegionFill(benchmark::State& state) {
         fill.floodFillNonRecursive(0, 0);
         benchmark::DoNotOptimize(fixture.fill->getData());
     }
-    const PixelRect& bounds = fill.getFilledBounds();
+    const ImageRect& bounds = fill.getFilledBounds();
     for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
         for (int x = bounds.x; x < bounds.x + bounds.width; ++x)
             pixels += fixture.fill->getData()[(static_cast<size_t>(y) * fixture.fill->getWidth() + x) * 4 + 3] == 255;

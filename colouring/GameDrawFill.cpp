@@ -21,7 +21,7 @@ int wholePixels(float value) {
 }
 
 // Copies the rectangle's rows from one image to another of the same size.
-void copyRect(const engine::Image* from, engine::Image* to, const PixelRect& rect) {
+void copyRect(const engine::Image* from, engine::Image* to, const ImageRect& rect) {
     const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
         size_t offset = (static_cast<size_t>(y) * from->getWidth() + rect.x) * 4;
@@ -30,7 +30,7 @@ void copyRect(const engine::Image* from, engine::Image* to, const PixelRect& rec
 }
 
 // The rectangle of the image as an image of its own.
-engine::Image* cutRect(const engine::Image* image, const PixelRect& rect) {
+engine::Image* cutRect(const engine::Image* image, const ImageRect& rect) {
     std::vector<uint8_t> rows(static_cast<size_t>(rect.width) * rect.height * 4);
     const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
     for (int y = 0; y < rect.height; ++y)
@@ -91,7 +91,7 @@ bool GameDrawFill::fillRegionAt(const engine::Point& point, int pictureId, int64
     clearLastRegion();
     m_regionFill.setFillColor(r, g, b);
     m_regionFill.floodFillNonRecursive(x, y);
-    const PixelRect& filled = m_regionFill.getFilledBounds();
+    const ImageRect& filled = m_regionFill.getFilledBounds();
     showMask(m_rectFilled.united(filled));
     m_rectFilled = filled;
     return true;
@@ -101,7 +101,7 @@ void GameDrawFill::clearLastRegion() {
     if (!m_rectFilled.isEmpty()) copyRect(m_pBlankMaskImage, m_pFillImage, m_rectFilled);
 }
 
-void GameDrawFill::showMask(const PixelRect& changed) {
+void GameDrawFill::showMask(const ImageRect& changed) {
     if (!m_pFillMaskTexture) {
         engine::Texture2D* texture = engine::Texture2D::createWithImage(m_pFillImage);
         if (!texture) return;   // the texture named what failed

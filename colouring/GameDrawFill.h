@@ -77,7 +77,7 @@ private:
     // Puts the blank image back where the last fill wrote.
     void clearLastRegion();
     // Uploads what changed in the mask since the texture last saw it.
-    void showMask(const PixelRect& changed);
+    void showMask(const ImageRect& changed);
 
     RegionFill m_regionFill;                        // the fill over the pair below
     int m_iLinePictureId = -1;                      // the picture m_pLineImage belongs to; -1: none yet
@@ -86,5 +86,5 @@ private:
     engine::Image* m_pFillImage = nullptr;          // retained; the mask, a copy of the blank; null until loaded
     engine::Texture2D* m_pFillMaskTexture = nullptr;   // retained; the mask's texture; null before the first fill
     engine::Sprite* m_pFillMaskSprite = nullptr;    // retained; shows the texture at scale 2; null before the first fill
-    PixelRect m_rectFilled;                         // what the mask holds beyond the blank; empty at first
+    ImageRect m_rectFilled;                         // what the mask holds beyond the blank; empty at first
 };

@@ -63,7 +63,7 @@ const char* nameOf(const engine::Image* image) {
 }
 }  // namespace
 
-PixelRect PixelRect::united(const PixelRect& other) const {
+ImageRect ImageRect::united(const ImageRect& other) const {
     if (isEmpty()) return other;
     if (other.isEmpty()) return *this;
     int left = std::min(x, other.x);

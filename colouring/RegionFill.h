@@ -21,7 +21,7 @@
 //   fill.setImages(lineImage, fillImage);          // both retained, same size
 //   fill.setFillColor(r, g, b);
 //   if (fill.isFillableAt(sx, sy)) fill.floodFillNonRecursive(sx, sy);
-//   PixelRect changed = fill.getFilledBounds();
+//   ImageRect changed = fill.getFilledBounds();
 //
 // Threading: engine thread (it touches no GL state).
 #pragma once
@@ -32,14 +32,14 @@
 #include "engine/render/Image.h"
 
 // A rectangle of pixels, rows from the top; empty when width or height is 0.
-struct PixelRect {
+struct ImageRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     bool isEmpty() const { return width <= 0 || height <= 0; }
     // The smallest rectangle holding both.
-    PixelRect united(const PixelRect& other) const;
+    ImageRect united(const ImageRect& other) const;
 };
 
 // One pixel of the fill's work list.
@@ -77,7 +77,7 @@ public:
     void fillColor(int xFrom, int xTo, int y);
 
     // The smallest rectangle holding every pixel the last fill wrote.
-    const PixelRect& getFilledBounds() const { return m_rectFilled; }
+    const ImageRect& getFilledBounds() const { return m_rectFilled; }
 
     // A pixel as loaded is fillable: no colour, alpha at most 224.
     static bool isFillablePixel(const uint8_t* rgba) { return (rgba[0] | rgba[1] | rgba[2]) == 0 && rgba[3] <= 224; }
@@ -95,5 +95,5 @@ private:
     std::vector<FillSeed> m_vecFillSeeds;    // work list; empty between fills
     std::vector<uint8_t> m_vecOpen;          // one byte per pixel at y * width + x; 1 while fillable, unvisited
     bool m_bMarksOfThisPair = false;         // m_vecOpen was made from the pair held now; false at first
-    PixelRect m_rectFilled;                  // what the last fill wrote; empty at first
+    ImageRect m_rectFilled;                  // what the last fill wrote; empty at first
 };

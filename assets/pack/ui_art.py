@@ -337,6 +337,9 @@ class Art:
                           for x, y, c in ((60, 80, "#FF5A5F"), (210, 96, "#FFD23F"), (380, 84, "#FF9DE2"),
                                           (530, 100, "#FFFFFF"), (690, 86, "#FFB347")))
         self.add("game/img/game_bg_bottom.png", svg(DESIGN_W, 136, grass + flowers))
+        # The ending's bottom strip stands a tenth of the screen up; its ground goes on below it
+        # to the screen's edge in the grass's darker green.
+        self.add("game/img/share/share_ground.png", svg(DESIGN_W, 300, f'<rect width="{DESIGN_W}" height="300" fill="#6CC653"/>'))
         self.add("main/img_ui/main_bg_bottom.png", svg(DESIGN_W, 136,
                  '<path d="M0 20 Q 192 0 384 18 T 768 16 L768 136 L0 136 Z" fill="#FFB3D1"/>'
                  '<path d="M0 40 Q 192 24 384 40 T 768 38 L768 136 L0 136 Z" fill="#FF8FB8"/>'))
@@ -484,18 +487,21 @@ class Art:
                          + f'<rect x="{width - height * 1.9}" y="{height * 0.22}" width="{height * 1.6}" height="{height * 0.56}" '
                            f'rx="{height * 0.28}" fill="#FFFFFF"/>'
                          + label(width - height * 1.1, height * 0.6, "PLAY", height * 0.3, colour)), hd=False)
+        # Each picture is drawn at the size the page shows it (masks and panels at half scale,
+        # the strip's band stretched, its end caps as they are), so nothing is cut or distorted.
         ui = {
-            "mask_icon": svg(150, 150, '<rect x="3" y="3" width="144" height="144" rx="34" fill="#FFFFFF"/>'),
-            "mask_banner": svg(700, 300, '<rect x="0" y="0" width="700" height="300" rx="36" fill="#FFFFFF"/>'),
+            "mask_icon": svg(214, 214, '<rect x="2" y="2" width="210" height="210" rx="48" fill="#FFFFFF"/>'),
+            "mask_banner": svg(916, 446, '<rect x="0" y="0" width="916" height="446" rx="48" fill="#FFFFFF"/>'),
             "btn_home": round_button(100, "#FF9F1C", ICONS["home"]),
             "btn_top_go": svg(200, 70, '<rect x="3" y="3" width="194" height="64" rx="32" fill="#3DBE6B" stroke="#FFF" stroke-width="4"/>'
                               + label(100, 46, "GO", 34)),
             "btn_go": svg(140, 60, '<rect x="3" y="3" width="134" height="54" rx="27" fill="#2EA8FF" stroke="#FFF" stroke-width="4"/>'
                           + label(70, 41, "GO", 28)),
             "bottom": svg(DESIGN_W, 120, '<rect width="768" height="120" fill="#8B5CF6"/><rect width="768" height="8" fill="#FFE66D"/>'),
-            "all_icon_bg": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#FFF3C4"/>'),
-            "all_icon_bg_2": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#DDF6FF"/>'),
-            "all_icon_bg_3": svg(170, 200, '<rect x="4" y="4" width="162" height="192" rx="28" fill="#FFE3F1"/>'),
+            "all_icon_bg": svg(64, 136, '<rect width="64" height="136" fill="#FFF3C4"/>'
+                               '<rect width="64" height="6" fill="#F2C14E"/><rect y="130" width="64" height="6" fill="#F2C14E"/>'),
+            "all_icon_bg_2": svg(24, 136, '<path d="M24 0 H16 Q0 0 0 16 V120 Q0 136 16 136 H24 Z" fill="#F2C14E"/>'),
+            "all_icon_bg_3": svg(24, 136, '<path d="M0 0 H8 Q24 0 24 16 V120 Q24 136 8 136 H0 Z" fill="#F2C14E"/>'),
             "fallback_icon": svg(150, 150, '<rect width="150" height="150" rx="34" fill="#9BE7FF"/>' + star(75, 75, 50, "#FFFFFF")),
         }
         for name, text in ui.items():
@@ -507,15 +513,35 @@ class Art:
             self.add(f"{folder}_icon.png", svg(150, 150,
                      f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
                      f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
-            self.add(f"{folder}_banner.png", svg(700, 300,
-                     f'<rect width="700" height="300" fill="{colour}"/><circle cx="560" cy="40" r="160" fill="#FFFFFF" opacity="0.2"/>'
-                     f'<g transform="translate(150 150) scale(3.2)">{icon}</g>'
-                     + label(300, 170, title, 64, "#FFFFFF", shade(colour, 0.6), 8, "start")))
-            self.add(f"{folder}_topbanner.png", svg(DESIGN_W, 300,
-                     f'<rect width="{DESIGN_W}" height="300" fill="{shade(colour, 1.25)}"/>'
-                     f'<g transform="translate(170 150) scale(3.4)">{icon}</g>'
-                     + label(330, 176, title, 72, "#FFFFFF", shade(colour, 0.6), 8, "start")))
+            # The panel's banner is shown at 458 x 223, the top banner at 1664 x 250 with its
+            # middle 1024 always on the screen: the picture and the name stay inside that.
+            self.add(f"{folder}_banner.png", svg(916, 446,
+                     f'<rect width="916" height="446" fill="{colour}"/><circle cx="760" cy="60" r="220" fill="#FFFFFF" opacity="0.2"/>'
+                     f'<g transform="translate(200 223) scale(3.4)">{icon}</g>'
+                     + label(395, 248, title, 72, "#FFFFFF", shade(colour, 0.6), 10, "start")))
+            self.add(f"{folder}_topbanner.png", svg(1664, 250,
+                     f'<rect width="1664" height="250" fill="{shade(colour, 1.25)}"/>'
+                     f'<circle cx="240" cy="40" r="150" fill="#FFFFFF" opacity="0.18"/>'
+                     f'<circle cx="1460" cy="220" r="170" fill="#FFFFFF" opacity="0.18"/>'
+                     f'<g transform="translate(520 125) scale(2.8)">{icon}</g>'
+                     + label(660, 150, title, 72, "#FFFFFF", shade(colour, 0.6), 8, "start")))
             self.add(f"{folder}_text.png", svg(400, 60, label(200, 44, title, 40, shade(colour, 0.6))))
+        # Apps shown only in the icon strip, so that its slots are full across the screen.
+        strip_only = {"kidszoo": ("#FFB347", '<circle cx="0" cy="0" r="26" fill="#FFE0A3" stroke="#333" stroke-width="4"/>'
+                                             '<circle cx="-9" cy="-4" r="4" fill="#333"/><circle cx="9" cy="-4" r="4" fill="#333"/>'
+                                             '<path d="M-8 10 Q 0 16 8 10" fill="none" stroke="#333" stroke-width="4"/>'),
+                      "kidsmusic": ("#FF5A5F", '<path d="M-6 18 V-22 L18 -28 V10" fill="none" stroke="#FFF" stroke-width="7"/>'
+                                               '<circle cx="-14" cy="18" r="10" fill="#FFF"/><circle cx="10" cy="12" r="10" fill="#FFF"/>'),
+                      "kidscars": ("#2EA8FF", '<rect x="-28" y="-8" width="56" height="20" rx="6" fill="#FF5A5F" stroke="#333" stroke-width="4"/>'
+                                              '<path d="M-16 -8 L-10 -22 L10 -22 L16 -8" fill="#FF5A5F" stroke="#333" stroke-width="4"/>'
+                                              '<circle cx="-14" cy="14" r="7" fill="#333"/><circle cx="14" cy="14" r="7" fill="#333"/>'),
+                      "kidsocean": ("#1FC7C1", '<path d="M-26 0 Q -6 -22 16 0 Q -6 22 -26 0 Z" fill="#FFD23F" stroke="#333" stroke-width="4"/>'
+                                               '<path d="M16 0 L30 -12 L30 12 Z" fill="#FFD23F" stroke="#333" stroke-width="4"/>'
+                                               '<circle cx="-12" cy="-3" r="3" fill="#333"/>')}
+        for key, (colour, icon) in strip_only.items():
+            self.add(f"reskansomoreapps/apps/{key}_icon.png", svg(150, 150,
+                     f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
+                     f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
         # The content server's downloadable pictures (the list configuration names them).
         self.add("server/banner_item_1.png", svg(300, 334,
                  '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FF9DE2"/>'

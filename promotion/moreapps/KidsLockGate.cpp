@@ -1,5 +1,6 @@
 #include "promotion/moreapps/KidsLockGate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -66,7 +67,10 @@ void KidsLockGate::onEnter() {
         m_pRoot = Node::create();
     }
     refreshLayout();
-    m_pRoot->setScale(size.height / kDesignHeight);
+    tagAnswerButtons();
+    // The dialog is designed square for a screen 768 units high; on a portrait screen its
+    // width is the shorter side, so it is scaled by that and keeps its close button on the screen.
+    m_pRoot->setScale(std::min(size.width, size.height) / kDesignHeight);
 
     Node* holder = Node::create();
     holder->setPosition(size.width / 2, size.height / 2);
@@ -97,6 +101,17 @@ void KidsLockGate::refreshLayout() {
         if (slot) slot->removeAllChildren();
     if (m_pWordPlaceholder) m_pWordPlaceholder->removeAllChildren();
     buildWordRow();
+}
+
+// A play script cannot read the words on the screen, so the button of each answer digit
+// also carries "kidslock_answer_1" .. "_3" (a repeated digit's button carries several):
+// `tap tag:kidslock_answer_1` presses what a grown-up would. The buttons are found by
+// the layouts' "num_0" .. "num_9" tags; a layout without them just has no answer tags.
+void KidsLockGate::tagAnswerButtons() {
+    for (int i = 0; i < kDigits; ++i) {
+        Node* button = VelaUtil::findFirstChildByTag(m_pRoot, "num_" + std::to_string(m_aAnswer[i]), true);
+        if (button) button->addStringTag("kidslock_answer_" + std::to_string(i + 1));
+    }
 }
 
 // word, comma, word, comma, word: left to right from x 0, the row centred on the placeholder.

@@ -17,7 +17,9 @@
 // digits appear in them) and "wordnum_placeholder" (the row of words is
 // centred on it), ten buttons calling "onClickNum" whose integer tag is
 // their digit, and a close button calling "onClickClose"; designed for a
-// screen 768 units high.
+// screen 768 units high. When the digit buttons also carry the string tags
+// "num_0" .. "num_9", the button of the k-th answer digit is tagged
+// "kidslock_answer_k" for play scripts.
 //
 // Ownership: the listener is not owned and must outlive the popup.
 // Threading: engine thread only.
@@ -88,6 +90,7 @@ protected:
 private:
     void finish(bool success, bool cancel);
     void buildWordRow();
+    void tagAnswerButtons();
     engine::Sprite* imageSprite(const std::string& file);
     engine::Action* shakeThen(engine::FiniteTimeAction* followUp) const;
     void playClick() const;

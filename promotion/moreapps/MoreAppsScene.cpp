@@ -27,7 +27,7 @@ constexpr float kPanelsBelowTop = 406;
 constexpr float kPagePadding = 643;   // the first row's top, the gap and the bottom strip
 constexpr float kColumnGap = 18;
 constexpr float kButtonsFromCentre = 476;
-constexpr float kCloseButtonTop = 748;
+constexpr float kCloseButtonBelowTop = 20;
 constexpr float kPanelWidth = 458;
 constexpr float kPanelHeight = 345;
 constexpr float kClipAlphaThreshold = 0.5f;
@@ -69,17 +69,27 @@ float MoreAppsScene::contentHeightFor(size_t appCount) {
     return kRowHeight * static_cast<float>((appCount + 1) / 2) + kPagePadding;
 }
 
+// The page is designed for a landscape screen 768 units high. A portrait window would show
+// only its middle at that scale, so there the same page is fitted to the window's width
+// and the taller view shows more of it at once.
+MoreAppsScene::PageFrame MoreAppsScene::pageFrameFor(const Size& window) {
+    const bool portrait = window.width < window.height;
+    const float scale = portrait ? window.width / kPortraitPageWidth : window.height / kDesignHeight;
+    return {scale, window.width / scale, window.height / scale};
+}
+
 void MoreAppsScene::initLandscape() {
-    const Size window = Director::shared().getWinSize();
-    const float width = window.width * kDesignHeight / window.height;
+    const PageFrame frame = pageFrameFor(Director::shared().getWinSize());
+    const float width = frame.width;
     Node* root = Node::create();
-    root->setScale(window.height / kDesignHeight);
+    root->setScale(frame.scale);
     addChild(root);
-    root->addChild(LayerColor::create(Color4B{255, 255, 255, 255}, 1.2f * width, 1.2f * kDesignHeight), -1);
+    root->addChild(LayerColor::create(Color4B{255, 255, 255, 255}, 1.2f * width, 1.2f * frame.viewHeight), -1);
 
     MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
     m_mapLinks = mgr->getLinkInfoDataMapCopy();
-    m_fContentHeight = contentHeightFor(mgr->getAppIds().size());
+    // A page shorter than the view still starts at the view's top.
+    m_fContentHeight = std::max(contentHeightFor(mgr->getAppIds().size()), frame.viewHeight);
     Layer* content = Layer::create();
     content->setContentSize(Size(width, m_fContentHeight));
     addTopBanner(content, width);
@@ -97,7 +107,7 @@ void MoreAppsScene::initLandscape() {
     content->addChild(bottom);
 
     // The page's first offset runs scrollViewDidScroll: everything it places is there by now.
-    m_pScrollView = VelaScrollView::create(Size(width, kDesignHeight), content);
+    m_pScrollView = VelaScrollView::create(Size(width, frame.viewHeight), content);
     m_pScrollView->setDirection(VelaScrollView::kVertical);
     m_pScrollView->setContentSize(Size(width, m_fContentHeight));
     m_pScrollView->setHeadBounceHeight(0);
@@ -108,7 +118,7 @@ void MoreAppsScene::initLandscape() {
 
     Sprite* close = uiSprite("reskansomoreapps/ui/btn_home.png");
     close->setScale(0.5f);
-    place(close, Point(0, 1), Point(width / 2 - kButtonsFromCentre, kCloseButtonTop));
+    place(close, Point(0, 1), Point(width / 2 - kButtonsFromCentre, frame.viewHeight - kCloseButtonBelowTop));
     close->addStringTag("moreapps_close");
     registerClickEvent(close, "@close()");
     root->addChild(close);

@@ -52,6 +52,16 @@ public:
     static constexpr float kDesignHeight = 768;
     static constexpr float kTopBannerHeight = 250;
     static constexpr int kGateZOrder = 500;
+    // A portrait window shows the page at this width: the strip, the panels and the corner buttons.
+    static constexpr float kPortraitPageWidth = 1040;
+
+    // The root's scale and the window in page units.
+    struct PageFrame {
+        float scale;
+        float width;
+        float viewHeight;
+    };
+    static PageFrame pageFrameFor(const engine::Size& window);
 
     static MoreAppsScene* create(Delegate* delegate);
     ~MoreAppsScene() override;

@@ -62,8 +62,8 @@ struct FillCase {
     std::vector<std::string> expected;  // 'o' filled
 };
 
-PixelRect boundsOf(const std::vector<std::string>& rows) {
-    PixelRect bounds;
+ImageRect boundsOf(const std::vector<std::string>& rows) {
+    ImageRect bounds;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y)
         for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
             if (rows[y][x] == 'o') bounds = bounds.united({x, y, 1, 1});
@@ -92,7 +92,7 @@ TEST(RegionFillTest, TapColoursTheFourConnectedRegionUpToTheWalls) {
         ASSERT_TRUE(fill.isFillableAt(c.x, c.y)) << c.name;
         fill.floodFillNonRecursive(c.x, c.y);
         EXPECT_EQ(filled(fillImage, kBlue), c.expected) << c.name;
-        PixelRect expectedBounds = boundsOf(c.expected), bounds = fill.getFilledBounds();
+        ImageRect expectedBounds = boundsOf(c.expected), bounds = fill.getFilledBounds();
         EXPECT_EQ((std::vector<int>{bounds.x, bounds.y, bounds.width, bounds.height}),
                   (std::vector<int>{expectedBounds.x, expectedBounds.y, expectedBounds.width, expectedBounds.height}))
             << c.name;

@@ -191,6 +191,13 @@ TEST_F(ToolPalette, EachKindsCellSitsByItsOffsetsAndTheChosenOneRisesWithTheBurs
         Node* layout = cellLayout(strip, i);
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->getPosition(), Point(10, i == 2 ? 0 : -41)) << "sticker cell " << i;
+        // The sticker's picture lies inside its cell: the first one is not cut at the strip's left edge.
+        Node* tool = VelaUtil::findFirstChildByTag(layout, "tool", false);
+        ASSERT_NE(tool, nullptr);
+        const float width = tool->getContentSize().width * tool->getScaleX();
+        const float left = layout->getPositionX() + tool->getPositionX() - tool->getAnchorPoint().x * width;
+        EXPECT_GE(left, 0) << "sticker cell " << i;
+        EXPECT_LE(left + width, layout->getParent()->getContentSize().width) << "sticker cell " << i;
     }
 }
 

@@ -202,6 +202,16 @@ TEST_F(EndingScene, TheScreenStacksItsLayoutsAboveTheNavigationBarAndFramesTheSa
     // particles rising up the middle, the picture shows (one design point is 1/12 pixel).
     int x = static_cast<int>((384 - 90) / 12.0f), y = 64 - static_cast<int>((374.8f + 128.6f) / 12.0f);
     EXPECT_EQ(testsupport::pixelAt(frame, x, y), kPictureColour);
+    // Below the bottom bar (design y 0 to 70.8) the ground goes on to the screen's edge: the
+    // pack's grass green at the left and right, where no particle rises.
+    const Color4B ground{0x6C, 0xC6, 0x53, 255};
+    for (int column : {1, 62})
+        for (int row : {58, 63}) {
+            const Color4B pixel = testsupport::pixelAt(frame, column, row);
+            EXPECT_NEAR(pixel.r, ground.r, 3) << column << ", " << row << ": " << pixel;
+            EXPECT_NEAR(pixel.g, ground.g, 3) << column << ", " << row << ": " << pixel;
+            EXPECT_NEAR(pixel.b, ground.b, 3) << column << ", " << row << ": " << pixel;
+        }
 }
 
 TEST_F(EndingScene, AnAreaFourHundredHighRisesTwentyOneBurstsThenTheyGo) {

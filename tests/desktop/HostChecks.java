@@ -469,17 +469,15 @@ public final class HostChecks {
 
     // The script expects the scene's nodes and closes it; the web log tells it came and went.
     private void moreApps(Path script) throws Exception {
-        // The page sits over the first scene, the intro cover, which gives way to the picture menu
-        // once the host grants the permissions: refused, the cover stays for the whole script.
-        Files.createDirectories(scratch.resolve("files"));
-        Files.writeString(scratch.resolve("files/host-settings.json"),
-                "{\"permissions\": {\"denied\": [\"android.permission.WRITE_EXTERNAL_STORAGE\"]}}");
+        // The page comes over the picture menu, once the intro cover has given way to it.
         int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
         String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
-        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_go_install_app", "ccma_scene_leave"})
+        for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_show_lock", "ccma_go_install_app",
+                "ccma_scene_leave"})
             expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
+        expect(log.contains("\"result\":\"succ\""), "the script passed the parental gate: " + log);
     }
 
     private void stats() throws Exception {

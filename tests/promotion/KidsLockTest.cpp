@@ -3,6 +3,7 @@
 // cancelling at any time with exactly one result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -177,6 +178,33 @@ TEST_F(KidsLockTest, TheRowShowsTheAnswerAsWordsWithCommasInEachTwinsSpacing) {
     }
 }
 
+// The dialog is scaled by the screen's shorter side: in landscape by its height, in
+// portrait by its width, so the close button and every digit stay on the screen.
+TEST_F(KidsLockTest, TheDialogFitsTheScreenInLandscapeAndPortrait) {
+    Director& director = Director::shared();
+    for (Size frame : {Size(96, 54), Size(54, 96)}) {
+        director.setFrameSize(frame);
+        director.setProjection2D();
+        KidsLockGate* gate = show(makeGate(true, ""));
+        wait(0.5f);   // popped in
+        const Size window = director.getWinSize();
+        EXPECT_FLOAT_EQ(gate->getLayoutRoot()->getScale(), std::min(window.width, window.height) / 768) << frame.width;
+        std::vector<MenuItem*> buttons = items(gate);
+        for (MenuItem* item : buttons) {
+            const Point low = item->convertToWorldSpace(Point(0, 0));
+            const Point high = item->convertToWorldSpace(Point(item->getContentSize().width, item->getContentSize().height));
+            EXPECT_GE(low.x, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_LE(high.x, window.width) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_GE(low.y, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
+            EXPECT_LE(high.y, window.height) << frame.width << " x " << frame.height << ", button " << item->getTag();
+        }
+        gate->closePopup();
+        m_buttons.clear();
+    }
+    director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
+    director.setProjection2D();
+}
+
 TEST_F(KidsLockTest, TheRightDigitsSucceedAfterThreeTenthsOfASecondAndRemoveThePopup) {
     KidsLockGate* gate = show(MoreAppsKidsLock::create("", &m_listener));
     pressAnswer(gate);
@@ -187,6 +215,35 @@ TEST_F(KidsLockTest, TheRightDigitsSucceedAfterThreeTenthsOfASecondAndRemoveTheP
     wait(0.1f);
     EXPECT_EQ(m_listener.results, (std::vector<Result>{{"", true, false}})) << "an empty key comes back empty";
     EXPECT_EQ(Director::shared().getRunningScene()->getChildrenCount(), 0u);
+}
+
+// A play script presses the buttons tagged with the answer's places; a repeated digit's
+// button carries each of its places. Seeds are tried until both kinds of answer were met.
+TEST_F(KidsLockTest, TheAnswerTagsPressTheRightButtonsInBothTwinsAlsoForARepeatedDigit) {
+    bool sawRepeat = false, sawDistinct = false;
+    for (unsigned seed = 1; seed < 500 && !(sawRepeat && sawDistinct); ++seed) {
+        VelaUtil::seedRandomWithCLibrary(seed);
+        KidsLockGate* gate = show(makeGate(seed % 2 == 0, ""));
+        const int a = gate->getAnswerDigit(0), b = gate->getAnswerDigit(1), c = gate->getAnswerDigit(2);
+        const bool repeat = a == b || b == c || a == c;
+        if (repeat ? sawRepeat : sawDistinct) {
+            gate->closePopup();
+            continue;
+        }
+        (repeat ? sawRepeat : sawDistinct) = true;
+        for (int place = 0; place < 3; ++place) {
+            Node* button = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(), "kidslock_answer_" + std::to_string(place + 1), true);
+            ASSERT_NE(button, nullptr) << "seed " << seed << ", place " << place + 1;
+            EXPECT_EQ(button, m_buttons.at(gate->getAnswerDigit(place))) << "seed " << seed << ", place " << place + 1;
+            static_cast<MenuItem*>(button)->activate();
+        }
+        wait(0.35f);
+        EXPECT_EQ(m_listener.results, (std::vector<Result>{{"", true, false}})) << "seed " << seed;
+        m_listener.results.clear();
+        m_buttons.clear();
+    }
+    VelaUtil::forgetRandomSeed();
+    EXPECT_TRUE(sawRepeat && sawDistinct);
 }
 
 TEST_F(KidsLockTest, AWrongAttemptShakesBackToWhereItWasAndTheNextAttemptCanSucceed) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "JvmTestSupport.h"
@@ -83,6 +85,18 @@ protected:
     }
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+    }
+    // Frames until the condition holds: an asynchronous texture load takes real time, more
+    // of it on a busy machine. Gives up after five seconds.
+    template <typename Condition>
+    static bool stepUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            step(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     MoreAppsScene* open(const std::string& policy) {
         EXPECT_TRUE(m_pMgr->parseData(m_folder.write("catalogue.json", catalogue(policy))));
@@ -166,6 +180,36 @@ TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBanne
     EXPECT_EQ(scene->getScrollView()->getContentOffset(), scene->getScrollView()->minContainerOffset()) << "the top shows";
 }
 
+// On a portrait window the page keeps its landscape layout, fitted to the width: nothing of
+// the strip, the panels or the buttons lies beside the screen, and the banner meets its top.
+TEST_F(MoreAppsSceneTest, APortraitWindowFitsThePageToItsWidthWithTheBannerAtTheTop) {
+    Director& director = Director::shared();
+    director.setFrameSize(Size(54, 96));
+    director.setProjection2D();
+    MoreAppsScene* scene = open("none");
+    const Size window = director.getWinSize();
+    auto worldSpan = [](Node* node) {
+        return std::pair{node->convertToWorldSpace(Point(0, 0)), node->convertToWorldSpace(Point(node->getContentSize().width, node->getContentSize().height))};
+    };
+    std::vector<std::string> tags{"moreapps_close", "moreapps_topbanner"};
+    for (const char* id : {"farm", "zoo", "abc", "dino", "piano"}) tags.push_back(std::string("moreapps_panel_") + id);
+    for (const std::string& tag : tags) {
+        auto [low, high] = worldSpan(tagged(scene, tag));
+        if (tag == "moreapps_topbanner") {
+            EXPECT_NEAR(high.y, window.height, 0.01f) << "the banner's top edge is the screen's";
+            continue;   // the banner is wider than the page and runs off both sides
+        }
+        EXPECT_GE(low.x, 0) << tag;
+        EXPECT_LE(high.x, window.width + 0.01f) << tag;
+    }
+    auto [low, high] = worldSpan(scene->getIconStrip());
+    EXPECT_GE(low.x, 0);
+    EXPECT_LE(high.x, window.width);
+    EXPECT_NEAR(high.x - low.x, 1024 * window.width / MoreAppsScene::kPortraitPageWidth, 0.01f);
+    director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
+    director.setProjection2D();
+}
+
 TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTop) {
     MoreAppsScene* scene = open("none");
     VelaScrollView* page = scene->getScrollView();
@@ -181,6 +225,36 @@ TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTo
     page->setContentOffset(page->minContainerOffset(), false);
     EXPECT_TRUE(scene->getTopBanner()->isVisible());
     EXPECT_EQ(scene->getTopBanner()->getOpacity(), 255);
+}
+
+// The pack's art fits the places the page gives it: each mask covers the whole image view
+// it shapes, and the strip's end caps stand as high as the strip and narrow beside it.
+TEST_F(MoreAppsSceneTest, ThePacksMasksCoverTheirViewsAndTheStripsEndCapsAreNarrow) {
+    MoreAppsScene* scene = open("none");
+    auto shownSize = [](Node* node) {
+        return Size(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+    };
+    Node* panel = tagged(scene, "moreapps_panel_farm");
+    int clips = 0;
+    for (Node* piece : panel->getChildren()) {
+        if (piece->getChildrenCount() != 2 || !dynamic_cast<UrlImageView*>(piece->getChildren()[1])) continue;   // not a clip
+        ++clips;
+        const Size mask = shownSize(piece->getChildren()[0]);
+        const Size view = piece->getChildren()[1]->getContentSize();
+        EXPECT_EQ(mask.width, view.width);
+        EXPECT_EQ(mask.height, view.height);
+    }
+    EXPECT_EQ(clips, 2) << "the banner and the icon";
+
+    int caps = 0;
+    for (Node* child : scene->getIconStrip()->getChildren()) {
+        auto* cap = dynamic_cast<Sprite*>(child);
+        if (!cap || !cap->hasStringTag("#touchable#")) continue;
+        ++caps;
+        EXPECT_EQ(shownSize(cap).height, ThumbIconScrollView::kHeight);
+        EXPECT_LE(shownSize(cap).width, 40);
+    }
+    EXPECT_EQ(caps, 2);
 }
 
 TEST_F(MoreAppsSceneTest, TheStripShowsItsIconsInSlotsFromTheLeftAndRepeatsThemWithoutEnd) {
@@ -279,9 +353,8 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     auto* banner = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_panel_farm")->getChildren()[0]->getChildren()[1]);
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isReady()) << "a file inside the resources is on the device";
-    step(20);
+    ASSERT_TRUE(stepUntil([&] { return banner->getSprite() != nullptr; })) << "loaded asynchronously";
     ASSERT_TRUE(banner->isInScreen());
-    ASSERT_NE(banner->getSprite(), nullptr) << "loaded asynchronously";
     VelaScrollView* page = scene->getScrollView();
     page->setContentOffset(page->minContainerOffset() + Point(0, 1000), false);
     step(2);
@@ -292,8 +365,7 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     auto* icon = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_icon_abc"));   // in the strip's third slot, on screen
     step(20);
     page->setContentOffset(page->minContainerOffset(), false);
-    step(20);
-    ASSERT_NE(icon->getSprite(), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return icon->getSprite() != nullptr; }));
     page->setContentOffset(page->maxContainerOffset(), false);
     step(2);
     EXPECT_NE(icon->getSprite(), nullptr) << "the strip's icons keep theirs";

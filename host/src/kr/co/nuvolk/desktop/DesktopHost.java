@@ -374,7 +374,8 @@ public final class DesktopHost {
     // One frame: the host's call-backs, the core's frame (timed for the stats), then the surface shows it.
     private void renderFrame(float dt) {
         HostCallbacks.drainBeforeFrame(!options.headless());
-        if (options.moreApps() && !moreAppsShown) moreAppsShown = MoreApps.showOverRunningScene(options.moreAppsData());
+        if (options.moreApps() && !moreAppsShown && MoreApps.PICTURE_MENU.equals(HostProbe.runningSceneClass()))
+            moreAppsShown = MoreApps.showOverRunningScene(options.moreAppsData());
         long start = System.nanoTime();
         EngineRenderer.nativeRender(dt);
         long called = System.nanoTime();

@@ -63,7 +63,7 @@ public record HostOptions(
             "  --desktop-library file  libcolouring_desktop.so (or -Dcolouring.desktop.library)",
             "  --stats file          write frame statistics as JSON lines (docs/performance.md)",
             "  --stats-finish        also time each frame up to glFinish (needs --stats)",
-            "  --moreapps            show the more-apps scene over the running scene; its close button removes it",
+            "  --moreapps            show the more-apps scene over the picture menu; its close button removes it",
             "  --moreapps-data url   the more-apps version file to refresh the catalogue from (implies --moreapps)",
             "  --start-scene canvas  open the colouring canvas first instead of the start scene (for play scripts)",
             "  --help                this text");

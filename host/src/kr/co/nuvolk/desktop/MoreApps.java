@@ -2,10 +2,13 @@ package kr.co.nuvolk.desktop;
 
 /**
  * The launcher's way to see the more-apps module, which no scene of the app opens: the
- * more-apps scene shown over the running scene, with a delegate that removes it again when
- * its close button or the back key asks. Called on the engine thread, between frames.
+ * more-apps scene shown over the picture menu once it runs, with a delegate that removes it
+ * again when its close button or the back key asks. Called on the engine thread, between frames.
  */
 public final class MoreApps {
+    /** The class of the scene the page is shown over. */
+    public static final String PICTURE_MENU = "MainScene";
+
     private MoreApps() {}
 
     /**
