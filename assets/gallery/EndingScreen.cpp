@@ -8,6 +8,7 @@
 
 #include "colouring/GameDrawSettingManager.h"
 #include "engine/platform/FileUtils.h"
+#include "assets/gallery/GalleryStage.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
@@ -29,19 +30,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::string failure;
-    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(kFrameWidth, kFrameHeight, &failure);
-    if (!context) {
-        std::fprintf(stderr, "ending_screen: no headless GL: %s\n", failure.c_str());
-        return 1;
-    }
+    std::unique_ptr<HeadlessGLContext> context = gallery::openStage("ending_screen", kFrameWidth, kFrameHeight, pack);
+    if (!context) return 1;
     Director& director = Director::shared();
-    director.setGLContext(context.get());
-    director.setFrameSize(Size(kFrameWidth, kFrameHeight));
-    director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
-    director.setGLDefaultValues();
-    director.setProjection2D();
-    FileUtils::shared().setSearchPaths({pack});
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->initSettings();
     settings->setSavePath(pack + "/game/img/color/3.png");

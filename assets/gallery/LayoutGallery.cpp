@@ -22,6 +22,7 @@
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "assets/gallery/GalleryStage.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
@@ -92,19 +93,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::string failure;
-    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(kFrameWidth, kFrameHeight, &failure);
-    if (!context) {
-        std::fprintf(stderr, "layout_gallery: no headless GL: %s\n", failure.c_str());
-        return 1;
-    }
+    std::unique_ptr<HeadlessGLContext> context = gallery::openStage("layout_gallery", kFrameWidth, kFrameHeight, pack);
+    if (!context) return 1;
     Director& director = Director::shared();
-    director.setGLContext(context.get());
-    director.setFrameSize(Size(kFrameWidth, kFrameHeight));
-    director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
-    director.setGLDefaultValues();
-    director.setProjection2D();
-    FileUtils::shared().setSearchPaths({pack});
     std::filesystem::create_directories(out);
 
     int failed = 0;
