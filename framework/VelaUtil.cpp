@@ -204,7 +204,14 @@ engine::Point VelaUtil::getCenterOfContentSize(const engine::Node* node) {
 
 // ---- time ---------------------------------------------------------------------------------
 
+namespace {
+int64_t (*g_pMillisecondClock)() = nullptr;   // set in place of the wall clock; null for the wall clock
+}
+
+void VelaUtil::setMillisecondClock(int64_t (*clock)()) { g_pMillisecondClock = clock; }
+
 int64_t VelaUtil::getMillisecondNow() {
+    if (g_pMillisecondClock) return g_pMillisecondClock();
     timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;

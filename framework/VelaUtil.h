@@ -100,8 +100,12 @@ public:
     static engine::Point getCenterOfContentSize(const engine::Node* node);
 
     // ---- time ---------------------------------------------------------------------------
-    // Wall-clock milliseconds since the epoch.
+    // Wall-clock milliseconds since the epoch, unless a clock was set in its place.
     static int64_t getMillisecondNow();
+    // Puts a clock in the wall clock's place (null: the wall clock again). The desktop
+    // host's play scripts set one that follows the script's frames, so the speed of a
+    // scripted finger does not depend on how fast the machine draws.
+    static void setMillisecondClock(int64_t (*clock)());
 
     // ---- random numbers -------------------------------------------------------------------
     // x times a uniform number in [0, 1): one step of the generator, seeding it on first use.

@@ -79,6 +79,7 @@ public final class DesktopHost {
     private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
     private boolean inBackground;
     private boolean windowClosed;
+    private long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private long nextFrameNanos;   // when a paced frame may start
 
@@ -363,6 +364,7 @@ public final class DesktopHost {
 
     private void scriptedFrames(int count) {
         for (int i = 0; i < count && !stopped(); i++) {
+            ScriptClock.played(++scriptFramesPlayed);
             pollWindow(false);
             if (inBackground) continue;
             renderFrame(SCRIPT_FRAME_SECONDS);
