@@ -426,6 +426,17 @@ public final class HostChecks {
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
+        // The car saved once and shared once; then the empty page opened from the list as it was left.
+        expectEqual(1, filesUnder(scratch.resolve("files/host/album")).size(), "pictures in the album");
+        expectEqual(1L, filesUnder(scratch.resolve("files/host/shared")).stream()
+                .filter(path -> path.toString().endsWith(".png")).count(), "shared pictures");
+        String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
+        expect(log.contains("\"event\":\"select_menu\",\"params\":{\"item\":\"3\"}"), "the car was picked: " + log);
+        expect(log.contains("\"event\":\"select_menu\",\"params\":{\"item\":\"11\"}"), "the empty page was picked: " + log);
+        // Each tab's tools reached, the strips' last cells (magic crayon, magic paint) among them.
+        for (String tool : new String[] {"crayon_13", "glitter_1", "paint_1", "paint_13", "sticker_1"})
+            expect(log.contains("\"event\":\"select_tool_sub\",\"params\":{\"type\":\"" + tool + "\""),
+                    "the tool " + tool + " was chosen: " + log);
     }
 
     // The canvas route: a stroke, a lost surface that gives the same picture back, a second stroke.
