@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/VelaUtil.h"
@@ -155,18 +156,9 @@ bool GameDrawSettingManager::loadFromFile(unsigned parts, ToolFileKey toolFileKe
 
 bool GameDrawSettingManager::loadFromText(const std::string& text, unsigned parts, ToolFileKey toolFileKey,
                                           bool leaveOutMagic, const std::string& fileName) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const Json::Exception& e) {
-        errors = e.what();   // nesting deeper than the reader's stack limit
-    }
-    if (!parsed) {
+    if (!engine::parseJsonText(text, root, errors)) {
         ENGINE_LOGW(kTag, "%s: not valid JSON (%s); the lists stay as they were", fileName.c_str(),
                     strutil::trim(errors).c_str());
         return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/base/JsonText.h"
 #include "bridge/ZoGameLocalPush.h"
 #include "bridge/ZoGamePatcher.h"
 #include "bridge/ZoGameProperty.h"
@@ -58,22 +59,10 @@ private:
 // jsoncpp's messages run over several lines; the diagnostic is one.
 std::string oneLine(const std::string& text) { return strutil::trim(strutil::replaceAll(text, "\n", " ")); }
 
-// The reader throws rather than answers for some texts (nesting deeper than its stack limit).
-bool parseJson(const std::string& text, Json::Value& root, std::string& errors) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    try {
-        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const Json::Exception& e) {
-        errors = e.what();
-        return false;
-    }
-}
-
 // The "config" array of a list configuration, or null (with the problem noted).
 const Json::Value* configArray(const std::string& text, Json::Value& root, ListProblems& problems) {
     std::string errors;
-    if (!parseJson(text, root, errors)) {
+    if (!engine::parseJsonText(text, root, errors)) {
         problems.note("the text does not parse (" + oneLine(errors) + "); every setting reads its default");
         return nullptr;
     }
@@ -131,7 +120,7 @@ std::optional<ConfigEntry> readEntry(const Json::Value& entry, Json::ArrayIndex 
 std::string fileUrlOf(const ConfigEntry& entry) {
     Json::Value object;
     std::string errors;
-    if (!parseJson(entry.m_strValue, object, errors)) return "";
+    if (!engine::parseJsonText(entry.m_strValue, object, errors)) return "";
     std::optional<WebData> file = WebData::createFromJSON(object);
     return file ? file->m_strUrl : "";
 }
@@ -187,7 +176,7 @@ const char* DataManager::parseDataToBeUpdatedFile(const std::string& listConfig)
         if (!record || record->m_strValueType != kFileType) continue;
         Json::Value object;
         std::string errors;
-        if (!parseJson(record->m_strValue, object, errors)) {
+        if (!engine::parseJsonText(record->m_strValue, object, errors)) {
             problems.note("\"" + record->m_strKey + "\": the file object does not parse");
             continue;
         }

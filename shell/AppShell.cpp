@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 
+#include "engine/base/JsonText.h"
 #include "bridge/ZoGameUtils.h"
 #include "content/DataManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -61,15 +62,8 @@ const char* AppShell::getKey2Str(const std::string& key, const char* defaultValu
 
 void AppShell::setEnvJson(const std::string& json) {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
     std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    try {
-        if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return;
-    } catch (const Json::Exception&) {
-        return;   // nesting deeper than the reader's stack limit
-    }
+    if (!engine::parseJsonText(json, root, errors) || !root.isObject()) return;
     for (const std::string& name : root.getMemberNames()) setKey2Str(name, valueAsText(root[name]));
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/JsonText.h"
 #include "bridge/HostClientProxy.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -57,16 +58,8 @@ bool LocalUtil::parseJson(const std::string& path, Json::Value& value) {
         ENGINE_LOGD("LocalUtil", "%s: the JSON file cannot be read or is empty", path.c_str());
         return false;
     }
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const char* text = reinterpret_cast<const char*>(bytes.data());
     std::string errors;
-    try {
-        if (reader->parse(text, text + bytes.size(), &value, &errors)) return true;
-    } catch (const Json::Exception& e) {
-        errors = e.what();   // nesting deeper than the reader's stack limit
-    }
+    if (engine::parseJsonText(std::string(bytes.begin(), bytes.end()), value, errors)) return true;
     ENGINE_LOGD("LocalUtil", "%s: not JSON (%s)", path.c_str(), errors.c_str());
     return false;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/JsonText.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/layout/BuiltInLoaders.h"
@@ -170,11 +171,8 @@ Node* LayoutReader::readNodeGraphFromData(const std::string& text, const std::st
 Node* LayoutReader::readDocument(const std::string& text) {
     const std::string& file = m_strFile;
     Json::Value document;
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
     std::string errors;
-    std::unique_ptr<Json::CharReader> json(builder.newCharReader());
-    if (!json->parse(text.data(), text.data() + text.size(), &document, &errors)) {
+    if (!parseJsonText(text, document, errors)) {
         ENGINE_LOGE(kTag, "%s: not valid JSON: %s", file.c_str(), errors.c_str());
         return nullptr;
     }

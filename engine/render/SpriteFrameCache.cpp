@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"
@@ -50,10 +51,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
         return false;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
     std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) {
+    if (!parseJsonText(text, root, errors) || !root.isObject()) {
         ENGINE_LOGE(tag, "%s: not a JSON object: %s", sheetFile.c_str(), errors.c_str());
         return false;
     }

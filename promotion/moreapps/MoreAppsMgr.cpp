@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/JsonText.h"
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "engine/base/Log.h"
@@ -26,18 +27,6 @@ constexpr int kStageCatalogue = 3;
 
 // A deployment value: the service endpoint that answers each market's version file.
 std::string g_strVersionFileUrlTemplate;   // empty: no endpoint, so no refresh
-
-bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    try {
-        return reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-    } catch (const Json::Exception& e) {   // nesting beyond the reader's stack limit
-        errors = e.what();
-        return false;
-    }
-}
 
 std::string propertyKeyOfDownload(const std::string& url) { return MoreAppsMgr::kDownloadCompletePrefix + url; }
 }  // namespace
@@ -164,7 +153,7 @@ Json::Value MoreAppsMgr::loadJsonFromFile(const std::string& path) {
     if (!files.isFileExist(path)) return Json::Value();
     Json::Value root;
     std::string errors;
-    if (!parseJsonText(files.getStringFromFile(path), root, errors)) {
+    if (!engine::parseJsonText(files.getStringFromFile(path), root, errors)) {
         ENGINE_LOGW(kLogTag, "%s: not JSON (%s)", path.c_str(), strutil::trim(strutil::replaceAll(errors, "\n", " ")).c_str());
         return Json::Value();
     }

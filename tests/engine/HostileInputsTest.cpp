@@ -1,7 +1,6 @@
 // Hand-made hostile files give a diagnostic and stay within a bounded amount of memory.
 // ctest runs every case in its own process, so the peak resident size is this case's own.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <thread>
@@ -19,12 +18,6 @@ using namespace engine;
 
 namespace {
 constexpr long kPeakBudgetMegabytes = 300;
-
-long peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;   // kilobytes on Linux
-}
 }  // namespace
 
 TEST(HostileInputs, AHugeImageHeaderAndAHugeParticleLayoutStayWithinTheMemoryBudget) {
@@ -61,5 +54,5 @@ TEST(HostileInputs, AHugeImageHeaderAndAHugeParticleLayoutStayWithinTheMemoryBud
     for (int frame = 0; frame < 60; ++frame) root->update(1.0f / 60);
     EXPECT_TRUE(log.contains("sparks.ccbi: root:ParticleSystem: property \"totalParticles\"")) << log.text();
 
-    EXPECT_LT(peakResidentMegabytes(), kPeakBudgetMegabytes);
+    EXPECT_LT(testsupport::peakResidentMegabytes(), kPeakBudgetMegabytes);
 }

@@ -2,7 +2,6 @@
 // the lines that fit with one diagnostic, and the run stays within a bounded amount of memory.
 // ctest runs every case in its own process, so the peak resident size is this case's own.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <string>
 
@@ -14,12 +13,6 @@
 namespace {
 constexpr long kPeakBudgetMegabytes = 300;
 constexpr size_t kLineBreaks = 3'000'000;
-
-long peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;   // kilobytes on Linux
-}
 }  // namespace
 
 TEST(HostileStrings, ATitleWithMillionsOfLineBreaksShowsTheLinesThatFit) {
@@ -42,5 +35,5 @@ TEST(HostileStrings, ATitleWithMillionsOfLineBreaksShowsTheLinesThatFit) {
     EXPECT_GT(label->getContentSize().height, 0);
     EXPECT_LE(label->getContentSize().height * engine::Label::screenPixelDensity(), 4096);
     EXPECT_TRUE(log.contains("Title")) << log.text();   // the one diagnostic names the text's start
-    EXPECT_LT(peakResidentMegabytes(), kPeakBudgetMegabytes);
+    EXPECT_LT(testsupport::peakResidentMegabytes(), kPeakBudgetMegabytes);
 }

@@ -1,5 +1,7 @@
 #include "support/GLTestEnvironment.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -85,6 +87,12 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+long peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;   // kilobytes on Linux
 }
 
 }  // namespace testsupport

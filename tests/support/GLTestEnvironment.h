@@ -49,6 +49,9 @@ private:
     std::string m_text;
 };
 
+// The most memory this process has held resident so far, in megabytes.
+long peakResidentMegabytes();
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:
