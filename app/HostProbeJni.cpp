@@ -13,14 +13,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "shell/AppShell.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"

@@ -7,7 +7,7 @@
 #include "bridge/ZoGameUtils.h"
 #include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"

@@ -15,7 +15,7 @@
 #include "bridge/ZoGameUtils.h"
 #include "bridge/ZoGameWebLog.h"
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -26,7 +26,7 @@
 #include "engine/render/Texture2D.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 

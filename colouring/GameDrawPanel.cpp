@@ -5,7 +5,7 @@
 #include "bridge/UIHelper.h"
 #include "bridge/ZoGameWebLog.h"
 #include "colouring/GamaDrawToolTable.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"

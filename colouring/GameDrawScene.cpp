@@ -1,7 +1,7 @@
 #include "colouring/GameDrawScene.h"
 
 #include "colouring/GameDrawPanel.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
@@ -9,16 +9,15 @@
 #include "engine/render/Image.h"
 #include "engine/runtime/Selectors.h"
 #include "promotion/PoboJumpFlow.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
 namespace {
-constexpr int kCanvasKind = 1;
 constexpr float kEndingTransition = 0.3f;
 
 const bool g_bCanvasRegistered =
-    GameBase::registerGame(kCanvasKind, []() -> GameBase* { return GameDrawScene::create(); });
+    GameBase::registerGame(SceneKind::Canvas, []() -> GameBase* { return GameDrawScene::create(); });
 }  // namespace
 
 GameDrawScene* GameDrawScene::create() { return createInitialised<GameDrawScene>(); }
@@ -56,10 +55,7 @@ void GameDrawScene::sendLog(std::string lastAction) {
 }
 
 void GameDrawScene::showEnding() {
-    GameBase* ending = GameBase::createGame(2);
-    if (!ending) {
-        ENGINE_LOGW("GameDrawScene", "no ending scene (kind 2) is registered; the canvas stays");
-        return;
-    }
-    LocalUtil::replaceSceneByDefaultTransition(kEndingTransition, ending);
+    // The registry names the reason when there is no ending; the canvas stays.
+    if (GameBase* ending = GameBase::createGame(SceneKind::Ending))
+        LocalUtil::replaceSceneByDefaultTransition(kEndingTransition, ending);
 }

@@ -61,7 +61,7 @@
 #include "engine/platform/PermissionService.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/render/GLState.h"
-#include "shell/GameBase.h"
+#include "scenebase/GameBase.h"
 
 namespace engine {
 class Image;

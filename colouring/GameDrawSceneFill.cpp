@@ -2,7 +2,7 @@
 // region (GameDrawFill finds it and holds the mask) with the tool's source
 // image; an empty page turns wholly into the tool colour under its colour image.
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "framework/strutil.h"

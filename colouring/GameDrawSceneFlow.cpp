@@ -8,8 +8,7 @@
 #include "bridge/ZoGameProperty.h"
 #include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/MainScene.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -21,7 +20,7 @@
 #include "framework/strutil.h"
 #include "promotion/ADForCoppa.h"
 #include "promotion/PoboJumpFlow.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
@@ -191,12 +190,9 @@ SEL_MenuHandler GameDrawScene::onResolveMenuItemSelector(Ref* target, const std:
 void GameDrawScene::onClickHomeBtn(Ref* sender) {
     sendLog(sender ? "btnhome" : "btnhome_backkey");
     VelaSoundManager::playEffect(kButtonSound);
-    MainScene* menu = MainScene::create("draw");
-    if (!menu) {
-        ENGINE_LOGE(kLogTag, "home: the picture menu cannot be built; the canvas stays");
-        return;
-    }
-    LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    // The registry names the reason when the menu cannot be made; the canvas stays.
+    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "draw"))
+        LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
 }
 
 // A popup over the canvas closes first; without one the key goes home.

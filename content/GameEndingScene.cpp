@@ -5,9 +5,8 @@
 #include "bridge/HostClientProxy.h"
 #include "bridge/UIHelper.h"
 #include "bridge/ZoGameWebLog.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
-#include "content/MainScene.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -19,13 +18,12 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
 namespace {
 constexpr const char* kTag = "GameEndingScene";
-constexpr int kEndingKind = 2;
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kEndingSound = "sound/game/game_ending.mp3";
 constexpr float kEndingSoundDelay = 0.7f;   // seconds after entering
@@ -88,7 +86,7 @@ Color4F particleStartColour() {
     return Color4F{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f};
 }
 
-const bool g_bRegistered = GameBase::registerGame(kEndingKind, [] () -> GameBase* { return GameEndingScene::create(); });
+const bool g_bRegistered = GameBase::registerGame(SceneKind::Ending, []() -> GameBase* { return GameEndingScene::create(); });
 }  // namespace
 
 GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
@@ -243,7 +241,7 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     } else {
         sendLog("btnhome_backkey");
     }
-    if (Scene* menu = MainScene::create("ending")) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending")) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "bridge/ShareHelper.h"
-#include "shell/GameBase.h"
+#include "scenebase/GameBase.h"
 
 class GameEndingScene : public GameBase, public ShareHelperHandler {
 public:

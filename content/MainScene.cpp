@@ -6,8 +6,8 @@
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "bridge/ZoGameWebLog.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -28,8 +28,8 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "promotion/ADForCoppa.h"
-#include "shell/GameBase.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/GameBase.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
@@ -98,6 +98,11 @@ Color3B hexColour(const std::string& text) {
     };
     return Color3B{pair(1), pair(3), pair(5)};
 }
+}  // namespace
+
+namespace {
+const bool g_bMenuRegistered =
+    SceneRegistry::registerScene(SceneKind::Menu, [](const std::string& from) -> VelaScene* { return MainScene::create(from); });
 }  // namespace
 
 MainScene* MainScene::create(const std::string& source) {
@@ -345,9 +350,9 @@ void MainScene::after(float seconds, void (MainScene::*then)()) {
 
 void MainScene::goDraw() {
     removeTouchEffect();
-    GameBase* canvas = GameBase::createGame(1);
+    GameBase* canvas = GameBase::createGame(SceneKind::Canvas);
     if (!canvas) {
-        ENGINE_LOGW(kTag, "game kind 1 (the canvas): no scene is registered for it; the menu stays");
+        // The registry and the canvas named the reason (a missing image of the picture, say).
         m_bInputEnabled = true;
         return;
     }
@@ -419,9 +424,9 @@ void MainScene::onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) {
 }
 
 void MainScene::openStorePage() {
-    AppShell* shell = AppShell::sharedAppShell();
-    auto env = [shell](const char* key) -> std::string {
-        const char* value = shell ? shell->getKey2Str(key, "") : "";
+    AppContext* app = AppContext::shared();
+    auto env = [app](const char* key) -> std::string {
+        const char* value = app ? app->getKey2Str(key, "") : "";
         return value ? value : "";
     };
     ZoGameAppLaunch::AppLaunchInfo info;
@@ -435,7 +440,7 @@ void MainScene::openStorePage() {
 // ---- stage ------------------------------------------------------------------------------------
 
 void MainScene::onZoPatcherPatchComplete() {
-    if (AppShell* shell = AppShell::sharedAppShell()) shell->showPatcherEvent();
+    if (AppContext* app = AppContext::shared()) app->showPatcherEvent();
 }
 
 void MainScene::onComeToForeground(Ref*) {
@@ -457,7 +462,7 @@ void MainScene::onEnterTransitionDidFinish() {
     VelaSoundManager::unloadAllEffects();
     for (const char* effect : kMenuEffects) VelaSoundManager::preloadEffect(effect);
     VelaSoundManager::playBackgroundMusic(kMusic, true, false, false);
-    if (AppShell* shell = AppShell::sharedAppShell()) shell->showPatcherEvent();
+    if (AppContext* app = AppContext::shared()) app->showPatcherEvent();
     DataManager::shareInstance()->registerLocalPush();
     if (!m_bMoreAppsMode) m_pJump->updateJumpBtn();
     showReviewDlg();

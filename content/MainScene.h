@@ -38,7 +38,7 @@
 #include "content/ScrollSceneBase.h"
 #include "engine/base/Geometry.h"
 #include "promotion/PoboJumpFlow.h"
-#include "shell/AppShell.h"
+#include "scenebase/AppContext.h"
 
 namespace engine {
 class Label;

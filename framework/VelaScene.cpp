@@ -1,8 +1,14 @@
 #include "framework/VelaScene.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -135,6 +141,19 @@ bool VelaScene::onAssignLayoutMemberVariable(Ref*, const std::string& memberVari
 // ---- commands --------------------------------------------------------------------------------------------
 
 void VelaScene::onCallBackRunVelaCommand(Ref* commandSet) { runVelaCommandSet(dynamic_cast<VelaCommandSet*>(commandSet)); }
+
+// ---- diagnostics ---------------------------------------------------------------------------------
+
+void VelaScene::showLog(const std::string& text) {
+    ENGINE_LOGW(getSceneName().c_str(), "%s", text.c_str());
+}
+
+std::string VelaScene::getSceneName() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? readable.get() : mangled;
+}
 
 void VelaScene::runVelaCommandSet(VelaCommandSet* set) {
     if (!set) {

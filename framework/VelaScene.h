@@ -106,8 +106,14 @@ public:
     virtual void setMultiTouchEnabled(bool enabled) { m_bMultiTouchEnabled = enabled; }
     virtual bool isMultiTouchEnabled() const { return m_bMultiTouchEnabled; }
 
+    // ---- diagnostics -------------------------------------------------------------------------
+    // Writes a problem of this scene (a bad command, a missing node or file) to the log as a
+    // warning, tagged with the scene's class name; subclasses may add to it.
+    void showLog(const std::string& text) override;
+    // The scene's class name ("MainScene"), for diagnostics.
+    std::string getSceneName() const;
+
     // ---- hooks for subclasses (all do nothing here) ----------------------------------------
-    void showLog(const std::string& text) override {}
     virtual void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) {}
     virtual void onTouchDownEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) {}
     virtual void onClickEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) {}

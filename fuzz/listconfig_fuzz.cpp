@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/base/Log.h"
 #include "framework/VelaUtil.h"
 

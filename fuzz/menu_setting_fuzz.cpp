@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 
 namespace {

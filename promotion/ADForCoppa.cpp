@@ -4,7 +4,7 @@
 
 #include "bridge/HostClientProxy.h"
 #include "bridge/ZoGameProperty.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Sprite.h"

@@ -4,7 +4,7 @@
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "bridge/ZoGameWebLog.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -16,7 +16,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 
 #include "engine/base/JsonText.h"
 #include "bridge/ZoGameUtils.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/layout/NodeLoaderLibrary.h"
@@ -16,9 +16,8 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
-#include "shell/GameBase.h"
-#include "shell/LocalUtil.h"
-#include "shell/IntroCoverScene.h"
+#include "scenebase/GameBase.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
@@ -137,10 +136,10 @@ bool AppShell::applicationDidFinishLaunching() {
 Scene* AppShell::makeFirstScene() const {
     const char* route = getKey2Str("start_scene", "");
     if (std::string(route) == "canvas") {
-        if (GameBase* canvas = GameBase::createGame(1)) return canvas;
+        if (GameBase* canvas = GameBase::createGame(SceneKind::Canvas)) return canvas;
         ENGINE_LOGE("main", "the environment's \"start_scene\" \"canvas\" could not be made; the intro cover shows");
     }
-    return IntroCoverScene::create();
+    return SceneRegistry::createScene(SceneKind::Intro);
 }
 
 void AppShell::applicationDidEnterBackground() {

@@ -23,22 +23,13 @@
 #include "bridge/ZoGamePatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Application.h"
+#include "scenebase/AppContext.h"
 
 namespace engine {
 class Scene;
 }
 
-// A scene that hears of a completed patch while it is the running scene (the
-// picture menu, which then asks for the patcher's events).
-class PatchCompleteListener {
-public:
-    virtual void onZoPatcherPatchComplete() = 0;
-
-protected:
-    ~PatchCompleteListener() = default;
-};
-
-class AppShell : public engine::Application, public ZoGamePatcherHandler {
+class AppShell : public engine::Application, public AppContext, public ZoGamePatcherHandler {
 public:
     AppShell();
     ~AppShell() override;
@@ -48,12 +39,12 @@ public:
 
     virtual void setKey2Str(const std::string& key, const std::string& value);
     // The stored value, or `defaultValue` (which may be null) when the key is absent.
-    virtual const char* getKey2Str(const std::string& key, const char* defaultValue) const;
+    const char* getKey2Str(const std::string& key, const char* defaultValue) const override;
     // Stores every member of the top-level JSON object; a text that is not one stores nothing.
     virtual void setEnvJson(const std::string& json);
     // Starts a patch cycle with the environment's "cmsid" and "marketid" ("" when absent);
     // the events may be asked for again in it.
-    virtual void startPatch();
+    void startPatch() override;
 
     // The candidate list configuration; answers the JSON array of the files to fetch ("[]" for null).
     const char* onZoPatcherCheckToBeUpdatedFile(const char* list) override;
@@ -64,8 +55,8 @@ public:
     void onZoPatcherFirstTimeAppInstall() override;
 
     // Asks the patcher to show its events once a cycle, after a completion; false when it did not ask.
-    bool showPatcherEvent();
-    bool isPatchComplete() const { return m_bPatchComplete; }
+    bool showPatcherEvent() override;
+    bool isPatchComplete() const override { return m_bPatchComplete; }
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -4,8 +4,7 @@
 
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/MainScene.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -17,8 +16,9 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
-#include "shell/AppShell.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/AppContext.h"
+#include "scenebase/SceneRegistry.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
@@ -51,6 +51,11 @@ const IntroCoverScene::Cover& IntroCoverScene::coverFor(const Size& window) {
 std::string IntroCoverScene::movieFor(const Size& window) {
     return window.height / window.width >= kTallMovieRatio ? "intro_cover/intro_9_19.mp4" : "intro_cover/intro_9_16.mp4";
 }
+
+namespace {
+const bool g_bIntroRegistered =
+    SceneRegistry::registerScene(SceneKind::Intro, [](const std::string&) -> VelaScene* { return IntroCoverScene::create(); });
+}  // namespace
 
 IntroCoverScene* IntroCoverScene::create() { return createInitialised<IntroCoverScene>(); }
 
@@ -127,13 +132,13 @@ void IntroCoverScene::startCover() {
         addChild(cover);
     }
     VelaSoundManager::playEffect(kJingle);
-    if (AppShell* shell = AppShell::sharedAppShell()) shell->startPatch();
+    if (AppContext* app = AppContext::shared()) app->startPatch();
     after(kCoverSeconds, &IntroCoverScene::onCoverShowEnd);
 }
 
 void IntroCoverScene::onCoverShowEnd() {
-    AppShell* shell = AppShell::sharedAppShell();
-    if (shell && shell->isPatchComplete()) {
+    AppContext* app = AppContext::shared();
+    if (app && app->isPatchComplete()) {
         LocalUtil::hideLoading();
         after(kAfterPatchSeconds, &IntroCoverScene::goNextScene);
         return;
@@ -165,12 +170,8 @@ void IntroCoverScene::onHostClientProxy_OnMessageFromHost(const char* name, cons
 void IntroCoverScene::openPictureMenu() {
     if (LocalUtil::getStoreType() == kXiaomiStore) HostClientProxy::sharedInstance()->sendMessageToHost("initstats", "");
     GameDrawSettingManager::shareInstance()->initSettings();
-    MainScene* menu = MainScene::create("intro");
-    if (!menu) {
-        ENGINE_LOGE(kTag, "the picture menu could not be built; the cover stays");
-        return;
-    }
-    LocalUtil::replaceScene(menu);
+    // The registry names the reason when the menu cannot be made; the cover stays.
+    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "intro")) LocalUtil::replaceScene(menu);
 }
 
 void IntroCoverScene::after(float seconds, void (IntroCoverScene::*then)()) {

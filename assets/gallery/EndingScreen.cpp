@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/platform/FileUtils.h"
 #include "assets/gallery/GalleryStage.h"
 #include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
-#include "shell/GameBase.h"
+#include "scenebase/GameBase.h"
 
 using namespace engine;
 
@@ -21,7 +21,6 @@ constexpr int kFrameWidth = 432;   // pixels of the headless surface (9:16)
 constexpr int kFrameHeight = 768;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSettleFrames = 60;
-constexpr int kEndingKind = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
     settings->initSettings();
     settings->setSavePath(pack + "/game/img/color/3.png");
 
-    GameBase* ending = GameBase::createGame(kEndingKind);
+    GameBase* ending = GameBase::createGame(SceneKind::Ending);
     if (!ending) {
         std::fprintf(stderr, "ending_screen: the ending scene could not be made\n");
         return 1;

@@ -17,8 +17,8 @@
 #include "colouring/GamaDrawToolTable.h"
 #include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "content/MainScene.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -34,7 +34,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "promotion/ADForCoppa.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
 
 using bridgetest::Lines;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/FileUtils.h"

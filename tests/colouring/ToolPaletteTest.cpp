@@ -10,7 +10,7 @@
 #include "JvmTestSupport.h"
 #include "colouring/GamaDrawToolTable.h"
 #include "colouring/GameDrawPanel.h"
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Sprite.h"

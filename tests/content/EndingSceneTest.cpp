@@ -10,8 +10,8 @@
 
 #include "JvmTestSupport.h"
 #include "bridge/ShareHelper.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "content/GameEndingScene.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -25,7 +25,7 @@
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/Pixels.h"
 
 using bridgetest::Lines;

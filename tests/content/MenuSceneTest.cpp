@@ -10,8 +10,8 @@
 #include "JvmTestSupport.h"
 #include "bridge/ZoGameProperty.h"
 #include "colouring/GameDrawScene.h"
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "content/MainScene.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Label.h"
@@ -20,6 +20,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaUtil.h"
+#include "shell/AppShell.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;

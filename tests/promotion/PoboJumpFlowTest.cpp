@@ -20,7 +20,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "promotion/PoboJumpFlow.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/Pixels.h"
 
 using namespace engine;

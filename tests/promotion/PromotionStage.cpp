@@ -2,13 +2,13 @@
 
 #include <json/json.h>
 
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
 

@@ -6,7 +6,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "shell/AppShell.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "shell/IntroCoverScene.h"
 #include "support/GLTestEnvironment.h"
 

@@ -6,8 +6,8 @@
 
 #include "JvmTestSupport.h"
 #include "engine/audio/SimpleAudioEngine.h"
-#include "shell/GameBase.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/GameBase.h"
+#include "scenebase/LocalUtil.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 
 #include <json/json.h>
 
@@ -12,7 +12,7 @@
 #include "bridge/ZoGamePatcher.h"
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
-#include "content/WebData.h"
+#include "configuration/WebData.h"
 #include "engine/base/Log.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"

@@ -1,4 +1,4 @@
-#include "shell/PopupLoading.h"
+#include "scenebase/PopupLoading.h"
 
 #include "engine/base/Ref.h"
 #include "engine/nodes/Layer.h"

@@ -1,10 +1,10 @@
-#include "colouring/MenuConditions.h"
+#include "configuration/MenuConditions.h"
 
 #include <climits>
 #include <cstdlib>
 
 #include "bridge/ZoGameProperty.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "framework/strutil.h"
 
 namespace {

@@ -14,8 +14,10 @@
 // The back key sends the leave event with "backbtn"; the game scenes
 // override it to move on themselves.
 //
-// `createGame(kind)` makes the scene of that kind; the game scenes register
-// their makers (`registerGame`), so this base does not depend on them.
+// `createGame(kind)` makes the game scene of that kind; the game scenes register
+// their makers (`registerGame`), so this base does not depend on them. Both are
+// the game scenes' view of the app's one scene table (scenebase/SceneRegistry.h),
+// where the picture menu and the intro cover are registered too.
 //
 //   LocalUtil::replaceSceneByDefaultTransition(0.2f, GameBase::createGame(1));
 //
@@ -26,15 +28,19 @@
 
 #include "engine/base/Geometry.h"
 #include "framework/VelaScene.h"
+#include "scenebase/SceneRegistry.h"
 
 class GameBase : public VelaScene {
 public:
     using GameMaker = GameBase* (*)();   // answers an autoreleased scene, or null
 
-    // The scene of that kind (1 the canvas, 2 the ending), or null for a kind no maker is registered for.
+    // The game scene of that kind (SceneKind::Canvas 1, SceneKind::Ending 2), or null (with a
+    // diagnostic) when none is registered for it or it could not be made.
     static GameBase* createGame(int kind);
+    static GameBase* createGame(SceneKind kind) { return createGame(static_cast<int>(kind)); }
     // Registers the maker of a kind, replacing an earlier one; answers true (for static registration).
     static bool registerGame(int kind, GameMaker maker);
+    static bool registerGame(SceneKind kind, GameMaker maker) { return registerGame(static_cast<int>(kind), maker); }
 
     bool init() override;
     engine::Node* loadLayoutFile(const std::string& file) override;

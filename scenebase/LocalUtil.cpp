@@ -1,4 +1,4 @@
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 
 #include <json/json.h>
 

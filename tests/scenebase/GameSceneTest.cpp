@@ -10,9 +10,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
-#include "shell/GameBase.h"
-#include "shell/LocalUtil.h"
-#include "shell/PopupLoading.h"
+#include "scenebase/GameBase.h"
+#include "scenebase/LocalUtil.h"
+#include "scenebase/PopupLoading.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "colouring/GameDrawSettingManager.h"
-#include "content/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
+#include "configuration/DataManager.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GLTestEnvironment.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
 
 TEST(LocalUtil, AJsonFileIsReadWholeAndAnythingElseIsFalseWithItsName) {

@@ -11,7 +11,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
-#include "shell/LocalUtil.h"
+#include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
 

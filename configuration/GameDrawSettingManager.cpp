@@ -1,4 +1,4 @@
-#include "colouring/GameDrawSettingManager.h"
+#include "configuration/GameDrawSettingManager.h"
 
 #include <json/reader.h>
 

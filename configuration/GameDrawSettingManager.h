@@ -46,7 +46,7 @@
 #include <string>
 #include <vector>
 
-#include "colouring/MenuConditions.h"
+#include "configuration/MenuConditions.h"
 #include "engine/base/Color.h"
 
 class GameDrawSettingManager {

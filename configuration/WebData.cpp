@@ -1,4 +1,4 @@
-#include "content/WebData.h"
+#include "configuration/WebData.h"
 
 namespace {
 std::string textMember(const Json::Value& object, const char* name) {

@@ -8,7 +8,7 @@
 
 #include "JvmTestSupport.h"
 #include "bridge/ZoGameProperty.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;

@@ -8,8 +8,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaUtil.h"
-#include "shell/LocalUtil.h"
-#include "shell/PopupLoading.h"
+#include "scenebase/LocalUtil.h"
+#include "scenebase/PopupLoading.h"
 
 using namespace engine;
 

@@ -1,6 +1,5 @@
-#include "shell/GameBase.h"
+#include "scenebase/GameBase.h"
 
-#include <map>
 #include <vector>
 
 #include "bridge/ZoGameUtils.h"
@@ -12,6 +11,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "scenebase/SceneRegistry.h"
 
 using namespace engine;
 
@@ -21,20 +21,12 @@ constexpr const char* kPopTag = "pop";
 constexpr const char* kPopCommand = "@pop()";
 constexpr const char* kMusic = "sound/game/main_bgm.mp3";
 
-std::map<int, GameBase::GameMaker>& gameMakers() {
-    static std::map<int, GameBase::GameMaker> makers;   // by kind; filled by the game scenes
-    return makers;
-}
 }  // namespace
 
-GameBase* GameBase::createGame(int kind) {
-    auto found = gameMakers().find(kind);
-    return found != gameMakers().end() ? found->second() : nullptr;
-}
+GameBase* GameBase::createGame(int kind) { return dynamic_cast<GameBase*>(SceneRegistry::createScene(kind)); }
 
 bool GameBase::registerGame(int kind, GameMaker maker) {
-    gameMakers()[kind] = maker;
-    return true;
+    return SceneRegistry::registerScene(kind, [maker](const std::string&) -> VelaScene* { return maker ? maker() : nullptr; });
 }
 
 bool GameBase::init() {

@@ -12,7 +12,7 @@
 #include "BridgeExports.h"
 #include "JvmTestSupport.h"
 #include "bridge/HostCall.h"
-#include "content/DataManager.h"
+#include "configuration/DataManager.h"
 #include "framework/VelaUtil.h"
 #include "shell/AppShell.h"
 

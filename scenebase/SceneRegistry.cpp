@@ -1,0 +1,43 @@
+#include "scenebase/SceneRegistry.h"
+
+#include <map>
+
+#include "engine/base/Log.h"
+#include "framework/VelaScene.h"
+
+namespace {
+constexpr const char* kTag = "SceneRegistry";
+
+std::map<int, SceneRegistry::SceneMaker>& sceneMakers() {
+    static std::map<int, SceneRegistry::SceneMaker> makers;   // by kind; filled by the scenes
+    return makers;
+}
+}  // namespace
+
+VelaScene* SceneRegistry::createScene(int kind, const std::string& from) {
+    auto found = sceneMakers().find(kind);
+    if (found == sceneMakers().end() || !found->second) {
+        ENGINE_LOGE(kTag, "no scene is registered for the %s", kindName(kind).c_str());
+        return nullptr;
+    }
+    VelaScene* scene = found->second(from);
+    if (!scene) ENGINE_LOGE(kTag, "the %s could not be made", kindName(kind).c_str());
+    return scene;
+}
+
+bool SceneRegistry::registerScene(int kind, SceneMaker maker) {
+    sceneMakers()[kind] = std::move(maker);
+    return true;
+}
+
+bool SceneRegistry::isRegistered(int kind) { return sceneMakers().count(kind) != 0; }
+
+std::string SceneRegistry::kindName(int kind) {
+    switch (static_cast<SceneKind>(kind)) {
+    case SceneKind::Canvas: return "canvas";
+    case SceneKind::Ending: return "ending";
+    case SceneKind::Menu: return "picture menu";
+    case SceneKind::Intro: return "intro cover";
+    }
+    return "scene kind " + std::to_string(kind);
+}

@@ -1,0 +1,56 @@
+// SceneRegistry: the app's scenes by kind, the one way for a scene to reach
+// another.
+//
+// The scene kinds are named here, once. Each scene registers its maker from
+// its own file (a static registration, so this floor depends on no scene);
+// a scene that moves on asks for the next one by kind and says where the
+// child comes from ("intro", "draw", "ending": the picture menu reads it,
+// the other scenes ignore it). `GameBase::createGame` / `registerGame` are
+// the game scenes' view of the same table.
+//
+//   const bool registered = SceneRegistry::registerScene(SceneKind::Menu,
+//       [](const std::string& from) -> VelaScene* { return MainScene::create(from); });
+//   LocalUtil::replaceSceneByDefaultTransition(0.3f, SceneRegistry::createScene(SceneKind::Menu, "ending"));
+//
+// A kind nobody registered (or a maker that fails) answers null with one
+// diagnostic naming the kind, so the caller stays where it is.
+//
+// Threading: registration runs before main (static initialisers); creation
+// on the engine thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class VelaScene;
+
+// The scenes of the app. The numbers of the canvas and the ending are the game
+// kinds the layouts and the host's scripts know (`GameBase::createGame(1)`).
+enum class SceneKind : int {
+    Canvas = 1,   // the colouring canvas (a GameBase)
+    Ending = 2,   // the ending screen (a GameBase)
+    Menu = 3,     // the picture menu, home
+    Intro = 4,    // the intro cover, the first scene
+};
+
+class SceneRegistry {
+public:
+    // Answers an autoreleased scene, or null when it could not be made.
+    using SceneMaker = std::function<VelaScene*(const std::string& from)>;
+
+    // The scene of that kind, or null (with a diagnostic) when none could be made.
+    static VelaScene* createScene(int kind, const std::string& from = "");
+    static VelaScene* createScene(SceneKind kind, const std::string& from = "") {
+        return createScene(static_cast<int>(kind), from);
+    }
+    // Registers the maker of a kind, replacing an earlier one; answers true (for static registration).
+    static bool registerScene(int kind, SceneMaker maker);
+    static bool registerScene(SceneKind kind, SceneMaker maker) {
+        return registerScene(static_cast<int>(kind), std::move(maker));
+    }
+    // Whether a maker is registered for the kind.
+    static bool isRegistered(int kind);
+
+    // The kind's name for diagnostics ("canvas", "menu" ...; "kind 7" for others).
+    static std::string kindName(int kind);
+};
