@@ -16,11 +16,16 @@ import kr.co.nuvolk.host.HostRuntime;
 public final class ZoGameContentProxy {
     private static final String NAME = "ZoGameContentProxy.";
 
+    // How downloads report to the core: through the callback queue, on the engine thread.
+    private static final ContentDownloads.Reporter REPORTER = (url, bytesDone, announced, state) ->
+            HostCallbacks.post("ZoGameContentProxy.onZoGameContentProxyDownloadState",
+                    () -> onZoGameContentProxyDownloadState(url, bytesDone, announced, state), url, bytesDone, announced, state);
+
     private ZoGameContentProxy() {}
 
     public static boolean download(String url, String target, boolean flag) {
         return HostRecorder.call(NAME + "download", HostRecorder::asBoolean,
-                () -> downloads().download(url, target, flag), url, target, flag);
+                () -> downloads().download(url, target, flag, REPORTER), url, target, flag);
     }
 
     public static boolean cancelDownload(String url) {
@@ -64,12 +69,6 @@ public final class ZoGameContentProxy {
     public static boolean checkFreeSpace(long bytes) {
         return HostRecorder.call(NAME + "checkFreeSpace", HostRecorder::asBoolean,
                 () -> downloads().freeSpace() >= bytes, bytes);
-    }
-
-    /** How downloads report to the core: through the callback queue, on the engine thread. */
-    public static ContentDownloads.Reporter reporter() {
-        return (url, bytesDone, announced, state) -> HostCallbacks.post("ZoGameContentProxy.onZoGameContentProxyDownloadState",
-                () -> onZoGameContentProxyDownloadState(url, bytesDone, announced, state), url, bytesDone, announced, state);
     }
 
     private static ContentDownloads downloads() {

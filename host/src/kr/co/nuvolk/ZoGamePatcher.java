@@ -19,11 +19,12 @@ import kr.co.nuvolk.host.PatchCycle;
 public final class ZoGamePatcher {
     private static final String NAME = "ZoGamePatcher.";
     private static final String TAG = "ZoGamePatcher";
+    private static final PatchCycle.Reporter REPORTER = new CoreReporter();
 
     private ZoGamePatcher() {}
 
     public static void initPatcher(String cmsId, String marketId) {
-        HostRecorder.run(NAME + "initPatcher", () -> patcher().start(cmsId, marketId), cmsId, marketId);
+        HostRecorder.run(NAME + "initPatcher", () -> patcher().start(cmsId, marketId, REPORTER), cmsId, marketId);
     }
 
     public static boolean isPatchFileExist(String name) {
@@ -73,32 +74,30 @@ public final class ZoGamePatcher {
         HostRecorder.run(NAME + "setStartWithoutVersionInfo", () -> { }, flag);
     }
 
-    /** How a patch cycle reports to the core: through the callback queue, on the engine thread. */
-    public static PatchCycle.Reporter reporter() {
-        return new PatchCycle.Reporter() {
-            @Override
-            public CompletableFuture<String> checkToBeUpdated(String listConfig) {
-                CompletableFuture<String> answer = new CompletableFuture<>();
-                HostCallbacks.post("ZoGamePatcher.onCheckToBeUpdatedFile",
-                        () -> answer.complete(onCheckToBeUpdatedFile(listConfig)), listConfig);
-                return answer;
-            }
+    // How a patch cycle reports to the core: through the callback queue, on the engine thread.
+    private static final class CoreReporter implements PatchCycle.Reporter {
+        @Override
+        public CompletableFuture<String> checkToBeUpdated(String listConfig) {
+            CompletableFuture<String> answer = new CompletableFuture<>();
+            HostCallbacks.post("ZoGamePatcher.onCheckToBeUpdatedFile",
+                    () -> answer.complete(onCheckToBeUpdatedFile(listConfig)), listConfig);
+            return answer;
+        }
 
-            @Override
-            public void downloadStatus(int done, int total) {
-                HostCallbacks.post("ZoGamePatcher.onNotiDownloadStatus", () -> onNotiDownloadStatus(done, total), done, total);
-            }
+        @Override
+        public void downloadStatus(int done, int total) {
+            HostCallbacks.post("ZoGamePatcher.onNotiDownloadStatus", () -> onNotiDownloadStatus(done, total), done, total);
+        }
 
-            @Override
-            public void patchComplete() {
-                HostCallbacks.post("ZoGamePatcher.onPatchComplete", ZoGamePatcher::onPatchComplete);
-            }
+        @Override
+        public void patchComplete() {
+            HostCallbacks.post("ZoGamePatcher.onPatchComplete", ZoGamePatcher::onPatchComplete);
+        }
 
-            @Override
-            public void firstTimeAppInstall() {
-                HostCallbacks.post("ZoGamePatcher.onFirstTimeAppInstall", ZoGamePatcher::onFirstTimeAppInstall);
-            }
-        };
+        @Override
+        public void firstTimeAppInstall() {
+            HostCallbacks.post("ZoGamePatcher.onFirstTimeAppInstall", ZoGamePatcher::onFirstTimeAppInstall);
+        }
     }
 
     private static PatchCycle patcher() {

@@ -13,7 +13,8 @@ import java.util.concurrent.Executors;
 /**
  * The downloads behind ZoGameContentProxy: each address is fetched on a download thread into
  * the cache folder ({@code <writable>/host/downloads/}), under a name derived from a hash of
- * the address, and its states are reported through the callback queue.
+ * the address, and its states go to the reporter the download was started with (the host
+ * class passes one that posts them to the callback queue).
  *
  * <p>States (the second count is the announced size, 0 when unknown):
  * <ul>
@@ -42,20 +43,22 @@ public final class ContentDownloads {
     private static final String TAG = "ZoGameContentProxy";
     private static final int THREADS = 2;
 
-    /** Where the states go: the host class that delivers them to the core. */
+    /** Where a download's states go: the host class that delivers them to the core. */
     public interface Reporter {
         void state(String url, long bytesDone, long announced, int state);
     }
 
     private static final class Job {
         final String url;
+        final Reporter reporter;
         volatile boolean cancelled;
         volatile long done;
         volatile long announced;
         volatile ContentSource.Fetch fetch;
 
-        Job(String url) {
+        Job(String url, Reporter reporter) {
             this.url = url;
+            this.reporter = reporter;
         }
     }
 
@@ -67,17 +70,18 @@ public final class ContentDownloads {
         thread.setDaemon(true);
         return thread;
     });
-    private final Reporter reporter;
     private volatile int reportsPerSecond = 4;
 
-    ContentDownloads(Path cache, ContentSource source, Reporter reporter) {
+    ContentDownloads(Path cache, ContentSource source) {
         this.cache = cache;
         this.source = source;
-        this.reporter = reporter;
     }
 
-    /** Starts fetching the address; false when it is refused. */
-    public boolean download(String url, String target, boolean keepCached) {
+    /**
+     * Starts fetching the address, its states going to {@code reporter}; false when it is
+     * refused. An address already on its way keeps the reporter it was started with.
+     */
+    public boolean download(String url, String target, boolean keepCached, Reporter reporter) {
         if (target != null && !target.isEmpty()) {
             HostLog.warn(TAG, url + ": the target \"" + target + "\" is refused: the desktop host keeps downloads in its cache");
             return false;
@@ -94,7 +98,7 @@ public final class ContentDownloads {
             reporter.state(url, size, size, STATE_ALREADY_CACHED);
             return true;
         }
-        Job job = new Job(url);
+        Job job = new Job(url, reporter);
         if (running.putIfAbsent(url, job) != null) return true;   // on its way already
         reporter.state(url, 0, 0, STATE_QUEUED);
         threads.execute(() -> fetch(job));
@@ -178,7 +182,7 @@ public final class ContentDownloads {
         if (end != STATE_COMPLETE) deleteQuietly(part);
         // Reported before the address is free again, so that a new download of it cannot
         // start between and have its tag ended by this report.
-        reporter.state(job.url, job.done, job.announced, end);
+        job.reporter.state(job.url, job.done, job.announced, end);
         running.remove(job.url);
     }
 
@@ -218,7 +222,7 @@ public final class ContentDownloads {
         int perSecond = reportsPerSecond;
         long now = System.nanoTime();
         if (perSecond <= 0 || now - lastReport < 1_000_000_000L / perSecond) return lastReport;
-        reporter.state(job.url, job.done, job.announced, STATE_PROGRESS);
+        job.reporter.state(job.url, job.done, job.announced, STATE_PROGRESS);
         return now;
     }
 

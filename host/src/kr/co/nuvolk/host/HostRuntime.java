@@ -21,6 +21,12 @@ import java.util.List;
  *
  * <p>Threading: the services are used from the engine thread; downloads and the patcher
  * work on their own threads and report through {@link HostCallbacks}.
+ *
+ * <p>This package is the floor under the host classes ({@code kr.co.nuvolk},
+ * {@code kr.co.nuvolk.anicommon}) and names none of them: they look the runtime up, and what
+ * is theirs they hand in. A host class that starts work which reports back later passes its
+ * reporter with the call ({@link ContentDownloads#download}, {@link PatchCycle#start}), so
+ * the runtime needs nothing from above to be set up, whichever host call comes first.
  */
 public final class HostRuntime {
     private static final String TAG = "HostRuntime";
@@ -42,9 +48,8 @@ public final class HostRuntime {
         this.settings = settings;
         this.properties = new PropertyStore(stateFolder.resolve("properties.json"));
         this.content = new ContentSource(contentServer(settings), settings);
-        this.downloads = new ContentDownloads(stateFolder.resolve("downloads"), content,
-                kr.co.nuvolk.ZoGameContentProxy.reporter());
-        this.patcher = new PatchCycle(stateFolder.resolve("patch"), content, kr.co.nuvolk.ZoGamePatcher.reporter());
+        this.downloads = new ContentDownloads(stateFolder.resolve("downloads"), content);
+        this.patcher = new PatchCycle(stateFolder.resolve("patch"), content);
         this.messageBoxes = new MessageBoxes(settings);
     }
 

@@ -54,12 +54,10 @@ public final class PatchCycle {
     private final Path files;
     private final ContentSource source;
     private final Map<String, Applied> applied = new LinkedHashMap<>();
-    private final Reporter reporter;
     private Thread worker;
 
-    PatchCycle(Path folder, ContentSource source, Reporter reporter) {
+    PatchCycle(Path folder, ContentSource source) {
         this.folder = folder;
-        this.reporter = reporter;
         this.listFile = folder.resolve(LIST_CONFIG_NAME);
         this.appliedFile = folder.resolve("applied.json");
         this.installedMarker = folder.resolve("installed");
@@ -68,13 +66,16 @@ public final class PatchCycle {
         loadApplied();
     }
 
-    /** Starts a cycle; while one runs, a second start joins it. */
-    public synchronized void start(String cmsId, String marketId) {
+    /**
+     * Starts a cycle that tells the core through {@code reporter}; while one runs, a second
+     * start joins it (and the running cycle keeps its reporter).
+     */
+    public synchronized void start(String cmsId, String marketId, Reporter reporter) {
         if (worker != null && worker.isAlive()) {
             HostLog.info(TAG, "a patch cycle is running already; initPatcher(" + cmsId + ", " + marketId + ") joins it");
             return;
         }
-        worker = new Thread(this::runCycle, "host-patcher");
+        worker = new Thread(() -> runCycle(reporter), "host-patcher");
         worker.setDaemon(true);
         worker.start();
     }
@@ -107,8 +108,8 @@ public final class PatchCycle {
         if (running != null) running.interrupt();
     }
 
-    private void runCycle() {
-        reportFirstInstallOnce();
+    private void runCycle(Reporter reporter) {
+        reportFirstInstallOnce(reporter);
         String list;
         try {
             list = source.readText(LIST_CONFIG_NAME, true);
@@ -141,7 +142,7 @@ public final class PatchCycle {
         reporter.patchComplete();
     }
 
-    private void reportFirstInstallOnce() {
+    private void reportFirstInstallOnce(Reporter reporter) {
         if (Files.exists(installedMarker)) return;
         try {
             HostFiles.writeAtomically(installedMarker, "");
