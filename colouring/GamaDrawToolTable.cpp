@@ -40,18 +40,25 @@ struct GamaDrawToolTable::CellStyle {
     bool sticker;
 };
 
-const GamaDrawToolTable::CellStyle& GamaDrawToolTable::styleForKind(const std::string& kind) {
+const GamaDrawToolTable::CellStyle& GamaDrawToolTable::styleForKind(ToolKind kind) {
     static const CellStyle eraser{"game/game_tool_eraser.ccbi", -48, 48, -1, false};
     static const CellStyle crayon{"game/game_tool_crayon.ccbi", -37, 37, 34, false};
     static const CellStyle paint{"game/game_tool_paint.ccbi", -46, 46, 4, false};
     static const CellStyle glitter{"game/game_tool_glitter.ccbi", -46, 46, 10, false};
     static const CellStyle sticker{"game/game_tool_sticker.ccbi", -41, 41, kFirstCellX, true};
-    static const CellStyle other{"game/game_tool_crayon.ccbi", -37, 0, -1, false};   // e.g. "magic_brush"
-    if (kind == "eraser" || kind == "eraser_paint") return eraser;
-    if (kind == "crayon" || kind == "magic_crayon") return crayon;
-    if (kind == "paint" || kind == "magic_paint") return paint;
-    if (kind == "glitter") return glitter;
-    if (kind == "sticker") return sticker;
+    static const CellStyle other{"game/game_tool_crayon.ccbi", -37, 0, -1, false};   // "magic_brush", unknown kinds
+    switch (kind) {
+    case ToolKind::Eraser:
+    case ToolKind::EraserPaint: return eraser;
+    case ToolKind::Crayon:
+    case ToolKind::MagicCrayon: return crayon;
+    case ToolKind::Paint:
+    case ToolKind::MagicPaint: return paint;
+    case ToolKind::Glitter: return glitter;
+    case ToolKind::Sticker: return sticker;
+    case ToolKind::MagicBrush:
+    case ToolKind::Unknown: return other;
+    }
     return other;
 }
 
@@ -105,8 +112,8 @@ VelaTableViewCell* GamaDrawToolTable::tableCellAtIndex(VelaTableView* table, uns
 
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     GameDrawSettingManager::Setting setting = settings->getSetting(settings->getMenuIndex());
-    if (index >= setting.toolTypes.size() || index >= setting.toolFiles.size()) return cell;
-    const CellStyle& style = styleForKind(setting.toolTypes[index]);
+    if (index >= setting.toolKinds.size() || index >= setting.toolFiles.size()) return cell;
+    const CellStyle& style = styleForKind(setting.toolKinds[index]);
     Node* layout = VelaUtil::loadLayout(style.layout, this);
     if (!layout) return cell;   // the reader has named the file
     auto* tool = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(layout, kToolTag, false));

@@ -25,6 +25,7 @@
 
 #include <string>
 
+#include "configuration/ToolKind.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Node.h"
 #include "framework/VelaTableView.h"
@@ -66,7 +67,7 @@ public:
 
 private:
     struct CellStyle;
-    static const CellStyle& styleForKind(const std::string& kind);
+    static const CellStyle& styleForKind(ToolKind kind);
     void placeTouchEffect(engine::Node* layout, const CellStyle& style);
 
     VelaTableView* m_pTableView = nullptr;     // the strip; a child (owned by the tree); null until init

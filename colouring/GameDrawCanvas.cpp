@@ -42,25 +42,15 @@ constexpr BlendFunc kBlendReveal{GL_DST_ALPHA, GL_ZERO};
 
 GameDrawSettingManager* settings() { return GameDrawSettingManager::shareInstance(); }
 
-bool isKind(const std::string& kind, const char* name) { return strutil::equalsIgnoreCase(kind, name); }
-
-bool isFillTool(const std::string& kind) {
-    return isKind(kind, "paint") || isKind(kind, "magic_paint") || isKind(kind, "eraser_paint");
-}
-
-bool showsColorImage(const std::string& kind) {
-    return isKind(kind, "magic_brush") || isKind(kind, "magic_crayon") || isKind(kind, "magic_paint");
-}
-
 struct DrawingSound {
     const char* file;
     float window;   // seconds before the sound may play again
 };
 
-DrawingSound drawingSoundOf(const std::string& kind) {
-    if (isKind(kind, "sticker")) return {"sound/game/sticker_02.wav", 0.2f};
+DrawingSound drawingSoundOf(ToolKind kind) {
+    if (kind == ToolKind::Sticker) return {"sound/game/sticker_02.wav", 0.2f};
     if (isFillTool(kind)) return {"sound/game/paint_02.mp3", 1.0f};
-    if (isKind(kind, "magic_crayon") || isKind(kind, "crayon") || isKind(kind, "glitter"))
+    if (kind == ToolKind::MagicCrayon || kind == ToolKind::Crayon || kind == ToolKind::Glitter)
         return {"sound/game/coloring_02.mp3", 0.4f};
     return {"sound/game/eraser_02.mp3", 0.7f};
 }
@@ -169,10 +159,10 @@ void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
     const Point p = m_pDrawNode->convertToNodeSpace(touch->getLocation());
     const Size& area = m_pDrawNode->getContentSize();
     const bool accepted = p.x >= 0 && p.y >= 0 && p.x <= area.width && p.y <= area.height;
-    const std::string kind = settings()->getToolType();
-    const bool strokeTool = !isFillTool(kind) && !isKind(kind, "sticker");
+    const ToolKind kind = settings()->getToolKind();
+    const bool strokeTool = !isFillTool(kind) && kind != ToolKind::Sticker;
     auto queue = [&](const Point& from, const Point& to, int count) {
-        m_dequePendingDraws.emplace_back(kind, settings()->getToolColor(), settings()->getToolSize(), from, to, count);
+        m_dequePendingDraws.emplace_back(settings()->getToolType(), settings()->getToolColor(), settings()->getToolSize(), from, to, count);
     };
     auto queueSegment = [&]() {
         float distance = m_ptLastTouch.distance(p);
@@ -233,12 +223,12 @@ void GameDrawScene::onUpdatePendingDraws(float) {
 void GameDrawScene::renderRecord(const PendingDrawInfo& info) {
     if (!m_pCanvas) return;
     // The tool is read again: the queue empties at every finish, before another tool can be picked.
-    const std::string kind = settings()->getToolType();
-    if (isKind(kind, "sticker")) {
+    const ToolKind kind = settings()->getToolKind();
+    if (kind == ToolKind::Sticker) {
         renderSticker(info);
     } else if (isFillTool(kind)) {
         renderFill(info);
-    } else if (isKind(kind, "glitter")) {
+    } else if (kind == ToolKind::Glitter) {
         if (m_pSprayBrush) renderStroke(info, m_pSprayBrush->getTexture(), kind);
     } else if (m_pCrayonBrush) {
         renderStroke(info, m_pCrayonBrush->getTexture(), kind);
@@ -284,7 +274,7 @@ SpriteBatchNode* GameDrawScene::makeDabs(Texture2D* brush, const PendingDrawInfo
     return dabs;
 }
 
-void GameDrawScene::renderStroke(const PendingDrawInfo& info, Texture2D* brush, const std::string& kind) {
+void GameDrawScene::renderStroke(const PendingDrawInfo& info, Texture2D* brush, ToolKind kind) {
     SpriteBatchNode* dabs = makeDabs(brush, info, settings()->getToolSize());
     prepareSource(kind);
     if (m_bFastStrokes) {
@@ -295,11 +285,11 @@ void GameDrawScene::renderStroke(const PendingDrawInfo& info, Texture2D* brush, 
     }
 }
 
-Sprite* GameDrawScene::makeSourceSprite(const std::string& kind) const {
+Sprite* GameDrawScene::makeSourceSprite(ToolKind kind) const {
     Sprite* source = nullptr;
-    if (isKind(kind, "glitter")) {
+    if (kind == ToolKind::Glitter) {
         source = Sprite::create(strutil::format(kGlitterFileFormat, settings()->getToolIndex()));
-    } else if (showsColorImage(kind)) {
+    } else if (showsColourImage(kind)) {
         source = Sprite::create(strutil::format(kColorFileFormat, m_iPictureId));
         if (source) source->setFlipY(true);
     } else {
@@ -313,11 +303,11 @@ Sprite* GameDrawScene::makeSourceSprite(const std::string& kind) const {
     return source;
 }
 
-void GameDrawScene::prepareSource(const std::string& kind) {
+void GameDrawScene::prepareSource(ToolKind kind) {
     std::string key;
-    if (isKind(kind, "glitter")) {
+    if (kind == ToolKind::Glitter) {
         key = strutil::format("glitter %d", settings()->getToolIndex());
-    } else if (showsColorImage(kind)) {
+    } else if (showsColourImage(kind)) {
         key = "colour image";
     } else {
         Color3B colour = settings()->getToolColor();
@@ -390,7 +380,7 @@ void GameDrawScene::drawEffectSound() {
         if (now - m_dSoundStartTime > m_fSoundDuration) m_bSoundPlaying = false;
         return;
     }
-    DrawingSound sound = drawingSoundOf(settings()->getToolType());
+    DrawingSound sound = drawingSoundOf(settings()->getToolKind());
     m_bSoundPlaying = true;
     m_dSoundStartTime = now;
     m_fSoundDuration = sound.window;

@@ -137,7 +137,14 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
             ENGINE_LOGW("GameDrawScene", "%s: cannot make the pictures folder (%s)", folder.c_str(), strerror(errno));
         const std::string path = folder + "/" + ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0) + ".png";
-        writeFramedPicture(path);
+        if (!writeFramedPicture(path)) {
+            // Nothing was written, so there is nothing to register: the child hears of it at
+            // once and may try again.
+            ENGINE_LOGE("GameDrawScene", "%s: the picture could not be saved", path.c_str());
+            m_bSaveStarted = false;
+            showSaveFailedMessage();
+            return;
+        }
         settings->setSavePath(path);
         requestStorage(kRegisterRequestCode, true);
     } else if (request.requestCode == kRegisterRequestCode) {

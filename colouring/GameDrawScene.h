@@ -56,6 +56,7 @@
 #include "bridge/CameraProxy.h"
 #include "bridge/ZoGameMsgBox.h"
 #include "colouring/GameDrawFill.h"
+#include "configuration/ToolKind.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/PermissionService.h"
@@ -226,11 +227,11 @@ private:
     void renderRecord(const PendingDrawInfo& info);
     void renderSticker(const PendingDrawInfo& info);
     void playStickerBurst(const engine::Point& point);
-    void renderStroke(const PendingDrawInfo& info, engine::Texture2D* brush, const std::string& kind);
+    void renderStroke(const PendingDrawInfo& info, engine::Texture2D* brush, ToolKind kind);
     // Draws the tool's source image into m_pSourceTexture, unless it already holds it.
-    void prepareSource(const std::string& kind);
+    void prepareSource(ToolKind kind);
     // The sprite of the source image of a tool kind; a new autoreleased sprite, placed over the drawing area.
-    engine::Sprite* makeSourceSprite(const std::string& kind) const;
+    engine::Sprite* makeSourceSprite(ToolKind kind) const;
     // The mask into the compose texture, revealed through, drawn onto the canvas; limited to `area` when given.
     void composeStroke(engine::SpriteBatchNode* mask, const engine::PixelRect* area);
     // The pixels of the render textures that the dabs of `mask` can reach.
@@ -280,7 +281,7 @@ private:
     GameDrawFill m_fill;                               // the fill mask and the region fill
 
     std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6
-    bool m_bSaveStarted = false;                       // the picture was written in this visit
+    bool m_bSaveStarted = false;                       // the picture was written in this visit (a failed write clears it)
 
     static PictureIdReader g_fnPictureIdReader;        // null: the host's property store
     static int g_iAccessDeniedMessageCount;            // access-denied messages shown in this run; 0 at start

@@ -23,7 +23,7 @@ void GameDrawScene::renderFill(const PendingDrawInfo& info) {
         Sprite* mask = m_fill.getFillMaskSprite();
         if (!mask) return;
         mask->setPosition(canvasCentre());
-        prepareSource(settings->getToolType());
+        prepareSource(settings->getToolKind());
         drawEffectSound();
         GameDrawFill::composeFill(m_pComposeTexture, mask, m_pRevealSprite, m_pSourceTexture, m_pCanvas);
     } else if (strutil::equalsIgnoreCase(menuType, "game_item_empty")) {

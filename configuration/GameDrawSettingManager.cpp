@@ -110,10 +110,6 @@ GameDrawSettingManager::ColorComponents readColor(const Json::Value& object, con
     return GameDrawSettingManager::parseColorText(text);
 }
 
-bool isMagicTool(const std::string& type) {
-    return strutil::equalsIgnoreCase(type, "magic_paint") || strutil::equalsIgnoreCase(type, "magic_crayon");
-}
-
 }  // namespace
 
 engine::Color3B GameDrawSettingManager::ColorComponents::bytes() const {
@@ -225,9 +221,14 @@ void GameDrawSettingManager::appendTools(Setting& setting, const Json::Value& li
         const Json::Value& element = list[i];
         if (!isEntry(element, where, fileName)) continue;
         std::string type = readString(element, "type", where, fileName);
-        if (leaveOutMagic && isMagicTool(type)) continue;
+        const ToolKind kind = toolKindFromText(type);
+        if (leaveOutMagic && isLeftOutOfEmptyPages(kind)) continue;
+        if (kind == ToolKind::Unknown)
+            ENGINE_LOGW(kTag, "%s: %s \"%s\" is no tool kind; the tool draws as a crayon does", fileName.c_str(),
+                        keyPath(where, "type").c_str(), type.c_str());
         ColorComponents color = readColor(element, where, fileName);
         setting.toolTypes.push_back(std::move(type));
+        setting.toolKinds.push_back(kind);
         setting.toolFiles.push_back(readString(element, imageKey, where, fileName));
         setting.toolColors.push_back(color.bytes());
         setting.toolColorR.push_back(color.r);
@@ -317,6 +318,12 @@ std::string GameDrawSettingManager::getToolType() const {
     const Setting* setting;
     size_t tool;
     return currentTool(setting, tool) ? setting->toolTypes[tool] : std::string();
+}
+
+ToolKind GameDrawSettingManager::getToolKind() const {
+    const Setting* setting;
+    size_t tool;
+    return currentTool(setting, tool) ? setting->toolKinds[tool] : ToolKind::Unknown;
 }
 
 std::string GameDrawSettingManager::getToolNormal() const {

@@ -34,7 +34,7 @@
 //   settings->updateSetting(false);
 //   settings->setMenuIndex(0);
 //   settings->setToolIndex(settings->getDefaultToolIndex());
-//   if (strutil::equalsIgnoreCase(settings->getToolType(), "paint")) ...
+//   if (isFillTool(settings->getToolKind())) ...
 //
 // Lifetime: one instance per process, made on first use, never destroyed.
 // Threading: engine thread only; no locking.
@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "configuration/MenuConditions.h"
+#include "configuration/ToolKind.h"
 #include "engine/base/Color.h"
 
 class GameDrawSettingManager {
@@ -66,7 +67,8 @@ public:
         std::string menuSelected;             // "menu_selected": kept, not read
         std::string effectSound;              // "effect_sound": kept, not read
         // One element per tool, color_list tools first, then file_list tools.
-        std::vector<std::string> toolTypes;   // "type"
+        std::vector<std::string> toolTypes;   // "type", as written
+        std::vector<ToolKind> toolKinds;      // "type" as a kind (ToolKind.h)
         std::vector<std::string> toolFiles;   // "brush_normal", or "file" / "sticker_normal"
         std::vector<engine::Color3B> toolColors;   // "color" as three bytes
         std::vector<int64_t> toolColorR;      // "color": red as parsed, 0-255
@@ -114,6 +116,8 @@ public:
     void setToolIndex(int index);
     int getToolIndex() const;
     std::string getToolType() const;
+    // The current tool's kind; `Unknown` when there is no current tool.
+    ToolKind getToolKind() const;
     std::string getToolNormal() const;
     engine::Color3B getToolColor() const;
     int64_t getToolColorR() const;

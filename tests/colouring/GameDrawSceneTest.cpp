@@ -6,6 +6,8 @@
 // (x 15-16), a colour image red above y 16 and yellow below, white paper.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -177,6 +179,15 @@ TEST_F(GameDrawSceneTest, CanvasStartsWhiteWithTheLinesAndOneSnapshot) {
     EXPECT_EQ(at(picture, 15, 20), kBlack);
     EXPECT_EQ(scene->getDrawHistory().size(), 1u);
     EXPECT_EQ(GameBase::createGame(1) != nullptr, true) << "the canvas is kind 1";
+}
+
+TEST_F(GameDrawSceneTest, APictureWithoutItsLineDrawingIsNotMadeAndTheLogNamesTheFile) {
+    GameDrawScene::setPictureIdReader([] { return 99; });
+    testsupport::LogCapture log;
+    EXPECT_EQ(GameBase::createGame(SceneKind::Canvas), nullptr);
+    EXPECT_TRUE(log.contains("GameDrawScene: game/game_canvas.ccbi: game/img/sketch/99.png cannot be loaded"))
+        << log.text();
+    EXPECT_TRUE(log.contains("SceneRegistry: the canvas could not be made")) << log.text();
 }
 
 TEST_F(GameDrawSceneTest, StrokesRevealTheirSourceUnderTheLines) {
@@ -395,16 +406,34 @@ TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
     EXPECT_EQ(asked.size(), 3u) << "a second save asks again but writes nothing";
 }
 
-TEST_F(GameDrawSceneTest, ASaveThatCannotWriteLeavesNoFileBehind) {
+TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTriedAgain) {
+    std::vector<int> asked;
+    PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
+        asked.push_back(r.requestCode);
+        answer(true);
+    });
     // A plain file where the pictures folder should be: the folder cannot be made, the write fails.
-    m_files.write(GameDrawScene::pictureFolder().substr(m_files.path().size() + 1), "not a folder");
+    const std::string folder = GameDrawScene::pictureFolder();
+    m_files.write(folder.substr(m_files.path().size() + 1), "not a folder");
+    GameDrawSettingManager::shareInstance()->setSavePath("");
     GameDrawScene* scene = makeScene();
+    testsupport::LogCapture log;
     scene->onClickSaveBtn(nullptr);
     PermissionService::shared().deliverAnswers();
-    const std::string path = GameDrawSettingManager::shareInstance()->getSavePath();
-    struct stat info {};
-    EXPECT_NE(stat(path.c_str(), &info), 0) << path;
-    EXPECT_NE(stat((path + ".partial").c_str(), &info), 0);
+    PermissionService::shared().deliverAnswers();
+    EXPECT_EQ(asked, std::vector<int>{GameDrawScene::kSaveRequestCode}) << "nothing written, nothing to register";
+    EXPECT_TRUE(log.contains("the picture could not be saved")) << log.text();
+    EXPECT_TRUE(log.contains("ZoGameMsgBox")) << "the failure message is shown at once";
+    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "") << "no path of a file that is not there";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_files.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<std::string>{folder}) << "no partial picture beside it";
+
+    std::filesystem::remove(folder);
+    scene->onClickSaveBtn(nullptr);
+    PermissionService::shared().deliverAnswers();
+    PermissionService::shared().deliverAnswers();
+    EXPECT_EQ(asked.back(), GameDrawScene::kRegisterRequestCode) << "the second try writes and registers";
 }
 
 TEST_F(GameDrawSceneTest, ThreeDeniedRegistrationsShowTheMessageTwice) {

@@ -201,6 +201,27 @@ TEST_F(ToolPalette, EachKindsCellSitsByItsOffsetsAndTheChosenOneRisesWithTheBurs
     }
 }
 
+TEST_F(ToolPalette, ToolKindsWrittenInAnyCaseGetTheirOwnCells) {
+    std::string shouted = kSettings;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"eraser\"", "\"Eraser\""},
+                                   {"\"crayon\"", "\"CRAYON\""}})
+        for (size_t at = shouted.find(from); at != std::string::npos; at = shouted.find(from, at + 1))
+            shouted.replace(at, from.size(), to);
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    ASSERT_TRUE(settings->loadFromText(shouted, GameDrawSettingManager::kSettings,
+                                       GameDrawSettingManager::ToolFileKey::File, false));
+    settings->setMenuIndex(0);
+    GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
+    ASSERT_NE(strip, nullptr);
+    strip->setTool(1);
+    Node* eraser = cellLayout(strip, 0);
+    Node* crayon = cellLayout(strip, 2);
+    ASSERT_NE(eraser, nullptr);
+    ASSERT_NE(crayon, nullptr);
+    EXPECT_EQ(eraser->getPosition(), Point(10, -48)) << "\"Eraser\" is an eraser cell";
+    EXPECT_EQ(crayon->getPosition(), Point(34, -37)) << "\"CRAYON\" is a crayon cell";
+}
+
 TEST_F(ToolPalette, ThePanelHidesFiveSecondsAfterItWasBuiltAndThreeAfterItWasOpenedOrTouched) {
     PanelScene* scene = runPanel();
     ASSERT_NE(scene, nullptr);

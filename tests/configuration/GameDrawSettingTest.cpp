@@ -131,6 +131,24 @@ TEST_F(GameDrawSettingTest, UpdateSettingReadsFileAndLeavesOutMagicToolsWhenAske
     EXPECT_EQ(manager().getToolType(), "MAGIC_Crayon");
 }
 
+TEST_F(GameDrawSettingTest, ToolKindsAreReadOnceWithoutRegardToCaseAndAnUnknownOneIsNamed) {
+    testsupport::LogCapture log;
+    ASSERT_TRUE(load(R"({"settings": [{"color_list": [
+        {"type": "Crayon"}, {"type": "MAGIC_paint"}, {"type": "eraser_Paint"}, {"type": "Sticker"},
+        {"type": "magic_brush"}, {"type": "pencil"}, {}]}]})",
+                     Manager::kSettings));
+    EXPECT_EQ(manager().getSetting(0).toolKinds,
+              (std::vector<ToolKind>{ToolKind::Crayon, ToolKind::MagicPaint, ToolKind::EraserPaint, ToolKind::Sticker,
+                                     ToolKind::MagicBrush, ToolKind::Unknown, ToolKind::Unknown}));
+    EXPECT_TRUE(log.contains("settings[0].color_list[5].type \"pencil\" is no tool kind")) << log.text();
+    manager().setMenuIndex(0);
+    manager().setToolIndex(1);
+    EXPECT_EQ(manager().getToolKind(), ToolKind::MagicPaint);
+    EXPECT_EQ(manager().getToolType(), "MAGIC_paint") << "the text stays as written, for the log events";
+    manager().setMenuIndex(5);
+    EXPECT_EQ(manager().getToolKind(), ToolKind::Unknown) << "no current tool";
+}
+
 TEST(MenuConditionsTest, BannersFollowTheirSwitchAndThePlayCount) {
     struct Case {
         const char* type;

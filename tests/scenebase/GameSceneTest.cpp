@@ -13,6 +13,7 @@
 #include "scenebase/GameBase.h"
 #include "scenebase/LocalUtil.h"
 #include "scenebase/PopupLoading.h"
+#include "scenebase/SceneRegistry.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;
@@ -93,6 +94,32 @@ TEST_F(GameSceneTest, CreateGameMakesOnlyRegisteredKinds) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->retainCount(), 1u) << "autoreleased, like every factory's";
     EXPECT_EQ(GameBase::createGame(0), nullptr);
+}
+
+TEST_F(GameSceneTest, TheSceneTableNamesWhyNoSceneCameAndHandsTheMenuWhereTheChildCameFrom) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(SceneRegistry::createScene(9), nullptr);
+    EXPECT_TRUE(log.contains("SceneRegistry: no scene is registered for the scene kind 9")) << log.text();
+    SceneRegistry::registerScene(9, [](const std::string&) -> VelaScene* { return nullptr; });
+    EXPECT_EQ(SceneRegistry::createScene(9), nullptr);
+    EXPECT_TRUE(log.contains("SceneRegistry: the scene kind 9 could not be made")) << log.text();
+
+    std::string from;
+    SceneRegistry::registerScene(9, [&from](const std::string& source) -> VelaScene* {
+        from = source;
+        return createInitialised<VelaScene>();
+    });
+    EXPECT_NE(SceneRegistry::createScene(9, "ending"), nullptr);
+    EXPECT_EQ(from, "ending");
+    EXPECT_EQ(GameBase::createGame(9), nullptr) << "a scene that is no game scene is not a game";
+}
+
+TEST_F(GameSceneTest, ASceneWritesItsProblemsToTheLogUnderItsClassName) {
+    testsupport::LogCapture log;
+    GameBase* game = createInitialised<GameBase>();
+    ASSERT_NE(game, nullptr);
+    game->runVelaCommand(VelaCommand::createFromCommandText("noSuchCommand()", game));
+    EXPECT_TRUE(log.contains("GameBase: Unknown command : noSuchCommand")) << log.text();
 }
 
 TEST_F(GameSceneTest, TheLoadingPopupCoversASceneAtMostOnceAndGoesOnlyFromThatScene) {
