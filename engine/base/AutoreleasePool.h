@@ -7,6 +7,7 @@
 // autoreleases no more objects than an earlier one allocates nothing for them.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
