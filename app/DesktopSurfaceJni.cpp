@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/HeadlessGLContext.h"
 #include "app/WindowGLContext.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/platform/JniGuard.h"
 #include "engine/platform/JniText.h"
 #include "engine/render/Image.h"
@@ -52,7 +52,7 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenHea
     return engine::guardJni("DesktopSurface.nativeOpenHeadless", [env] { return jniFailureText(env); }, [&]() -> jstring {
         if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
         std::string error;
-        g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
+        g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
         return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
     });
 }
@@ -95,7 +95,7 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreat
         if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : engine::jni::toJavaString(env, error.c_str());
         int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
         g_pSurface.reset();
-        g_pSurface = engine::HeadlessGLContext::create(width, height, &error);
+        g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
         return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
     });
 }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/HeadlessGLContext.h"
+#include "app/HeadlessGLContext.h"
 #include "engine/runtime/Director.h"
 
 int main(int argc, char** argv) {
     std::string error;
-    std::unique_ptr<engine::HeadlessGLContext> context = engine::HeadlessGLContext::create(64, 64, &error);
+    std::unique_ptr<desktop::HeadlessGLContext> context = desktop::HeadlessGLContext::create(64, 64, &error);
     if (!context) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 1;

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "app/HeadlessGLContext.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
@@ -40,7 +40,7 @@ long residentKilobytes() {
 GLContext* phoneSurface() {
     static GLContext* surface = [] {
         std::string error;
-        std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &error);
+        auto context = desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &error);
         if (!context) std::fprintf(stderr, "frames_bench: %s\n", error.c_str());
         return context.release();
     }();

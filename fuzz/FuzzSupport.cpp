@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/HeadlessGLContext.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/runtime/Director.h"
 
 namespace fuzzsupport {
@@ -22,9 +22,9 @@ void quietLogs() {
 }
 
 bool ensureGL() {
-    static std::unique_ptr<engine::HeadlessGLContext> context = [] {
+    static std::unique_ptr<desktop::HeadlessGLContext> context = [] {
         std::string error;
-        auto made = engine::HeadlessGLContext::create(16, 16, &error);
+        auto made = desktop::HeadlessGLContext::create(16, 16, &error);
         if (made) {
             engine::Director::shared().setGLContext(made.get());
             engine::Director::shared().setGLDefaultValues();

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/HeadlessGLContext.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/platform/FileUtils.h"
 #include "assets/gallery/GalleryStage.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "scenebase/GameBase.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::unique_ptr<HeadlessGLContext> context = gallery::openStage("ending_screen", kFrameWidth, kFrameHeight, pack);
+    std::unique_ptr<desktop::HeadlessGLContext> context = gallery::openStage("ending_screen", kFrameWidth, kFrameHeight, pack);
     if (!context) return 1;
     Director& director = Director::shared();
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();

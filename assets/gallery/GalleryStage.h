@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "app/HeadlessGLContext.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/runtime/Director.h"
 
 namespace gallery {
 
 // The surface, or null after a line on stderr naming `program` and the reason.
-inline std::unique_ptr<engine::HeadlessGLContext> openStage(const char* program, int width, int height,
+inline std::unique_ptr<desktop::HeadlessGLContext> openStage(const char* program, int width, int height,
                                                             const std::string& pack) {
     std::string failure;
-    std::unique_ptr<engine::HeadlessGLContext> context = engine::HeadlessGLContext::create(width, height, &failure);
+    std::unique_ptr<desktop::HeadlessGLContext> context = desktop::HeadlessGLContext::create(width, height, &failure);
     if (!context) {
         std::fprintf(stderr, "%s: no headless GL: %s\n", program, failure.c_str());
         return nullptr;

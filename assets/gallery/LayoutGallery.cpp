@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessGLContext.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
@@ -23,7 +24,6 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "assets/gallery/GalleryStage.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::unique_ptr<HeadlessGLContext> context = gallery::openStage("layout_gallery", kFrameWidth, kFrameHeight, pack);
+    std::unique_ptr<desktop::HeadlessGLContext> context = gallery::openStage("layout_gallery", kFrameWidth, kFrameHeight, pack);
     if (!context) return 1;
     Director& director = Director::shared();
     std::filesystem::create_directories(out);

@@ -1,8 +1,5 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,9 +12,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "SimpleAudioEngine";
-constexpr int kSampleRate = 44100;
-constexpr int kOutputChannels = 2;
-constexpr int kBufferFrames = 1024;
 // Effects that may sound at once; a play beyond that answers 0.
 constexpr int kMixerChannels = 32;
 
@@ -26,12 +20,11 @@ float clampVolume(float volume) {
     return std::clamp(volume, 0.0f, 1.0f);
 }
 
-int toMixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
-
 // Reads and decodes one effect. Touches no engine state, so the worker may
-// call it: FileUtils only reads its path lists, and the decoder works on
-// its own bytes in the format of the device already opened.
-Mix_Chunk* decodeEffectFile(const std::string& key, std::string& error) {
+// call it: FileUtils only reads its path lists, and the backend decodes its
+// own bytes in the format of the device already opened.
+std::unique_ptr<AudioBackend::Effect> decodeEffectFile(AudioBackend& backend, const std::string& key,
+                                                       std::string& error) {
     std::vector<uint8_t> bytes;
     if (!FileUtils::shared().getFileData(key, bytes)) {
         error = "sound file not found";
@@ -41,21 +34,26 @@ Mix_Chunk* decodeEffectFile(const std::string& key, std::string& error) {
         error = "sound file is empty";
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) error = std::string("sound file could not be decoded (") + Mix_GetError() + ")";
-    return chunk;
+    std::string why;
+    std::unique_ptr<AudioBackend::Effect> effect = backend.decodeEffect(bytes, why);
+    if (!effect) error = "sound file could not be decoded (" + why + ")";
+    return effect;
 }
 
 }  // namespace
 
 SimpleAudioEngine& SimpleAudioEngine::shared() {
-    static SimpleAudioEngine engine;
-    return engine;
+    // Never destroyed: the app's shell ends it from its own destructor at process
+    // exit, which may run after a static engine's would have.
+    static SimpleAudioEngine* engine = new SimpleAudioEngine();
+    return *engine;
 }
 
-SimpleAudioEngine::~SimpleAudioEngine() { end(); }
-
-void SimpleAudioEngine::setAudioDriver(const std::string& name) { m_strDriver = name; }
+void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    end();   // what the old backend made goes while it is still here
+    m_pBackend = std::move(backend);
+    m_bNoBackendTold = false;
+}
 
 bool SimpleAudioEngine::isAudioAvailable() { return ensureDevice(); }
 
@@ -63,26 +61,18 @@ bool SimpleAudioEngine::ensureDevice() {
     if (m_eDevice != DeviceState::Closed) return m_eDevice == DeviceState::Open;
     // Until the device is open, every later call stays quiet instead of retrying.
     m_eDevice = DeviceState::Unavailable;
-    if (m_strDriver.empty())
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    else
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, m_strDriver.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        ENGINE_LOGW(kTag, "no audio device (%s); sound is off", SDL_GetError());
+    if (!m_pBackend) {
+        // Told once: after `end` the next use asks again, and the answer is the same.
+        if (!m_bNoBackendTold) ENGINE_LOGW(kTag, "this platform has no audio backend; sound is off");
+        m_bNoBackendTold = true;
         return false;
     }
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
-        ENGINE_LOGW(kTag, "Ogg Vorbis sounds cannot be decoded here (%s)", Mix_GetError());
-    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-        ENGINE_LOGW(kTag, "the audio device could not be opened (%s); sound is off", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::string error;
+    if (!m_pBackend->openDevice(kMixerChannels, error)) {
+        ENGINE_LOGW(kTag, "%s; sound is off", error.c_str());
         return false;
     }
-    // SDL_mixer marks a paused channel with the tick count, so a pause in the
-    // first millisecond of SDL's clock would not hold.
-    while (SDL_GetTicks() == 0) SDL_Delay(1);
-    m_vecChannelSoundIds.assign(static_cast<size_t>(Mix_AllocateChannels(kMixerChannels)), 0);
+    m_vecChannelSoundIds.assign(kMixerChannels, 0);
     m_eDevice = DeviceState::Open;
     applyVolumes();
     return true;
@@ -94,28 +84,28 @@ std::string SimpleAudioEngine::keyFor(const std::string& path) const {
 
 void SimpleAudioEngine::applyVolumes() {
     if (m_eDevice != DeviceState::Open) return;
-    Mix_VolumeMusic(toMixerVolume(m_fMusicVolume));
-    Mix_Volume(-1, toMixerVolume(m_fEffectsVolume));
+    m_pBackend->setMusicVolume(m_fMusicVolume);
+    m_pBackend->setEffectsVolume(m_fEffectsVolume);
 }
 
 // ---- Background music -------------------------------------------------------
 
-Mix_Music* SimpleAudioEngine::loadMusic(const std::string& path) {
+AudioBackend::Music* SimpleAudioEngine::loadMusic(const std::string& path) {
     ResolvedPath resolved = FileUtils::shared().resolve(path);
-    if (m_pMusic && resolved.path == m_strMusicPath) return m_pMusic;
+    if (m_pMusic && resolved.path == m_strMusicPath) return m_pMusic.get();
     if (!resolved.found) {
         ENGINE_LOGE(kTag, "%s: sound file not found", path.c_str());
         return nullptr;
     }
-    Mix_Music* music = Mix_LoadMUS(resolved.path.c_str());
+    std::string error;
+    std::unique_ptr<AudioBackend::Music> music = m_pBackend->loadMusic(resolved.path, error);
     if (!music) {
-        ENGINE_LOGE(kTag, "%s: sound file could not be decoded (%s)", resolved.path.c_str(), Mix_GetError());
+        ENGINE_LOGE(kTag, "%s: sound file could not be decoded (%s)", resolved.path.c_str(), error.c_str());
         return nullptr;
     }
-    if (m_pMusic) Mix_FreeMusic(m_pMusic);   // halts it if it plays
-    m_pMusic = music;
+    m_pMusic = std::move(music);   // the piece before it stops as it goes
     m_strMusicPath = resolved.path;
-    return music;
+    return m_pMusic.get();
 }
 
 bool SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) {
@@ -124,36 +114,36 @@ bool SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) {
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!ensureDevice()) return;
-    Mix_Music* music = loadMusic(path);
+    AudioBackend::Music* music = loadMusic(path);
     if (!music) return;
-    if (Mix_PlayMusic(music, loop ? -1 : 0) != 0)
-        ENGINE_LOGE(kTag, "%s: music could not be played (%s)", m_strMusicPath.c_str(), Mix_GetError());
+    std::string error;
+    if (!m_pBackend->playMusic(*music, loop, error))
+        ENGINE_LOGE(kTag, "%s: music could not be played (%s)", m_strMusicPath.c_str(), error.c_str());
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
     if (m_eDevice != DeviceState::Open) return;
-    Mix_HaltMusic();
-    if (releaseData && m_pMusic) {
-        Mix_FreeMusic(m_pMusic);
-        m_pMusic = nullptr;
+    m_pBackend->stopMusic();
+    if (releaseData) {
+        m_pMusic.reset();
         m_strMusicPath.clear();
     }
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-    if (m_eDevice == DeviceState::Open) Mix_PauseMusic();
+    if (m_eDevice == DeviceState::Open) m_pBackend->pauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
-    if (m_eDevice == DeviceState::Open) Mix_ResumeMusic();
+    if (m_eDevice == DeviceState::Open) m_pBackend->resumeMusic();
 }
 
 void SimpleAudioEngine::rewindBackgroundMusic() {
-    if (m_eDevice == DeviceState::Open && Mix_PlayingMusic()) Mix_RewindMusic();
+    if (m_eDevice == DeviceState::Open) m_pBackend->rewindMusic();
 }
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
-    return m_eDevice == DeviceState::Open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return m_eDevice == DeviceState::Open && m_pBackend->isMusicPlaying();
 }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
@@ -163,17 +153,16 @@ void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
 
 // ---- Effects ----------------------------------------------------------------
 
-Mix_Chunk* SimpleAudioEngine::loadEffect(const std::string& key) {
+AudioBackend::Effect* SimpleAudioEngine::loadEffect(const std::string& key) {
     auto found = m_mapEffects.find(key);
-    if (found != m_mapEffects.end()) return found->second;
+    if (found != m_mapEffects.end()) return found->second.get();
     std::string error;
-    Mix_Chunk* chunk = decodeEffectFile(key, error);
-    if (!chunk) {
+    std::unique_ptr<AudioBackend::Effect> effect = decodeEffectFile(*m_pBackend, key, error);
+    if (!effect) {
         ENGINE_LOGE(kTag, "%s: %s", key.c_str(), error.c_str());
         return nullptr;
     }
-    m_mapEffects[key] = chunk;
-    return chunk;
+    return (m_mapEffects[key] = std::move(effect)).get();
 }
 
 bool SimpleAudioEngine::preloadEffect(const std::string& path) {
@@ -202,7 +191,7 @@ void SimpleAudioEngine::workerLoop() {
             job = std::move(m_queueToDecode.front());
             m_queueToDecode.pop_front();
         }
-        job.chunk = decodeEffectFile(job.key, job.error);
+        job.effect = decodeEffectFile(*m_pBackend, job.key, job.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueDecoded.push_back(std::move(job));
     }
@@ -217,21 +206,20 @@ void SimpleAudioEngine::processAsyncLoads() {
     for (AsyncJob& job : decoded) {
         // Not pending any more means it was unloaded while the worker decoded it.
         bool wanted = m_setPendingAsync.erase(job.key) > 0;
-        if (!job.chunk) {
+        if (!job.effect) {
             ENGINE_LOGE(kTag, "%s: %s", job.key.c_str(), job.error.c_str());
-        } else if (!wanted || m_mapEffects.count(job.key)) {
-            Mix_FreeChunk(job.chunk);   // unloaded, or loaded synchronously in the meantime
-        } else {
-            m_mapEffects[job.key] = job.chunk;
+            continue;
         }
+        // Unloaded, or loaded synchronously in the meantime: the decoded effect goes with the job.
+        if (wanted && !m_mapEffects.count(job.key)) m_mapEffects[job.key] = std::move(job.effect);
     }
 }
 
 unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop) {
     if (!ensureDevice()) return 0;
-    Mix_Chunk* chunk = loadEffect(keyFor(path));
-    if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    AudioBackend::Effect* effect = loadEffect(keyFor(path));
+    if (!effect) return 0;
+    int channel = m_pBackend->playEffect(*effect, loop);
     if (channel < 0) {
         ENGINE_LOGW(kTag, "%s: not played, all %zu channels are busy", path.c_str(), m_vecChannelSoundIds.size());
         return 0;
@@ -249,35 +237,32 @@ int SimpleAudioEngine::channelOf(unsigned soundId) const {
 
 void SimpleAudioEngine::stopEffect(unsigned soundId) {
     int channel = channelOf(soundId);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) m_pBackend->stopChannel(channel);
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned soundId) {
     int channel = channelOf(soundId);
-    if (channel >= 0) Mix_Pause(channel);
+    if (channel >= 0) m_pBackend->pauseChannel(channel);
 }
 
 void SimpleAudioEngine::resumeEffect(unsigned soundId) {
     int channel = channelOf(soundId);
-    if (channel >= 0) Mix_Resume(channel);
+    if (channel >= 0) m_pBackend->resumeChannel(channel);
 }
 
 void SimpleAudioEngine::stopAllEffects() {
-    if (m_eDevice == DeviceState::Open) Mix_HaltChannel(-1);
+    if (m_eDevice == DeviceState::Open) m_pBackend->stopAllChannels();
 }
 
 void SimpleAudioEngine::unloadEffect(const std::string& path) {
     std::string key = keyFor(path);
     m_setPendingAsync.erase(key);
-    auto found = m_mapEffects.find(key);
-    if (found == m_mapEffects.end()) return;
-    Mix_FreeChunk(found->second);   // halts the channels that play it
-    m_mapEffects.erase(found);
+    m_mapEffects.erase(key);   // the effect stops on the channels that play it as it goes
 }
 
 bool SimpleAudioEngine::isEffectPlaying(unsigned soundId) const {
     int channel = channelOf(soundId);
-    return channel >= 0 && Mix_Playing(channel) && !Mix_Paused(channel);
+    return channel >= 0 && m_pBackend->isChannelPlaying(channel);
 }
 
 bool SimpleAudioEngine::isEffectLoaded(const std::string& path) const {
@@ -299,8 +284,6 @@ void SimpleAudioEngine::stopWorker() {
     m_wakeWorker.notify_all();
     if (m_worker.joinable()) m_worker.join();
     // The worker is gone: its queues are ours now.
-    for (AsyncJob& job : m_queueDecoded)
-        if (job.chunk) Mix_FreeChunk(job.chunk);
     m_queueDecoded.clear();
     m_queueToDecode.clear();
     m_setPendingAsync.clear();
@@ -310,16 +293,12 @@ void SimpleAudioEngine::stopWorker() {
 void SimpleAudioEngine::end() {
     stopWorker();
     if (m_eDevice == DeviceState::Open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [key, chunk] : m_mapEffects) Mix_FreeChunk(chunk);
-        if (m_pMusic) Mix_FreeMusic(m_pMusic);
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_pBackend->stopAllChannels();
+        m_pBackend->stopMusic();
+        m_mapEffects.clear();
+        m_pMusic.reset();
+        m_pBackend->closeDevice();
     }
-    m_mapEffects.clear();
-    m_pMusic = nullptr;
     m_strMusicPath.clear();
     m_vecChannelSoundIds.clear();
     m_eDevice = DeviceState::Closed;

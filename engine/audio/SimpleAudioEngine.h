@@ -8,22 +8,29 @@
 // Background music streams from its file; one piece is loaded at a time and
 // loading another replaces it.
 //
-// The audio device is opened on the first call that loads or plays. When it
-// cannot be opened (no device, no driver) one diagnostic says so and the
-// engine stays silent: loads answer false, plays answer 0, queries answer
-// "not playing", the rest does nothing. A missing or undecodable file gives
-// one diagnostic naming it and leaves what is loaded as it was. `end` frees
-// everything and closes the device; the next use opens it again.
+// The device belongs to the platform's AudioBackend, which the platform
+// installs with `setBackend` (the engine owns it from then on). The device
+// is opened on the first call that loads or plays. When it cannot be opened
+// (no device, no driver) one diagnostic says so and the engine stays silent:
+// loads answer false, plays answer 0, queries answer "not playing", the rest
+// does nothing. With no backend installed the engine is silent the same way,
+// and the first use without one says, once, that this platform has none. A
+// missing or undecodable file gives one diagnostic naming it and leaves what
+// is loaded as it was. `end` frees everything and closes the device; the next
+// use opens it again. The engine lives to the end of the process: whoever ends
+// the app calls `end`.
 //
 // Threading: engine thread, except the decoding of `preloadEffectAsync`,
 // which runs on a worker thread of its own: the worker reads the file and
-// decodes it into a chunk that belongs to nobody until `processAsyncLoads`
-// (called by the main loop every frame) takes it into the table on the
-// engine thread. The worker touches no field but its queues; `end` joins it
-// before the device closes.
+// has the backend decode it into an effect that belongs to nobody until
+// `processAsyncLoads` (called by the main loop every frame) takes it into the
+// table on the engine thread. The worker touches no field but its queues and
+// the backend, which stays the same while it runs; `end` joins it before the
+// device closes.
 //
 // Use:
 //   SimpleAudioEngine& audio = SimpleAudioEngine::shared();
+//   audio.setBackend(std::make_unique<PlatformAudio>());   // once, by the platform
 //   audio.preloadEffectAsync("game/sound/pop.wav");
 //   unsigned id = audio.playEffect("game/sound/pop.wav");
 //   audio.stopEffect(id);
@@ -34,15 +41,14 @@
 #include <cstddef>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-// SDL_mixer's handles, declared the way SDL_mixer declares them.
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 
@@ -50,9 +56,9 @@ class SimpleAudioEngine {
 public:
     static SimpleAudioEngine& shared();
 
-    // SDL's audio driver to use from the next opening of the device on
-    // ("dummy" plays into nothing, for tests); empty leaves the choice to SDL.
-    void setAudioDriver(const std::string& name);
+    // The platform's sound system from now on (null: none, sound is off). What the
+    // previous one played and loaded is ended first, as by `end`.
+    void setBackend(std::unique_ptr<AudioBackend> backend);
     // Opens the device if it is not open yet; whether sound can be played.
     bool isAudioAvailable();
 
@@ -103,29 +109,29 @@ private:
     enum class DeviceState { Closed, Open, Unavailable };
 
     struct AsyncJob {
-        std::string key;                 // full path
-        Mix_Chunk* chunk = nullptr;      // owned by the job until taken in; null when it failed
-        std::string error;               // why it failed
+        std::string key;                                // full path
+        std::unique_ptr<AudioBackend::Effect> effect;   // the job's until taken in; null when it failed
+        std::string error;                              // why it failed
     };
 
     SimpleAudioEngine() = default;
-    ~SimpleAudioEngine();
     bool ensureDevice();
     std::string keyFor(const std::string& path) const;
-    Mix_Chunk* loadEffect(const std::string& key);
-    Mix_Music* loadMusic(const std::string& path);
+    AudioBackend::Effect* loadEffect(const std::string& key);
+    AudioBackend::Music* loadMusic(const std::string& path);
     int channelOf(unsigned soundId) const;
     void applyVolumes();
     void stopWorker();
     void workerLoop();
 
+    std::unique_ptr<AudioBackend> m_pBackend;       // null: this platform has none
+    bool m_bNoBackendTold = false;                  // the missing backend was logged
     DeviceState m_eDevice = DeviceState::Closed;    // opened on first load or play
-    std::string m_strDriver;                        // SDL audio driver; empty = SDL's choice
-    std::map<std::string, Mix_Chunk*> m_mapEffects; // owned, by full path
+    std::map<std::string, std::unique_ptr<AudioBackend::Effect>> m_mapEffects;   // by full path
     std::set<std::string> m_setPendingAsync;        // full paths queued and not taken in; engine thread
     std::vector<unsigned> m_vecChannelSoundIds;     // sound id last started on each channel; 0 = none
     unsigned m_uNextSoundId = 1;                    // never reused, not even after `end`
-    Mix_Music* m_pMusic = nullptr;                  // owned, null when no music is loaded
+    std::unique_ptr<AudioBackend::Music> m_pMusic;  // null when no music is loaded
     std::string m_strMusicPath;                     // full path of m_pMusic; empty when none
     float m_fMusicVolume = 1.0f;                    // 0..1
     float m_fEffectsVolume = 1.0f;                  // 0..1

@@ -1,8 +1,9 @@
 // GLContext: the OpenGL ES 2.0 context and surface the engine draws into.
 //
-// The headless EGL context (tests, the launcher's scripted runs) and the
-// desktop window both implement it. The engine only needs to make the
-// context current, present a frame and know the surface size in pixels.
+// The phone host's surface (HostGLView) implements it, and on the desktop
+// side (app/) the headless EGL context and the window. The engine only needs
+// to make the context current, present a frame and know the surface size in
+// pixels.
 #pragma once
 
 namespace engine {

@@ -34,10 +34,21 @@ void callTestHost(const char* method, const char* signature, const std::function
 }
 
 std::string text(jstring value) { return value ? engine::jni::toUtf8(g_pEnv, value) : "(null)"; }
+
+// Loads the library for the application class loader, so the host classes' natives bind to it.
+void loadForHostClasses(const std::string& library) {
+    callTestHost("load", "(Ljava/lang/String;)V", [&](jclass host, jmethodID id) {
+        jstring path = g_pEnv->NewStringUTF(library.c_str());
+        g_pEnv->CallStaticVoidMethod(host, id, path);
+        g_pEnv->DeleteLocalRef(path);
+    });
+}
 }  // namespace
 
-JvmEnvironment::JvmEnvironment(std::string classPath, std::string coreLibrary)
-    : m_strClassPath(std::move(classPath)), m_strCoreLibrary(std::move(coreLibrary)) {}
+JvmEnvironment::JvmEnvironment(std::string classPath, std::string coreLibrary, std::string desktopLibrary)
+    : m_strClassPath(std::move(classPath)),
+      m_strCoreLibrary(std::move(coreLibrary)),
+      m_strDesktopLibrary(std::move(desktopLibrary)) {}
 
 void JvmEnvironment::SetUp() {
     std::string classPathOption = "-Djava.class.path=" + m_strClassPath;
@@ -54,12 +65,9 @@ void JvmEnvironment::SetUp() {
     ASSERT_EQ(JNI_CreateJavaVM(&g_pVM, &env, &args), JNI_OK) << "cannot start the JVM";
     g_pEnv = static_cast<JNIEnv*>(env);
     engine::JavaVMHolder::setJavaVM(g_pVM);
-    if (m_strCoreLibrary.empty()) return;
-    callTestHost("load", "(Ljava/lang/String;)V", [&](jclass host, jmethodID id) {
-        jstring path = g_pEnv->NewStringUTF(m_strCoreLibrary.c_str());
-        g_pEnv->CallStaticVoidMethod(host, id, path);
-        g_pEnv->DeleteLocalRef(path);
-    });
+    // The core first: the desktop library links against it and must find the one loaded here.
+    if (!m_strCoreLibrary.empty()) loadForHostClasses(m_strCoreLibrary);
+    if (!m_strDesktopLibrary.empty()) loadForHostClasses(m_strDesktopLibrary);
 }
 
 JNIEnv* env() { return g_pEnv; }

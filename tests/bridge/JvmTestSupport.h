@@ -3,8 +3,9 @@
 //
 // `main` registers a JvmEnvironment with the class path of the test program:
 // the host jar and the test classes, or (for the "host class missing" tests)
-// the test classes alone. With the host, the core library is loaded for the
-// JVM's application class loader so the host classes' natives bind to it.
+// the test classes alone. With the host, the core library and then the
+// desktop library are loaded for the JVM's application class loader, as the
+// desktop host loads them, so the host classes' natives bind to them.
 //
 //   HostFixture: a fresh writable folder, a host restarted on it with the
 //   test's settings, recording on.
@@ -30,13 +31,14 @@ std::string readFile(const std::string& path);
 
 class JvmEnvironment : public ::testing::Environment {
 public:
-    JvmEnvironment(std::string classPath, std::string coreLibrary);
+    JvmEnvironment(std::string classPath, std::string coreLibrary, std::string desktopLibrary);
     void SetUp() override;
     void TearDown() override {}
 
 private:
-    std::string m_strClassPath;     // the JVM's class path
-    std::string m_strCoreLibrary;   // loaded for the host classes; empty: none
+    std::string m_strClassPath;        // the JVM's class path
+    std::string m_strCoreLibrary;      // loaded for the host classes; empty: none
+    std::string m_strDesktopLibrary;   // loaded after the core; empty: none
 };
 
 // The test thread's environment (the thread that made the VM).

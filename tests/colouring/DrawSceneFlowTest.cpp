@@ -36,6 +36,7 @@
 #include "promotion/ADForCoppa.h"
 #include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
+#include "support/Sounds.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         REQUIRE_GL();
-        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        testsupport::installSdlAudio("dummy");
         FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
         setWindowHeight(1366);
         GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();

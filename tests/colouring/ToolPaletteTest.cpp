@@ -22,6 +22,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
+#include "support/Sounds.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -80,7 +81,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         REQUIRE_GL();
-        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        testsupport::installSdlAudio("dummy");
         Director& director = Director::shared();
         director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
         director.setProjection2D();

@@ -27,6 +27,7 @@
 #include "framework/VelaUtil.h"
 #include "scenebase/LocalUtil.h"
 #include "support/Pixels.h"
+#include "support/Sounds.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -45,7 +46,7 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         REQUIRE_GL();
-        SimpleAudioEngine::shared().setAudioDriver("dummy");
+        testsupport::installSdlAudio("dummy");
         Director& director = Director::shared();
         director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);   // 768 x 768 on the test surface
         director.setProjection2D();

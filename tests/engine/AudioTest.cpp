@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -32,13 +33,11 @@ protected:
         m_strBeep = m_dir.write("beep.wav", makeWav(2205));
         m_strBoop = m_dir.write("boop.wav", makeWav(4410));
         m_strTune = m_dir.write("tune.wav", makeWav(22050));
-        audio.end();
-        audio.setAudioDriver("dummy");
+        testsupport::installSdlAudio("dummy");
         ASSERT_TRUE(audio.isAudioAvailable()) << "SDL's dummy audio driver could not be opened";
     }
     void TearDown() override {
-        audio.end();
-        audio.setAudioDriver("");
+        audio.setBackend(nullptr);
         audio.setEffectsVolume(1.0f);
         audio.setBackgroundMusicVolume(1.0f);
         FileUtils::shared().setSearchPaths({""});
@@ -231,29 +230,58 @@ TEST_F(AudioTest, EndFreesEverythingIsSafeTwiceAndTheEngineReopens) {
     EXPECT_TRUE(audio.isEffectPlaying(after));
 }
 
-TEST_F(AudioTest, WithoutADeviceEveryCallAnswersQuietlyAfterOneDiagnostic) {
-    audio.end();
-    audio.setAudioDriver("no-such-driver");
-    testsupport::LogCapture log;
-    EXPECT_FALSE(audio.isAudioAvailable());
-    EXPECT_FALSE(audio.preloadEffect(m_strBeep));
-    EXPECT_EQ(audio.playEffect(m_strBeep), 0u);
-    EXPECT_EQ(audio.playEffect(m_dir.file("missing.wav")), 0u);
-    audio.preloadEffectAsync(m_strBoop);
-    audio.processAsyncLoads();
-    EXPECT_FALSE(audio.hasPendingAsyncLoads());
-    EXPECT_FALSE(audio.preloadBackgroundMusic(m_strTune));
-    audio.playBackgroundMusic(m_strTune, true);
-    audio.rewindBackgroundMusic();
-    audio.resumeBackgroundMusic();
-    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-    audio.stopEffect(1);
-    audio.stopAllEffects();
-    audio.unloadEffect(m_strBeep);
-    EXPECT_EQ(audio.loadedEffectCount(), 0u);
-    audio.setEffectsVolume(0.5f);
-    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);   // kept for when a device opens
+// A device that cannot be opened and a platform with no backend at all answer alike.
+TEST_F(AudioTest, WithoutSoundEveryCallAnswersQuietlyAfterOneDiagnostic) {
+    struct Case {
+        const char* what;
+        std::function<void()> leaveWithoutSound;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {"a driver SDL lacks", [] { testsupport::installSdlAudio("no-such-driver"); }, "no audio device"},
+        {"no backend", [this] { audio.setBackend(nullptr); }, "this platform has no audio backend; sound is off"},
+    };
+    for (const Case& c : cases) {
+        c.leaveWithoutSound();
+        testsupport::LogCapture log;
+        EXPECT_FALSE(audio.isAudioAvailable()) << c.what;
+        EXPECT_FALSE(audio.preloadEffect(m_strBeep)) << c.what;
+        EXPECT_EQ(audio.playEffect(m_strBeep), 0u) << c.what;
+        EXPECT_EQ(audio.playEffect(m_dir.file("missing.wav")), 0u) << c.what;
+        audio.preloadEffectAsync(m_strBoop);
+        audio.processAsyncLoads();
+        EXPECT_FALSE(audio.hasPendingAsyncLoads()) << c.what;
+        EXPECT_FALSE(audio.preloadBackgroundMusic(m_strTune)) << c.what;
+        audio.playBackgroundMusic(m_strTune, true);
+        audio.rewindBackgroundMusic();
+        audio.resumeBackgroundMusic();
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << c.what;
+        audio.stopEffect(1);
+        audio.pauseEffect(1);
+        EXPECT_FALSE(audio.isEffectPlaying(1)) << c.what;
+        audio.stopAllEffects();
+        audio.unloadEffect(m_strBeep);
+        EXPECT_EQ(audio.loadedEffectCount(), 0u) << c.what;
+        audio.setEffectsVolume(0.5f);
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f) << c.what;   // kept for when a device opens
 
-    EXPECT_TRUE(log.contains("no audio device")) << log.text();
+        EXPECT_TRUE(log.contains(c.diagnostic)) << c.what << ": " << log.text();
+        EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << c.what << ": " << log.text();
+    }
+}
+
+// The missing backend is told once, not at every reopening after `end`; a backend installed later plays.
+TEST_F(AudioTest, NoBackendIsToldOnceAndABackendInstalledLaterPlays) {
+    audio.setBackend(nullptr);
+    testsupport::LogCapture log;
+    EXPECT_EQ(audio.playEffect(m_strBeep), 0u);
+    audio.end();
+    EXPECT_EQ(audio.playEffect(m_strBeep), 0u);
+    audio.playBackgroundMusic(m_strTune, true);
     EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
+
+    testsupport::installSdlAudio("dummy");
+    unsigned beep = audio.playEffect(m_strBeep, true);
+    EXPECT_NE(beep, 0u);
+    EXPECT_TRUE(audio.isEffectPlaying(beep));
 }

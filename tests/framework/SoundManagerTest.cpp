@@ -29,14 +29,12 @@ class SoundManager : public ::testing::Test {
 protected:
     void SetUp() override {
         resetManager();
-        audio.end();
-        audio.setAudioDriver("dummy");
+        testsupport::installSdlAudio("dummy");
         ASSERT_TRUE(audio.isAudioAvailable()) << "SDL's dummy audio driver could not be opened";
         engine::FileUtils::shared().setSearchPaths({m_dir.path()});
     }
     void TearDown() override {
-        audio.end();
-        audio.setAudioDriver("");
+        audio.setBackend(nullptr);
         engine::FileUtils::shared().setSearchPaths({""});
         resetManager();
     }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "JvmTestSupport.h"
-#include "engine/audio/SimpleAudioEngine.h"
 #include "scenebase/GameBase.h"
 #include "scenebase/LocalUtil.h"
+#include "support/Sounds.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -62,7 +62,7 @@ TEST_F(ShellHost, AGameSceneSendsItsLeaveEventOnceAVisit) {
           R"(ZoGameWebLog.addLogArgs("last_act", "backbtn"))", R"(ZoGameWebLog.sendLog("game_ending"))"}},
         {"", {}},   // a plain game scene sends nothing
     };
-    engine::SimpleAudioEngine::shared().setAudioDriver("dummy");   // the scene's music plays nowhere
+    testsupport::installSdlAudio("dummy");   // the scene's music plays nowhere
     for (const Case& c : cases) {
         start();   // a fresh recording
         auto* game = new NamedGame(c.logName);

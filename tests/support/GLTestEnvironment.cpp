@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "app/HeadlessGLContext.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/platform/HeadlessGLContext.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 
@@ -19,14 +19,14 @@ namespace testsupport {
 namespace {
 // Kept to the end of the process: closing it would unload the GL driver before
 // the leak checker runs, and leave it unable to name what the driver holds.
-engine::HeadlessGLContext* g_context = nullptr;
+desktop::HeadlessGLContext* g_context = nullptr;
 // Contexts replaced by a simulated loss, kept alive (and reachable) to the end for the same reason.
-std::vector<engine::HeadlessGLContext*>* g_retiredContexts = new std::vector<engine::HeadlessGLContext*>();
+std::vector<desktop::HeadlessGLContext*>* g_retiredContexts = new std::vector<desktop::HeadlessGLContext*>();
 std::string g_failure;
 }  // namespace
 
 void GLTestEnvironment::SetUp() {
-    g_context = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure).release();
+    g_context = desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure).release();
     if (!g_context) return;
     engine::Director& director = engine::Director::shared();
     director.setGLContext(g_context);
@@ -43,7 +43,7 @@ bool GLTestEnvironment::hasContext() { return g_context != nullptr; }
 
 bool loseGLContext(bool warned, std::string* error) {
     if (warned) engine::GLObjectRegistry::shared().keepContents();
-    engine::HeadlessGLContext* next = engine::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
+    desktop::HeadlessGLContext* next = desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
     if (!next) return false;
     g_retiredContexts->push_back(g_context);
     g_context = next;

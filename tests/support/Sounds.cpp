@@ -1,6 +1,15 @@
 #include "support/Sounds.h"
 
+#include <memory>
+
+#include "app/SdlAudioBackend.h"
+#include "engine/audio/SimpleAudioEngine.h"
+
 namespace testsupport {
+
+void installSdlAudio(const std::string& driver) {
+    engine::SimpleAudioEngine::shared().setBackend(std::make_unique<desktop::SdlAudioBackend>(driver));
+}
 
 namespace {
 void appendLittleEndian(std::string& out, uint32_t value, int bytes) {

@@ -12,7 +12,10 @@ import kr.co.nuvolk.host.HostRuntime;
 public final class TestHost {
     private TestHost() {}
 
-    /** Loads the core library for this class loader, so the host classes' natives bind to it. */
+    /**
+     * Loads a native library (the core, then the desktop helper) for this class loader, so the
+     * host classes' natives bind to it.
+     */
     public static void load(String library) {
         System.load(library);
     }

@@ -1,4 +1,4 @@
-#include "engine/platform/HeadlessGLContext.h"
+#include "app/HeadlessGLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace engine {
+namespace desktop {
 
 namespace {
 
@@ -146,4 +146,4 @@ bool HeadlessGLContext::makeCurrent() {
     return eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext) == EGL_TRUE;
 }
 
-}  // namespace engine
+}  // namespace desktop

@@ -2,7 +2,8 @@
 // where the app may write, where its assets are (the asset roots, and the
 // full path of one asset), that the engine's permission requests be decided
 // by the host's settings, and that the app end when the host is told to
-// terminate it. Called on the engine thread.
+// terminate it. Called on the engine thread. A phone's host has no such
+// class, so these live in the launcher's helper, not in the core library.
 #include <jni.h>
 
 #include <functional>

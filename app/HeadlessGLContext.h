@@ -1,14 +1,23 @@
-// HeadlessGLContext: an OpenGL ES 2.0 context without a display.
+// HeadlessGLContext: an OpenGL ES 2.0 context without a display, for the
+// desktop host's headless runs, the tests, the benchmarks, the fuzz targets
+// and the gallery programs. A phone's surface comes from its host instead.
 //
 // Uses EGL's surfaceless Mesa platform (software rendering works without a
 // GPU) with a pbuffer of 8-bit RGBA, 24-bit depth and 8-bit stencil, falling
 // back to the default EGL display where the surfaceless platform is missing.
 // `create` answers null and fills `error` with one line saying what failed.
+// The caller owns the context; destroying it releases the display.
 //
 // `swapBuffers` ends a frame as a double-buffered present would: the frame's
 // commands are flushed to the renderer and the call waits for the frame
 // before it (an EGL fence; glFinish where fences are missing), so a software
 // renderer never queues more than one frame and memory stays flat.
+//
+// Threading: current on the thread that made it; `makeCurrent` moves it.
+//
+//   std::string error;
+//   auto context = desktop::HeadlessGLContext::create(1080, 1920, &error);
+//   engine::Director::shared().setGLContext(context.get());
 #pragma once
 
 #include <memory>
@@ -16,9 +25,9 @@
 
 #include "engine/platform/GLContext.h"
 
-namespace engine {
+namespace desktop {
 
-class HeadlessGLContext : public GLContext {
+class HeadlessGLContext : public engine::GLContext {
 public:
     static std::unique_ptr<HeadlessGLContext> create(int pixelWidth, int pixelHeight, std::string* error);
     ~HeadlessGLContext() override;
@@ -44,4 +53,4 @@ private:
     int m_iHeight = 0;            // pixels
 };
 
-}  // namespace engine
+}  // namespace desktop
