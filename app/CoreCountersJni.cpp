@@ -14,13 +14,13 @@
 namespace {
 // In the order of CoreCounters' indexes (DRAW_CALLS ... LIVE_OBJECTS).
 constexpr size_t kCounterCount = 10;
-}  // namespace
+}   // namespace
 
 extern "C" {
 
 // Fills counters[0..9]; the texture peak restarts, so each read answers the peak since the previous one.
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_CoreCounters_nativeReadLastFrame(JNIEnv* env, jclass,
-                                                                                 jlongArray counters) {
+                                                                                  jlongArray counters) {
     engine::guardJni("CoreCounters.nativeReadLastFrame", [&] {
         if (!counters || env->GetArrayLength(counters) < static_cast<jsize>(kCounterCount)) return;
         const engine::stats::FrameCounters& frame = engine::stats::lastFrame();
@@ -43,4 +43,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_CoreCounters_nativeReadLastFram
     });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -23,38 +23,44 @@ using namespace desktop;
 
 namespace {
 std::unique_ptr<engine::GLContext> g_pSurface;   // the open surface; null when none is open
-WindowGLContext* g_pWindow = nullptr;             // the same object when it is a window; null when headless
+WindowGLContext* g_pWindow = nullptr;            // the same object when it is a window; null when headless
 
 constexpr const char* kAlreadyOpen = "a surface is already open; close it first";
 constexpr const char* kNoneOpen = "no surface is open";
 
 // The error text of a call stopped by an exception (the log has the details).
-jstring jniFailureText(JNIEnv* env) { return engine::jni::toJavaString(env, "the native call failed; the log says why"); }
-}  // namespace
+jstring jniFailureText(JNIEnv* env) {
+    return engine::jni::toJavaString(env, "the native call failed; the log says why");
+}
+}   // namespace
 
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenWindow(JNIEnv* env, jclass, jint width,
                                                                                     jint height, jfloat scale) {
-    return engine::guardJni("DesktopSurface.nativeOpenWindow", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
-        std::string error;
-        std::unique_ptr<WindowGLContext> window = WindowGLContext::create(width, height, scale, &error);
-        if (!window) return engine::jni::toJavaString(env, error.c_str());
-        g_pWindow = window.get();
-        g_pSurface = std::move(window);
-        return nullptr;
-    });
+    return engine::guardJni(
+        "DesktopSurface.nativeOpenWindow", [env] { return jniFailureText(env); },
+        [&]() -> jstring {
+            if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
+            std::string error;
+            std::unique_ptr<WindowGLContext> window = WindowGLContext::create(width, height, scale, &error);
+            if (!window) return engine::jni::toJavaString(env, error.c_str());
+            g_pWindow = window.get();
+            g_pSurface = std::move(window);
+            return nullptr;
+        });
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeOpenHeadless(JNIEnv* env, jclass, jint width,
                                                                                       jint height) {
-    return engine::guardJni("DesktopSurface.nativeOpenHeadless", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
-        std::string error;
-        g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
-        return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
-    });
+    return engine::guardJni(
+        "DesktopSurface.nativeOpenHeadless", [env] { return jniFailureText(env); },
+        [&]() -> jstring {
+            if (g_pSurface) return engine::jni::toJavaString(env, kAlreadyOpen);
+            std::string error;
+            g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
+            return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
+        });
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeMakeCurrent(JNIEnv*, jclass) {
@@ -78,7 +84,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeFinish(JNI
 
 // Fills event[0..2] with the touch id, x and y; answers the kind (0 when nothing is waiting).
 JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(JNIEnv* env, jclass,
-                                                                               jfloatArray event) {
+                                                                                jfloatArray event) {
     return engine::guardJni("DesktopSurface.nativePollEvent", jint{0}, [&]() -> jint {
         SurfaceEvent next;
         if (!g_pWindow || !event || env->GetArrayLength(event) < 3 || !g_pWindow->pollEvent(next)) return 0;
@@ -89,27 +95,33 @@ JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreate(JNIEnv* env, jclass) {
-    return engine::guardJni("DesktopSurface.nativeRecreate", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
-        std::string error;
-        if (g_pWindow) return g_pWindow->recreateContext(&error) ? nullptr : engine::jni::toJavaString(env, error.c_str());
-        int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
-        g_pSurface.reset();
-        g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
-        return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
-    });
+    return engine::guardJni(
+        "DesktopSurface.nativeRecreate", [env] { return jniFailureText(env); },
+        [&]() -> jstring {
+            if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
+            std::string error;
+            if (g_pWindow)
+                return g_pWindow->recreateContext(&error) ? nullptr : engine::jni::toJavaString(env, error.c_str());
+            int width = g_pSurface->getPixelWidth(), height = g_pSurface->getPixelHeight();
+            g_pSurface.reset();
+            g_pSurface = desktop::HeadlessGLContext::create(width, height, &error);
+            return g_pSurface ? nullptr : engine::jni::toJavaString(env, error.c_str());
+        });
 }
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSaveScreenshot(JNIEnv* env, jclass,
                                                                                         jstring path) {
-    return engine::guardJni("DesktopSurface.nativeSaveScreenshot", [env] { return jniFailureText(env); }, [&]() -> jstring {
-        if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
-        std::string file = engine::jni::toUtf8(env, path);
-        // Between frames the surface's own framebuffer is bound (the window's frame, or the pbuffer).
-        engine::Image* pixels = engine::readFramebufferPixels(g_pSurface->getPixelWidth(), g_pSurface->getPixelHeight());
-        if (pixels && pixels->saveToFile(file, false)) return nullptr;
-        return engine::jni::toJavaString(env, ("could not write the screenshot " + file).c_str());
-    });
+    return engine::guardJni(
+        "DesktopSurface.nativeSaveScreenshot", [env] { return jniFailureText(env); },
+        [&]() -> jstring {
+            if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
+            std::string file = engine::jni::toUtf8(env, path);
+            // Between frames the surface's own framebuffer is bound (the window's frame, or the pbuffer).
+            engine::Image* pixels =
+                engine::readFramebufferPixels(g_pSurface->getPixelWidth(), g_pSurface->getPixelHeight());
+            if (pixels && pixels->saveToFile(file, false)) return nullptr;
+            return engine::jni::toJavaString(env, ("could not write the screenshot " + file).c_str());
+        });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIEnv*, jclass) {
@@ -122,11 +134,10 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeClose(JNIE
 }
 
 // The desktop's preferred locales: LANGUAGE or else LANG, read the engine's way.
-JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeEnvironmentLocales(JNIEnv* env,
-                                                                                                jclass) {
+JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeEnvironmentLocales(JNIEnv* env, jclass) {
     return engine::guardJni("DesktopSurface.nativeEnvironmentLocales", jobjectArray{nullptr}, [&]() -> jobjectArray {
         return engine::jni::toJavaStringArray(env, engine::Application::localesFromEnvironment());
     });
 }
 
-}  // extern "C"
+}   // extern "C"

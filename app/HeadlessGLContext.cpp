@@ -34,7 +34,7 @@ std::string eglErrorText(const char* step) {
     return buffer;
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int pixelWidth, int pixelHeight, std::string* error) {
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
@@ -48,7 +48,8 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int pixelWidth, int
 
 bool HeadlessGLContext::init(int pixelWidth, int pixelHeight, std::string* error) {
     if (pixelWidth <= 0 || pixelHeight <= 0) {
-        *error = "surface size must be positive, got " + std::to_string(pixelWidth) + " x " + std::to_string(pixelHeight);
+        *error =
+            "surface size must be positive, got " + std::to_string(pixelWidth) + " x " + std::to_string(pixelHeight);
         return false;
     }
     EGLDisplay display = openDisplay();
@@ -62,12 +63,23 @@ bool HeadlessGLContext::init(int pixelWidth, int pixelHeight, std::string* error
         return false;
     }
 
-    const EGLint configAttributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-        EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       24,
+                                       EGL_STENCIL_SIZE,
+                                       8,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1) {
@@ -146,4 +158,4 @@ bool HeadlessGLContext::makeCurrent() {
     return eglMakeCurrent(m_pDisplay, m_pSurface, m_pSurface, m_pContext) == EGL_TRUE;
 }
 
-}  // namespace desktop
+}   // namespace desktop

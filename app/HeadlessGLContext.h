@@ -42,15 +42,15 @@ private:
     bool init(int pixelWidth, int pixelHeight, std::string* error);
     void loadFenceFunctions();
 
-    void* m_pDisplay = nullptr;   // EGLDisplay
-    void* m_pSurface = nullptr;   // EGLSurface (pbuffer)
-    void* m_pContext = nullptr;   // EGLContext
+    void* m_pDisplay = nullptr;       // EGLDisplay
+    void* m_pSurface = nullptr;       // EGLSurface (pbuffer)
+    void* m_pContext = nullptr;       // EGLContext
     void* m_pCreateSync = nullptr;    // eglCreateSyncKHR; null without EGL_KHR_fence_sync
     void* m_pWaitSync = nullptr;      // eglClientWaitSyncKHR; null likewise
     void* m_pDestroySync = nullptr;   // eglDestroySyncKHR; null likewise
     void* m_pFrameFence = nullptr;    // EGLSyncKHR of the last presented frame; null before the first
-    int m_iWidth = 0;             // pixels
-    int m_iHeight = 0;            // pixels
+    int m_iWidth = 0;                 // pixels
+    int m_iHeight = 0;                // pixels
 };
 
-}  // namespace desktop
+}   // namespace desktop

@@ -5,23 +5,22 @@
 #include <cxxabi.h>
 #include <jni.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "configuration/DataManager.h"
-#include "engine/platform/JniGuard.h"
-#include "engine/platform/JniText.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniGuard.h"
+#include "engine/platform/JniText.h"
 #include "engine/runtime/Director.h"
-#include "shell/AppShell.h"
 #include "scenebase/LocalUtil.h"
-
+#include "shell/AppShell.h"
 
 namespace {
 std::string demangled(const char* mangled) {
@@ -29,7 +28,7 @@ std::string demangled(const char* mangled) {
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? name.get() : mangled;
 }
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -59,14 +58,13 @@ JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_appShellAddress(JNIE
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_environmentValue(JNIEnv* env, jclass, jstring key) {
     return engine::guardJni("HostProbe.environmentValue", jstring{nullptr}, [&]() -> jstring {
         AppShell* shell = AppShell::sharedAppShell();
-        return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr)) : nullptr;
+        return shell ? engine::jni::toJavaString(env, shell->getKey2Str(engine::jni::toUtf8(env, key), nullptr))
+                     : nullptr;
     });
 }
 
 JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_HostProbe_storeType(JNIEnv*, jclass) {
-    return engine::guardJni("HostProbe.storeType", jint{-1}, [&]() -> jint {
-        return LocalUtil::getStoreType();
-    });
+    return engine::guardJni("HostProbe.storeType", jint{-1}, [&]() -> jint { return LocalUtil::getStoreType(); });
 }
 
 // The resource folders in search order, as "folder:scale" ("res-en-ipadhd:2").
@@ -83,8 +81,9 @@ JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_resolutionFol
 }
 
 // A touchable node tagged `tag` on top of the running scene at (x, y), width x height design points.
-JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(JNIEnv* env, jclass, jstring tag, jfloat x,
-                                                                               jfloat y, jfloat width, jfloat height) {
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_addTouchableNode(JNIEnv* env, jclass, jstring tag,
+                                                                                jfloat x, jfloat y, jfloat width,
+                                                                                jfloat height) {
     return engine::guardJni("HostProbe.addTouchableNode", JNI_FALSE, [&]() -> jboolean {
         engine::Scene* scene = engine::Director::shared().getRunningScene();
         if (!scene) return JNI_FALSE;
@@ -110,8 +109,9 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_HostProbe_isPatchComplete(J
 // The configuration store's local path for the key's downloaded file ("" when it has none).
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_configFilePath(JNIEnv* env, jclass, jstring key) {
     return engine::guardJni("HostProbe.configFilePath", jstring{nullptr}, [&]() -> jstring {
-        return engine::jni::toJavaString(env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
+        return engine::jni::toJavaString(
+            env, DataManager::shareInstance()->getConfigDataAsFilePath(engine::jni::toUtf8(env, key)));
     });
 }
 
-}  // extern "C"
+}   // extern "C"

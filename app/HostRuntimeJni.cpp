@@ -23,7 +23,7 @@ bool hostGrantsPermission(int permission) {
     HostCall call("HostPermissions", "kr/co/nuvolk/host/HostPermissions", "isGranted", "(I)Z");
     return call.callBoolean(false, static_cast<jint>(permission));
 }
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -57,9 +57,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeInstallPermissio
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_host_HostRuntime_nativeEndApp(JNIEnv*, jclass) {
-    engine::guardJni("HostRuntime.nativeEndApp", [&] {
-        engine::Director::shared().end();
-    });
+    engine::guardJni("HostRuntime.nativeEndApp", [&] { engine::Director::shared().end(); });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -12,7 +12,7 @@
 namespace {
 constexpr const char* kMyId = "colouringbook";
 constexpr const char* kMarket = "googlemarket";   // the shipped catalogue's market
-constexpr int kOverSceneZOrder = 400;              // below the gate's 500
+constexpr int kOverSceneZOrder = 400;             // below the gate's 500
 
 // Removes the scene it was given when the scene asks to close.
 class RemoveOnClose : public KansoMoreApps::MoreAppsScene::Delegate {
@@ -35,11 +35,12 @@ private:
 };
 
 RemoveOnClose g_removeOnClose;   // the launcher's one delegate, to the end of the process
-}  // namespace
+}   // namespace
 
 extern "C" {
 
-JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_MoreApps_nativeShowOverRunningScene(JNIEnv* env, jclass, jstring dataUrl) {
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_MoreApps_nativeShowOverRunningScene(JNIEnv* env, jclass,
+                                                                                         jstring dataUrl) {
     engine::Scene* running = engine::Director::shared().getRunningScene();
     if (!running) return JNI_FALSE;
     KansoMoreApps::MoreAppsMgr::setVersionFileUrlTemplate(dataUrl ? engine::jni::toUtf8(env, dataUrl) : "");
@@ -50,4 +51,4 @@ JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_MoreApps_nativeShowOverRunn
     return JNI_TRUE;
 }
 
-}  // extern "C"
+}   // extern "C"

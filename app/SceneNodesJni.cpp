@@ -13,11 +13,14 @@ extern "C" {
 
 // The centre of the running scene's visible, touchable node of that tag, in surface
 // pixels (origin top left, y down), as {x, y}; null when none is on the screen.
-JNIEXPORT jfloatArray JNICALL Java_kr_co_nuvolk_desktop_SceneNodes_nativeFindTouchable(JNIEnv* env, jclass, jstring tag) {
+JNIEXPORT jfloatArray JNICALL Java_kr_co_nuvolk_desktop_SceneNodes_nativeFindTouchable(JNIEnv* env, jclass,
+                                                                                       jstring tag) {
     return engine::guardJni("SceneNodes.nativeFindTouchable", jfloatArray{nullptr}, [&]() -> jfloatArray {
         engine::Director& director = engine::Director::shared();
         engine::Point centre;
-        if (!tag || !VelaNodeFinder::findTouchableByTag(director.getRunningScene(), engine::jni::toUtf8(env, tag), &centre)) return nullptr;
+        if (!tag ||
+            !VelaNodeFinder::findTouchableByTag(director.getRunningScene(), engine::jni::toUtf8(env, tag), &centre))
+            return nullptr;
         engine::Point pixels = director.convertToUI(centre);
         jfloatArray answer = env->NewFloatArray(2);
         if (!answer) return nullptr;
@@ -27,4 +30,4 @@ JNIEXPORT jfloatArray JNICALL Java_kr_co_nuvolk_desktop_SceneNodes_nativeFindTou
     });
 }
 
-}  // extern "C"
+}   // extern "C"

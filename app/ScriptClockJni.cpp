@@ -13,7 +13,7 @@ namespace {
 std::atomic<int64_t> g_scriptMilliseconds{0};   // set by the host before each scripted frame
 
 int64_t scriptClock() { return g_scriptMilliseconds.load(); }
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -24,4 +24,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_ScriptClock_nativeSet(JNIEnv*, 
     });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -45,15 +45,13 @@ private:
 
 int toMixerVolume(float volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
-}  // namespace
+}   // namespace
 
 SdlAudioBackend::SdlAudioBackend(std::string driver) : m_strDriver(std::move(driver)) {}
 
 void SdlAudioBackend::selectDriver() const {
-    if (m_strDriver.empty())
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    else
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, m_strDriver.c_str(), SDL_HINT_OVERRIDE);
+    if (m_strDriver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    else SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, m_strDriver.c_str(), SDL_HINT_OVERRIDE);
 }
 
 bool SdlAudioBackend::openDevice(int channels, std::string& error) {
@@ -90,7 +88,7 @@ void SdlAudioBackend::closeDevice() {
 // ---- Effects ----------------------------------------------------------------
 
 std::unique_ptr<engine::AudioBackend::Effect> SdlAudioBackend::decodeEffect(const std::vector<uint8_t>& bytes,
-                                                                          std::string& error) {
+                                                                            std::string& error) {
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         error = Mix_GetError();
@@ -118,7 +116,7 @@ void SdlAudioBackend::setEffectsVolume(float volume) { Mix_Volume(-1, toMixerVol
 // ---- Music ------------------------------------------------------------------
 
 std::unique_ptr<engine::AudioBackend::Music> SdlAudioBackend::loadMusic(const std::string& fullPath,
-                                                                      std::string& error) {
+                                                                        std::string& error) {
     Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
     if (!music) {
         error = Mix_GetError();
@@ -147,4 +145,4 @@ bool SdlAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix
 
 void SdlAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixerVolume(volume)); }
 
-}  // namespace desktop
+}   // namespace desktop

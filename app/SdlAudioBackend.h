@@ -55,4 +55,4 @@ private:
     std::string m_strDriver;   // SDL audio driver; empty = SDL's choice
 };
 
-}  // namespace desktop
+}   // namespace desktop

@@ -10,16 +10,16 @@ SurfaceEventTranslator::SurfaceEventTranslator(int surfaceWidth, int surfaceHeig
 
 void SurfaceEventTranslator::translate(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: push(SurfaceEventKind::Quit); break;
-    case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
-    case SDL_KEYDOWN: translateKey(event.key); break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION: translateMouse(event); break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: translateFinger(event.tfinger); break;
-    default: break;
+        case SDL_QUIT: push(SurfaceEventKind::Quit); break;
+        case SDL_WINDOWEVENT: translateWindowEvent(event.window); break;
+        case SDL_KEYDOWN: translateKey(event.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: translateMouse(event); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: translateFinger(event.tfinger); break;
+        default: break;
     }
 }
 
@@ -32,20 +32,20 @@ bool SurfaceEventTranslator::takeNext(SurfaceEvent& out) {
 
 void SurfaceEventTranslator::translateWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        cancelOpenTouches();
-        push(SurfaceEventKind::Pause);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_FOCUS_GAINED: push(SurfaceEventKind::Resume); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (event.data1 > 0 && event.data2 > 0) {
-            m_fWindowWidth = static_cast<float>(event.data1);
-            m_fWindowHeight = static_cast<float>(event.data2);
-        }
-        break;
-    default: break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelOpenTouches();
+            push(SurfaceEventKind::Pause);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED: push(SurfaceEventKind::Resume); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (event.data1 > 0 && event.data2 > 0) {
+                m_fWindowWidth = static_cast<float>(event.data1);
+                m_fWindowHeight = static_cast<float>(event.data2);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -128,4 +128,4 @@ void SurfaceEventTranslator::push(SurfaceEventKind kind, const OpenTouch& touch)
 
 void SurfaceEventTranslator::push(SurfaceEventKind kind) { m_queEvents.push_back({kind, 0, 0, 0}); }
 
-}  // namespace desktop
+}   // namespace desktop

@@ -45,9 +45,9 @@ enum class SurfaceEventKind : int {
 
 struct SurfaceEvent {
     SurfaceEventKind kind = SurfaceEventKind::None;
-    int id = 0;        // touch id; 0 for other kinds
-    float x = 0;       // surface pixels from the left; 0 for other kinds
-    float y = 0;       // surface pixels from the top; 0 for other kinds
+    int id = 0;    // touch id; 0 for other kinds
+    float x = 0;   // surface pixels from the left; 0 for other kinds
+    float y = 0;   // surface pixels from the top; 0 for other kinds
 };
 
 class SurfaceEventTranslator {
@@ -75,13 +75,13 @@ private:
     void push(SurfaceEventKind kind, const OpenTouch& touch);
     void push(SurfaceEventKind kind);
 
-    float m_fSurfaceWidth;                     // pixels
-    float m_fSurfaceHeight;                    // pixels
-    float m_fWindowWidth;                      // window coordinates; follows size changes
-    float m_fWindowHeight;                     // window coordinates; follows size changes
-    std::optional<OpenTouch> m_mouseTouch;     // the left button's touch while it is down, empty otherwise
+    float m_fSurfaceWidth;                                  // pixels
+    float m_fSurfaceHeight;                                 // pixels
+    float m_fWindowWidth;                                   // window coordinates; follows size changes
+    float m_fWindowHeight;                                  // window coordinates; follows size changes
+    std::optional<OpenTouch> m_mouseTouch;                  // the left button's touch while it is down, empty otherwise
     std::map<SDL_FingerID, OpenTouch> m_mapFingerTouches;   // fingers down and their touches
-    std::deque<SurfaceEvent> m_queEvents;      // translated, not yet taken
+    std::deque<SurfaceEvent> m_queEvents;                   // translated, not yet taken
 };
 
-}  // namespace desktop
+}   // namespace desktop

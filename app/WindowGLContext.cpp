@@ -45,7 +45,7 @@ bool hasExtension(const char* name) {
     return extensions && std::strstr(extensions, name);
 }
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<WindowGLContext> WindowGLContext::create(int surfaceWidth, int surfaceHeight, float windowScale,
                                                          std::string* error) {
@@ -65,7 +65,9 @@ std::unique_ptr<WindowGLContext> WindowGLContext::create(int surfaceWidth, int s
 }
 
 WindowGLContext::WindowGLContext(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight)
-    : m_iWidth(surfaceWidth), m_iHeight(surfaceHeight), m_events(surfaceWidth, surfaceHeight, windowWidth, windowHeight) {}
+    : m_iWidth(surfaceWidth),
+      m_iHeight(surfaceHeight),
+      m_events(surfaceWidth, surfaceHeight, windowWidth, windowHeight) {}
 
 bool WindowGLContext::init(int windowWidth, int windowHeight, std::string* error) {
     // The same EGL and GLES libraries as the headless surface, on X11 as on Wayland.
@@ -96,7 +98,8 @@ bool WindowGLContext::init(int windowWidth, int windowHeight, std::string* error
     m_pWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
                                  windowHeight, SDL_WINDOW_OPENGL);
     if (!m_pWindow) {
-        *error = sdlFailure("opening a " + std::to_string(windowWidth) + " x " + std::to_string(windowHeight) + " window");
+        *error =
+            sdlFailure("opening a " + std::to_string(windowWidth) + " x " + std::to_string(windowHeight) + " window");
         return false;
     }
     return createContext(error);
@@ -228,4 +231,4 @@ bool WindowGLContext::pollEvent(SurfaceEvent& out) {
     return true;
 }
 
-}  // namespace desktop
+}   // namespace desktop

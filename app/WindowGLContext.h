@@ -21,8 +21,8 @@
 //   window->swapBuffers();             // shows it
 #pragma once
 
-#include <SDL.h>
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include <memory>
 #include <string>
@@ -60,16 +60,16 @@ private:
     bool createFrame(std::string* error);
     void destroyContext();
 
-    int m_iWidth;                                 // surface pixels
-    int m_iHeight;                                // surface pixels
-    bool m_bVideoStarted = false;                 // SDL's video subsystem was started here
-    SDL_Window* m_pWindow = nullptr;              // owned
-    SDL_GLContext m_pContext = nullptr;           // owned; null between contexts
-    GLuint m_uFrameTexture = 0;                   // the frame's colour, RGBA8, surface size; 0 without
-    GLuint m_uFrameDepthStencil = 0;              // renderbuffer, depth 24 + stencil 8; 0 without
-    GLuint m_uFramebuffer = 0;                    // the frame the app draws into; 0 without
+    int m_iWidth;                                     // surface pixels
+    int m_iHeight;                                    // surface pixels
+    bool m_bVideoStarted = false;                     // SDL's video subsystem was started here
+    SDL_Window* m_pWindow = nullptr;                  // owned
+    SDL_GLContext m_pContext = nullptr;               // owned; null between contexts
+    GLuint m_uFrameTexture = 0;                       // the frame's colour, RGBA8, surface size; 0 without
+    GLuint m_uFrameDepthStencil = 0;                  // renderbuffer, depth 24 + stencil 8; 0 without
+    GLuint m_uFramebuffer = 0;                        // the frame the app draws into; 0 without
     engine::GLProgram* m_pPresentProgram = nullptr;   // retained; copies the frame into the window
     SurfaceEventTranslator m_events;
 };
 
-}  // namespace desktop
+}   // namespace desktop

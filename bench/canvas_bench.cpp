@@ -4,9 +4,8 @@
 // with the pixels of both compared; the undo snapshot, the undo, and the
 // history's memory when full. Every timed step ends with glFinish, so the
 // renderer's work is in the time.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
@@ -26,8 +25,8 @@ using namespace engine;
 namespace {
 
 constexpr int kCrayonMenu = 0;
-constexpr int kCrayonTool = 1;        // the pack's first crayon (tool 0 is the eraser)
-constexpr int kMagicCrayonTool = 12;  // the crayon menu's magic crayon: the colour image as source
+constexpr int kCrayonTool = 1;         // the pack's first crayon (tool 0 is the eraser)
+constexpr int kMagicCrayonTool = 12;   // the crayon menu's magic crayon: the colour image as source
 
 // A scene on the content pack with the crayon chosen, retained by the caller.
 GameDrawScene* makeScene(bool fast) {
@@ -71,7 +70,7 @@ size_t differingBytes(Image* a, Image* b) {
     return differing;
 }
 
-}  // namespace
+}   // namespace
 
 // One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes.
 static void BM_StrokeRecord(benchmark::State& state) {

@@ -1,17 +1,15 @@
 // Colouring benchmarks: the region fill against one plain read pass over the
 // same half-size line drawing, at the art's two sizes, and a whole fill tap
 // with its mask upload.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
-#include <GLES2/gl2.h>
-
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "colouring/GameDrawFill.h"
 #include "colouring/RegionFill.h"
@@ -59,7 +57,7 @@ struct Fixture {
     }
 };
 
-}  // namespace
+}   // namespace
 
 // The yardstick: every byte of the half-size line drawing read once, eight at a time.
 static void BM_HalfImageReadPass(benchmark::State& state) {

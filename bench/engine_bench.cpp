@@ -26,7 +26,7 @@ Texture2D* brushTexture() {
     }();
     return texture;
 }
-}  // namespace
+}   // namespace
 
 // One stroke segment: a batch of brush dabs drawn into a canvas-sized render texture.
 static void BM_BrushSegmentIntoCanvas(benchmark::State& state) {
@@ -73,10 +73,8 @@ static void BM_MaskUpdate(benchmark::State& state) {
     Image* patch = side > 0 ? Image::createWithRawData(nullptr, side, side, true) : whole;
     patch->retain();
     for (auto _ : state) {
-        if (side > 0)
-            mask->updateWithImage(patch, 100, 200);
-        else
-            mask->updateWithImage(patch);
+        if (side > 0) mask->updateWithImage(patch, 100, 200);
+        else mask->updateWithImage(patch);
         glFinish();
     }
     size_t bytes = static_cast<size_t>(patch->getWidth()) * patch->getHeight() * 4;

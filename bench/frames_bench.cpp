@@ -5,7 +5,6 @@
 // "rss_growth_kb" is the resident-set growth over the run: a headless frame
 // must end the way a real present does, so 6,000 frames hold the memory of 60.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,7 +57,7 @@ Scene* filledScene() {
     scene->addChild(sprite);
     return scene;
 }
-}  // namespace
+}   // namespace
 
 static void BM_HeadlessFramesResidentGrowth(benchmark::State& state) {
     Director& director = Director::shared();

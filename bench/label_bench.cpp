@@ -41,7 +41,7 @@ void setStringOfTitles(benchmark::State& state, const std::vector<std::string>& 
     state.SetLabel(cached ? "cached" : "uncached");
 }
 
-}  // namespace
+}   // namespace
 
 static void BM_SetStringLatinTitle(benchmark::State& state) {
     setStringOfTitles(state, {"Colouring Book", "Pick a picture!"});
@@ -53,7 +53,5 @@ static void BM_SetStringJapaneseTitle(benchmark::State& state) {
 }
 BENCHMARK(BM_SetStringJapaneseTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-static void BM_SetStringArabicTitle(benchmark::State& state) {
-    setStringOfTitles(state, {"كتاب التلوين", "لون جميل"});
-}
+static void BM_SetStringArabicTitle(benchmark::State& state) { setStringOfTitles(state, {"كتاب التلوين", "لون جميل"}); }
 BENCHMARK(BM_SetStringArabicTitle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

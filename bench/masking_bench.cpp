@@ -53,7 +53,7 @@ void endScene() {
     Director::shared().end();
     Director::shared().mainLoop(1.0f / 60);
 }
-}  // namespace
+}   // namespace
 
 // One frame of a screen whose layout sits in a clip layer, as every VelaScene layout does.
 static void BM_ClipLayerFrame(benchmark::State& state) {
@@ -84,5 +84,8 @@ static void BM_MaskSpritesFrame(benchmark::State& state) {
     state.counters["pooled_textures"] = pool ? static_cast<double>(pool->count()) : 0;
     endScene();
 }
-BENCHMARK(BM_MaskSpritesFrame)->ArgNames({"sprites", "composited"})->Args({16, 0})->Args({16, 1})
+BENCHMARK(BM_MaskSpritesFrame)
+    ->ArgNames({"sprites", "composited"})
+    ->Args({16, 0})
+    ->Args({16, 1})
     ->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,7 @@ Texture2D* dotTexture() {
         }
     return Texture2D::createWithImage(image);
 }
-}  // namespace
+}   // namespace
 
 // One frame of a burst kept full: step 500 live particles, then draw them into a screen-sized target.
 static void BM_UpdateAndDrawParticles(benchmark::State& state) {

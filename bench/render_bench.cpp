@@ -6,9 +6,8 @@
 // LP_NUM_THREADS=2 for the renderer threads of a small phone). The counters
 // come from the engine's frame statistics: draw calls, quads and pixels shaded
 // per frame.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
@@ -94,4 +93,4 @@ void BM_TwoHundredSprites(benchmark::State& state) {
     engine::stats::endFrame();
 }
 BENCHMARK(BM_TwoHundredSprites)->ArgName("batched")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-}  // namespace
+}   // namespace

@@ -17,7 +17,7 @@ void reportAllocations(benchmark::State& state, size_t allocations) {
     state.counters["allocations per steady frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-}  // namespace
+}   // namespace
 
 // One frame of the steady scene: sprites drawn, actions and timers stepped, the pool drained.
 static void BM_SteadyFrame(benchmark::State& state) {

@@ -65,7 +65,7 @@ private:
     unsigned m_uCount;
 };
 
-}  // namespace
+}   // namespace
 
 static void BM_TableViewScrollByOneCell(benchmark::State& state) {
     Cells cells(static_cast<unsigned>(state.range(0)));

@@ -13,7 +13,7 @@ void callWithoutArguments(const char* method) {
     HostCall call(kTag, kClassPath, method, "()V");
     call.callVoid();
 }
-}  // namespace
+}   // namespace
 
 void CameraProxy::startCamera() { STATICCALL_CameraProxy_startCamera(); }
 void CameraProxy::endCamera() { STATICCALL_CameraProxy_endCamera(); }
@@ -47,9 +47,10 @@ void STATICCALL_CameraProxy_registerToPhotoAlbum(const char* imagePath, const ch
 extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCameraProxyState(JNIEnv*, jclass,
-                                                                                             jint state) {
+                                                                                              jint state) {
     engine::guardJni("CameraProxy.nativeNotifyOnCameraProxyState", [&] {
-        if (CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler()) handler->onCameraProxyState(state);
+        if (CameraProxyHandler* handler = CameraProxy::sharedInstance()->getHandler())
+            handler->onCameraProxyState(state);
     });
 }
 
@@ -74,4 +75,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCam
     });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -30,7 +30,7 @@ protected:
 
 // The camera's set-up, passed to the host in this order.
 struct CameraProxyInitParam {
-    float fLeft = 0.0f;           // the four values go to the host as they are
+    float fLeft = 0.0f;   // the four values go to the host as they are
     float fTop = 0.0f;
     float fWidth = 0.0f;
     float fHeight = 0.0f;

@@ -34,7 +34,7 @@ JNIEnv* threadEnvironment(const char* logTag) {
 void dropPendingLookupError(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
 }
-}  // namespace
+}   // namespace
 
 bool getHostStaticMethodInfo(HostMethodInfo& info, const char* logTag, const char* classPath, const char* methodName,
                              const char* signature) {

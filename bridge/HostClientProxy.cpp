@@ -5,7 +5,9 @@
 #include "bridge/HostCall.h"
 #include "engine/platform/JniGuard.h"
 
-void HostClientProxy::sendMessageToHost(const char* name, const char* data) { STATICCALL_sendMessageToHost(name, data); }
+void HostClientProxy::sendMessageToHost(const char* name, const char* data) {
+    STATICCALL_sendMessageToHost(name, data);
+}
 
 void STATICCALL_sendMessageToHost(const char* name, const char* data) {
     HostCall call("HostClientProxy", "kr/co/nuvolk/anicommon/HostClientProxy", "onMessageFromClient",
@@ -13,8 +15,10 @@ void STATICCALL_sendMessageToHost(const char* name, const char* data) {
     call.callVoid(call.text(name), call.text(data));
 }
 
-extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_HostClientProxy_nativeSendMessageToClient(
-    JNIEnv* env, jclass, jstring name, jstring data) {
+extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_HostClientProxy_nativeSendMessageToClient(JNIEnv* env,
+                                                                                                        jclass,
+                                                                                                        jstring name,
+                                                                                                        jstring data) {
     engine::guardJni("HostClientProxy.nativeSendMessageToClient", [&] {
         HostClientProxyHandler* handler = HostClientProxy::sharedInstance()->getHandler();
         if (!handler) return;

@@ -18,7 +18,7 @@ void callWithNumber(const char* method, int value) {
     HostCall call(kTag, kClassPath, method, "(I)V");
     call.callVoid(static_cast<jint>(value));
 }
-}  // namespace
+}   // namespace
 
 void MoviePlayerProxy::startMoviePlayer() { STATICCALL_MOVIEPLAYERPROXY_startMoviePlayer(); }
 void MoviePlayerProxy::endMoviePlayer() { STATICCALL_MOVIEPLAYERPROXY_endMoviePlayer(); }
@@ -51,8 +51,8 @@ void STATICCALL_MOVIEPLAYERPROXY_loadMovieNPK(const char* first, const char* sec
 extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPrepareComplete(JNIEnv*, jclass,
-                                                                                                 jboolean flag, jint a,
-                                                                                                 jint b) {
+                                                                                                  jboolean flag, jint a,
+                                                                                                  jint b) {
     engine::guardJni("MoviePlayerProxy.nativeNotifyOnPrepareComplete", [&] {
         if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
             handler->onMoviePlayerPrepared(flag == JNI_TRUE, a, b);
@@ -60,8 +60,8 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotify
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnPlayingInfo(JNIEnv*, jclass,
-                                                                                             jboolean flag, jint a,
-                                                                                             jint b) {
+                                                                                              jboolean flag, jint a,
+                                                                                              jint b) {
     engine::guardJni("MoviePlayerProxy.nativeNotifyOnPlayingInfo", [&] {
         if (MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler())
             handler->onMoviePlayerPlayingInfo(flag == JNI_TRUE, a, b);
@@ -82,8 +82,9 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotify
     });
 }
 
-JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnScreenShotReceived(JNIEnv* env, jclass,
-                                                                                                    jbyteArray bytes) {
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnScreenShotReceived(JNIEnv* env,
+                                                                                                     jclass,
+                                                                                                     jbyteArray bytes) {
     engine::guardJni("MoviePlayerProxy.nativeNotifyOnScreenShotReceived", [&] {
         MoviePlayerProxyHandler* handler = MoviePlayerProxy::sharedInstance()->getHandler();
         if (!handler || !bytes) return;   // a null array carries no screenshot
@@ -95,4 +96,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotify
     });
 }
 
-}  // extern "C"
+}   // extern "C"

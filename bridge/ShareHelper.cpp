@@ -8,7 +8,7 @@
 namespace {
 constexpr const char* kTag = "ShareHelper";
 constexpr const char* kClassPath = "kr/co/nuvolk/anicommon/ShareHelper";
-}  // namespace
+}   // namespace
 
 void ShareHelper::shareImage(int target, const std::string& imagePath, const std::string& message,
                              ShareHelperHandler* handler) {
@@ -33,8 +33,9 @@ void STATICCALL_SHAREHELPER_shareImage(int target, const char* imagePath, const 
 }
 
 extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_ShareHelper_nativeOnShareImageResult(JNIEnv*, jclass,
-                                                                                                  jint result) {
+                                                                                                   jint result) {
     engine::guardJni("ShareHelper.nativeOnShareImageResult", [&] {
-        if (ShareHelperHandler* handler = ShareHelper::sharedInstance()->getHandler()) handler->onShareImageResult(result);
+        if (ShareHelperHandler* handler = ShareHelper::sharedInstance()->getHandler())
+            handler->onShareImageResult(result);
     });
 }

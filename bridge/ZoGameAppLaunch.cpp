@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kTag = "ZoGameAppLaunch";
 constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameAppLaunch";
-}  // namespace
+}   // namespace
 
 ZoGameAppLaunch* ZoGameAppLaunch::sharedInstance() {
     static ZoGameAppLaunch* instance = new ZoGameAppLaunch();

@@ -21,10 +21,10 @@
 class ZoGameAppLaunch {
 public:
     struct AppLaunchInfo {
-        std::string market;          // store name, e.g. "googlemarket"
+        std::string market;   // store name, e.g. "googlemarket"
         std::string packageName;
         std::string urlScheme;
-        std::string appId;           // the app's id in the store
+        std::string appId;   // the app's id in the store
         std::string installFrom;
         std::string installDetail;
     };

@@ -16,7 +16,7 @@ bool endsDownload(int32_t state) {
            state == ZoGameContentProxyHandler::kDownloadStateFailed ||
            state == ZoGameContentProxyHandler::kDownloadStateCancelled;
 }
-}  // namespace
+}   // namespace
 
 ZoGameContentProxy* ZoGameContentProxy::sharedInstance() {
     static ZoGameContentProxy* instance = new ZoGameContentProxy();
@@ -137,6 +137,6 @@ extern "C" JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameContentProxy_onZoGameC
     engine::guardJni("ZoGameContentProxy.onZoGameContentProxyDownloadState", [&] {
         HostChars chars(env, url);
         ZoGameContentProxy::sharedInstance()->dispatchDownloadState(chars.c_str(), static_cast<uint64_t>(bytesDone),
-                                                                   static_cast<uint64_t>(secondCount), state);
+                                                                    static_cast<uint64_t>(secondCount), state);
     });
 }

@@ -85,7 +85,7 @@ protected:
     ZoGameContentProxy() = default;
 
 private:
-    HandlerList m_vecHandlerList;                // (tag, handler not owned), in registration order
+    HandlerList m_vecHandlerList;                  // (tag, handler not owned), in registration order
     std::map<std::string, int32_t> m_mapUrlTags;   // address → tag of its newest download
 };
 

@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kTag = "ZoGameLocalPush";
 constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameLocalPush";
-}  // namespace
+}   // namespace
 
 ZoGameLocalPush* ZoGameLocalPush::sharedInstance() {
     static ZoGameLocalPush* instance = new ZoGameLocalPush();

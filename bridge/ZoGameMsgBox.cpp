@@ -2,14 +2,13 @@
 
 #include <jni.h>
 
-
 #include "bridge/HostCall.h"
 #include "engine/platform/JniGuard.h"
 
 namespace {
 constexpr const char* kTag = "ZoGameMsgBox";
 constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameMsgBox";
-}  // namespace
+}   // namespace
 
 int32_t ZoGameMsgBox::g_iCurrentSeqId = 0;
 
@@ -39,10 +38,8 @@ void ZoGameMsgBox::showInternal(ZoGameMsgBoxHandler* handler, Type type, int msg
     ZoGMBReset();
     for (const char* text = button; text; text = va_arg(moreButtons, const char*)) ZoGMBAddBtn(text);
     int seqId = registerHandler(handler, msgBoxId);
-    if (type == kTypeInputBox)
-        ZoGMBShowInput(title, message, seqId, msgBoxId);
-    else
-        ZoGMBShow(title, message, seqId, msgBoxId);
+    if (type == kTypeInputBox) ZoGMBShowInput(title, message, seqId, msgBoxId);
+    else ZoGMBShow(title, message, seqId, msgBoxId);
 }
 
 int ZoGameMsgBox::registerHandler(ZoGameMsgBoxHandler* handler, int msgBoxId) {
@@ -86,7 +83,7 @@ void ZoGMBShowInput(const char* title, const char* message, int seqId, int msgBo
 extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgBoxResult(JNIEnv*, jclass, jint seqId,
-                                                                          jint buttonIndex) {
+                                                                           jint buttonIndex) {
     engine::guardJni("ZoGameMsgBox.onZoGameMsgBoxResult", [&] {
         _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
         if (info.handler) info.handler->onZoGameMsgBoxResult(info.msgBoxId, buttonIndex);
@@ -94,7 +91,7 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgBoxResult(JNIEn
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgInputBoxResult(JNIEnv* env, jclass, jint seqId,
-                                                                               jint buttonIndex, jstring text) {
+                                                                                jint buttonIndex, jstring text) {
     engine::guardJni("ZoGameMsgBox.onZoGameMsgInputBoxResult", [&] {
         _ZoGameMsgBoxSeqId2Info info = ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true);
         if (!info.handler) return;
@@ -103,4 +100,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgInputBoxResult(
     });
 }
 
-}  // extern "C"
+}   // extern "C"

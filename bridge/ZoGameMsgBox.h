@@ -19,8 +19,8 @@
 // delivers the results there.
 #pragma once
 
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -46,8 +46,8 @@ public:
     static ZoGameMsgBox* sharedInstance();
     virtual ~ZoGameMsgBox() = default;
 
-    void show(ZoGameMsgBoxHandler* handler, int msgBoxId, const char* title, const char* message,
-              const char* button, ...) __attribute__((sentinel));
+    void show(ZoGameMsgBoxHandler* handler, int msgBoxId, const char* title, const char* message, const char* button,
+              ...) __attribute__((sentinel));
     void showInputBox(ZoGameMsgBoxHandler* handler, int msgBoxId, const char* title, const char* message,
                       const char* button, ...) __attribute__((sentinel));
 

@@ -14,7 +14,7 @@ float downloadPercent(jint done, jint total) {
     if (total == 0) return 100.0f;
     return static_cast<float>(done) / static_cast<float>(total) * 100.0f;
 }
-}  // namespace
+}   // namespace
 
 ZoGamePatcher* ZoGamePatcher::sharedInstance() {
     static ZoGamePatcher* instance = new ZoGamePatcher();
@@ -73,13 +73,15 @@ std::string calcMD5JNI(const char* path) {
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv* env, jclass, jstring list) {
-    return engine::guardJni("ZoGamePatcher.onCheckToBeUpdatedFile", [env] { return env->NewStringUTF(""); }, [&]() -> jstring {
-        ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
-        if (!handler) return engine::jni::toJavaString(env, "");
-        HostChars chars(env, list);
-        const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
-        return engine::jni::toJavaString(env, answer ? answer : "");
-    });
+    return engine::guardJni(
+        "ZoGamePatcher.onCheckToBeUpdatedFile", [env] { return env->NewStringUTF(""); },
+        [&]() -> jstring {
+            ZoGamePatcherHandler* handler = ZoGamePatcher::sharedInstance()->getHandlerImpl();
+            if (!handler) return engine::jni::toJavaString(env, "");
+            HostChars chars(env, list);
+            const char* answer = handler->onZoPatcherCheckToBeUpdatedFile(chars.c_str());
+            return engine::jni::toJavaString(env, answer ? answer : "");
+        });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onEventPopupClosed(JNIEnv*, jclass, jboolean flag) {
@@ -110,4 +112,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onFirstTimeAppInstall(JNI
     });
 }
 
-}  // extern "C"
+}   // extern "C"

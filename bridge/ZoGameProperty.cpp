@@ -7,7 +7,7 @@
 namespace {
 constexpr const char* kTag = "ZoGameProperty";
 constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameProperty";
-}  // namespace
+}   // namespace
 
 ZoGameProperty* ZoGameProperty::sharedInstance() {
     static ZoGameProperty* instance = new ZoGameProperty();

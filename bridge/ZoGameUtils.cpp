@@ -13,7 +13,7 @@ std::string textWithoutArguments(const char* method) {
     HostCall call(kTag, kClassPath, method, kNoArgumentsText);
     return call.callText();
 }
-}  // namespace
+}   // namespace
 
 ZoGameUtils* ZoGameUtils::sharedInstance() {
     static ZoGameUtils* instance = new ZoGameUtils();

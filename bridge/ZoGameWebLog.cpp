@@ -9,7 +9,7 @@
 namespace {
 constexpr const char* kTag = "ZoGameWebLog";
 constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameWebLog";
-}  // namespace
+}   // namespace
 
 ZoGameWebLog* ZoGameWebLog::sharedInstance() {
     static ZoGameWebLog* instance = new ZoGameWebLog();

@@ -28,7 +28,7 @@ struct MenuWidths {
     int last;
 };
 constexpr MenuWidths kMenuWidths[] = {{69, 93}, {93, 87}, {81, 91}, {152, 162}};
-}  // namespace
+}   // namespace
 
 // How a tool kind's cell looks: its layout, its y when not selected, the burst's height
 // term (0: the burst is not moved) and its x when not the first cell (< 0: the layout's).
@@ -48,16 +48,16 @@ const GamaDrawToolTable::CellStyle& GamaDrawToolTable::styleForKind(ToolKind kin
     static const CellStyle sticker{"game/game_tool_sticker.ccbi", -41, 41, kFirstCellX, true};
     static const CellStyle other{"game/game_tool_crayon.ccbi", -37, 0, -1, false};   // "magic_brush", unknown kinds
     switch (kind) {
-    case ToolKind::Eraser:
-    case ToolKind::EraserPaint: return eraser;
-    case ToolKind::Crayon:
-    case ToolKind::MagicCrayon: return crayon;
-    case ToolKind::Paint:
-    case ToolKind::MagicPaint: return paint;
-    case ToolKind::Glitter: return glitter;
-    case ToolKind::Sticker: return sticker;
-    case ToolKind::MagicBrush:
-    case ToolKind::Unknown: return other;
+        case ToolKind::Eraser:
+        case ToolKind::EraserPaint: return eraser;
+        case ToolKind::Crayon:
+        case ToolKind::MagicCrayon: return crayon;
+        case ToolKind::Paint:
+        case ToolKind::MagicPaint: return paint;
+        case ToolKind::Glitter: return glitter;
+        case ToolKind::Sticker: return sticker;
+        case ToolKind::MagicBrush:
+        case ToolKind::Unknown: return other;
     }
     return other;
 }

@@ -70,10 +70,10 @@ private:
     static const CellStyle& styleForKind(ToolKind kind);
     void placeTouchEffect(engine::Node* layout, const CellStyle& style);
 
-    VelaTableView* m_pTableView = nullptr;     // the strip; a child (owned by the tree); null until init
-    engine::Node* m_pTouchEffect = nullptr;    // the burst in the selected cell; not owned; null until a tool change
-    int m_iCellWidth = 0;                      // points; the last width asked for, first the width given to create
-    int m_iCellHeight = 0;                     // points; every cell's height
-    bool m_bToolChanged = false;               // set by setTool, consumed by the next build of the selected cell
-    engine::Point m_ptSavedOffset;             // the strip's offset kept across setTool's reload; (0, 0) at first
+    VelaTableView* m_pTableView = nullptr;    // the strip; a child (owned by the tree); null until init
+    engine::Node* m_pTouchEffect = nullptr;   // the burst in the selected cell; not owned; null until a tool change
+    int m_iCellWidth = 0;                     // points; the last width asked for, first the width given to create
+    int m_iCellHeight = 0;                    // points; every cell's height
+    bool m_bToolChanged = false;              // set by setTool, consumed by the next build of the selected cell
+    engine::Point m_ptSavedOffset;            // the strip's offset kept across setTool's reload; (0, 0) at first
 };

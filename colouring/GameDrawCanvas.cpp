@@ -32,8 +32,8 @@ constexpr const char* kStickerBurstLayout = "main/touch_effect.ccbi";
 constexpr const char* kCrayonFile = "game/img/crayon.png";
 constexpr const char* kSprayFile = "game/img/spray.png";
 constexpr unsigned kDabBatchCapacity = 29;
-constexpr float kBrushImageSize = 40;       // brush images are drawn at size / 40
-constexpr float kSparkleRate = 7;           // particles per second while the finger moves
+constexpr float kBrushImageSize = 40;   // brush images are drawn at size / 40
+constexpr float kSparkleRate = 7;       // particles per second while the finger moves
 constexpr int kEffectParticleTag = 1;
 constexpr float kStickerBurstScale = 0.5f;
 
@@ -56,8 +56,8 @@ DrawingSound drawingSoundOf(ToolKind kind) {
 }
 
 RenderTexture* makeCanvasTexture(const Size& size, const Point& centre) {
-    RenderTexture* texture = RenderTexture::createAtScreenDensity(static_cast<int>(size.width),
-                                                                  static_cast<int>(size.height));
+    RenderTexture* texture =
+        RenderTexture::createAtScreenDensity(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!texture) return nullptr;
     texture->getSprite()->setOpacityModifyRGB(true);
     texture->setPosition(centre);
@@ -65,7 +65,7 @@ RenderTexture* makeCanvasTexture(const Size& size, const Point& centre) {
     texture->retain();
     return texture;
 }
-}  // namespace
+}   // namespace
 
 GameDrawScene::PictureIdReader GameDrawScene::g_fnPictureIdReader = nullptr;
 
@@ -108,8 +108,8 @@ void GameDrawScene::initCanvas() {
     m_pComposeTexture = makeCanvasTexture(area, centre);
     m_pSourceTexture = makeCanvasTexture(area, centre);
     if (!m_pCanvas || !m_pComposeTexture || !m_pSourceTexture) {
-        showLog(strutil::format("%s: the canvas textures of %g x %g points cannot be made", kCanvasLayout,
-                                area.width, area.height));
+        showLog(strutil::format("%s: the canvas textures of %g x %g points cannot be made", kCanvasLayout, area.width,
+                                area.height));
         releaseAndClear(m_pCanvas);
         return;
     }
@@ -162,7 +162,8 @@ void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
     const ToolKind kind = settings()->getToolKind();
     const bool strokeTool = !isFillTool(kind) && kind != ToolKind::Sticker;
     auto queue = [&](const Point& from, const Point& to, int count) {
-        m_dequePendingDraws.emplace_back(settings()->getToolType(), settings()->getToolColor(), settings()->getToolSize(), from, to, count);
+        m_dequePendingDraws.emplace_back(settings()->getToolType(), settings()->getToolColor(),
+                                         settings()->getToolSize(), from, to, count);
     };
     auto queueSegment = [&]() {
         float distance = m_ptLastTouch.distance(p);
@@ -174,32 +175,29 @@ void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
     };
 
     switch (eventCode) {
-    case kTouchBegan:
-        if (!accepted) return;
-        if (!strokeTool) {
-            m_bSoundPlaying = false;
+        case kTouchBegan:
+            if (!accepted) return;
+            if (!strokeTool) {
+                m_bSoundPlaying = false;
+                queue(p, p, 1);
+                finishOperation();
+                return;
+            }
+            m_bStrokeActive = true;
+            showDrawEffect(p);
             queue(p, p, 1);
+            m_ptLastTouch = p;
+            return;
+        case kTouchMoved:
+            if (m_bStrokeActive && accepted && strokeTool) queueSegment();
+            return;
+        case kTouchEnded:
+            if (!m_bStrokeActive) return;
+            if (accepted && strokeTool) queueSegment();
             finishOperation();
             return;
-        }
-        m_bStrokeActive = true;
-        showDrawEffect(p);
-        queue(p, p, 1);
-        m_ptLastTouch = p;
-        return;
-    case kTouchMoved:
-        if (m_bStrokeActive && accepted && strokeTool) queueSegment();
-        return;
-    case kTouchEnded:
-        if (!m_bStrokeActive) return;
-        if (accepted && strokeTool) queueSegment();
-        finishOperation();
-        return;
-    case kTouchCancelled:
-        finishOperation();
-        return;
-    default:
-        return;
+        case kTouchCancelled: finishOperation(); return;
+        default: return;
     }
 }
 

@@ -39,7 +39,7 @@ engine::Image* cutRect(const engine::Image* image, const ImageRect& rect) {
     return engine::Image::createWithRawData(rows.data(), rect.width, rect.height, image->isPremultipliedAlpha());
 }
 
-}  // namespace
+}   // namespace
 
 GameDrawFill::~GameDrawFill() {
     engine::releaseAndClear(m_pLineImage);
@@ -74,7 +74,8 @@ bool GameDrawFill::loadImages(int pictureId) {
         engine::assignRetained(m_pFillImage, copy);
         m_rectFilled = {};
     }
-    if (m_pLineImage->getWidth() != m_pFillImage->getWidth() || m_pLineImage->getHeight() != m_pFillImage->getHeight()) {
+    if (m_pLineImage->getWidth() != m_pFillImage->getWidth() ||
+        m_pLineImage->getHeight() != m_pFillImage->getHeight()) {
         ENGINE_LOGW("GameDrawFill", "%s is %d x %d but %s is %d x %d; nothing is filled", kBlankMaskFile,
                     m_pFillImage->getWidth(), m_pFillImage->getHeight(), m_pLineImage->getFilePath().c_str(),
                     m_pLineImage->getWidth(), m_pLineImage->getHeight());
@@ -130,8 +131,7 @@ void GameDrawFill::composeFill(engine::RenderTexture* compose, engine::Sprite* m
     canvas->end();
 }
 
-void GameDrawFill::fillWholePage(engine::RenderTexture* canvas, engine::Color3B toolColor,
-                                 engine::Sprite* colorImage) {
+void GameDrawFill::fillWholePage(engine::RenderTexture* canvas, engine::Color3B toolColor, engine::Sprite* colorImage) {
     engine::Color4F colour = engine::Color4F::fromBytes(toolColor, 255);
     canvas->beginWithClear(colour.r, colour.g, colour.b, 1.0f);
     colorImage->visit();

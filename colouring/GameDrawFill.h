@@ -42,7 +42,7 @@ class Image;
 class RenderTexture;
 class Sprite;
 class Texture2D;
-}  // namespace engine
+}   // namespace engine
 
 class GameDrawFill {
 public:
@@ -79,12 +79,12 @@ private:
     // Uploads what changed in the mask since the texture last saw it.
     void showMask(const ImageRect& changed);
 
-    RegionFill m_regionFill;                        // the fill over the pair below
-    int m_iLinePictureId = -1;                      // the picture m_pLineImage belongs to; -1: none yet
-    engine::Image* m_pLineImage = nullptr;          // retained; the half-size line drawing; null until loaded
-    engine::Image* m_pBlankMaskImage = nullptr;     // retained; "game/img/canvas_half.png" as loaded; null until loaded
-    engine::Image* m_pFillImage = nullptr;          // retained; the mask, a copy of the blank; null until loaded
+    RegionFill m_regionFill;                      // the fill over the pair below
+    int m_iLinePictureId = -1;                    // the picture m_pLineImage belongs to; -1: none yet
+    engine::Image* m_pLineImage = nullptr;        // retained; the half-size line drawing; null until loaded
+    engine::Image* m_pBlankMaskImage = nullptr;   // retained; "game/img/canvas_half.png" as loaded; null until loaded
+    engine::Image* m_pFillImage = nullptr;        // retained; the mask, a copy of the blank; null until loaded
     engine::Texture2D* m_pFillMaskTexture = nullptr;   // retained; the mask's texture; null before the first fill
-    engine::Sprite* m_pFillMaskSprite = nullptr;    // retained; shows the texture at scale 2; null before the first fill
-    ImageRect m_rectFilled;                         // what the mask holds beyond the blank; empty at first
+    engine::Sprite* m_pFillMaskSprite = nullptr;   // retained; shows the texture at scale 2; null before the first fill
+    ImageRect m_rectFilled;                        // what the mask holds beyond the blank; empty at first
 };

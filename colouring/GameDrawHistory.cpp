@@ -43,7 +43,7 @@ std::string localized(const char* key) {
     const char* text = VelaLocalizedString::sharedInstance()->getString(key);
     return text ? text : key;
 }
-}  // namespace
+}   // namespace
 
 // ---- history ----------------------------------------------------------------------------------
 
@@ -151,8 +151,7 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
         if (granted)
             CameraProxy::sharedInstance()->registerToPhotoAlbum(settings->getSavePath().c_str(),
                                                                 localized("app_title").c_str());
-        else
-            onCameraProxyRegisterPhotoAlbumComplete(nullptr, kAlbumAccessDenied);
+        else onCameraProxyRegisterPhotoAlbumComplete(nullptr, kAlbumAccessDenied);
     }
 }
 
@@ -187,23 +186,22 @@ void GameDrawScene::showSaveFailedMessage() {
 
 void GameDrawScene::onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) {
     switch (result) {
-    case kAlbumSuccess:
-        ZoGameWebLog::sharedInstance()->log("game_draw_register_succ", nullptr);
-        GameDrawSettingManager::shareInstance()->setSavePath(path ? path : "");
-        LocalUtil::showToast(localized("photo_saved_success_msg"), kToastSeconds);
-        runAction(Sequence::create({DelayTime::create(kEndingDelay), CallFunc::create([this] { showEnding(); })}));
-        return;
-    case kAlbumAccessDenied:
-        ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_access_denied", nullptr);
-        if (g_iAccessDeniedMessageCount >= kAccessDeniedMessageLimit) return;
-        ++g_iAccessDeniedMessageCount;
-        showSaveFailedMessage();
-        return;
-    case kAlbumUnknownFailure:
-        ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_unknown", nullptr);
-        showSaveFailedMessage();
-        return;
-    default:
-        return;
+        case kAlbumSuccess:
+            ZoGameWebLog::sharedInstance()->log("game_draw_register_succ", nullptr);
+            GameDrawSettingManager::shareInstance()->setSavePath(path ? path : "");
+            LocalUtil::showToast(localized("photo_saved_success_msg"), kToastSeconds);
+            runAction(Sequence::create({DelayTime::create(kEndingDelay), CallFunc::create([this] { showEnding(); })}));
+            return;
+        case kAlbumAccessDenied:
+            ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_access_denied", nullptr);
+            if (g_iAccessDeniedMessageCount >= kAccessDeniedMessageLimit) return;
+            ++g_iAccessDeniedMessageCount;
+            showSaveFailedMessage();
+            return;
+        case kAlbumUnknownFailure:
+            ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_unknown", nullptr);
+            showSaveFailedMessage();
+            return;
+        default: return;
     }
 }

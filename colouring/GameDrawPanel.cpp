@@ -27,12 +27,12 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kFirstHideSeconds = 5;   // after the panel was built
 constexpr float kHideSeconds = 3;        // after it slid out or was last touched
 constexpr float kStripSlideSeconds = 0.3f;
-constexpr float kFirstToolDelay = 0.4f;  // after the scene finished entering
-constexpr int kToolCellSpan = 106;       // points per tool in the strip's start offset
+constexpr float kFirstToolDelay = 0.4f;   // after the scene finished entering
+constexpr int kToolCellSpan = 106;        // points per tool in the strip's start offset
 constexpr int kFirstTool = 1;
 
 struct Tab {
-    const char* kind;       // in the log events
+    const char* kind;   // in the log events
     const char* sound;
     const char* normalTag;
     const char* selectedTag;
@@ -59,7 +59,7 @@ Node* findTagged(Node* root, const char* tag) {
 void moveDown(Node* node, float points) {
     if (node) node->setPosition(Point(node->getPosition().x, node->getPosition().y - points));
 }
-}  // namespace
+}   // namespace
 
 GameDrawPanel* GameDrawPanel::create(VelaScene* scene, Node* container) {
     auto* panel = new GameDrawPanel();
@@ -145,9 +145,9 @@ Node* GameDrawPanel::getTabButton(int tab, bool selected) const {
 void GameDrawPanel::slideMenuTo(float y) {
     m_bMenuBusy = true;
     m_pMenuLayer->stopAllActions();
-    m_pMenuLayer->runAction(Sequence::create(
-        {MoveTo::create(kSlideSeconds, Point(0, y)),
-         CallFunc::create(this, callfunc_selector(GameDrawPanel::endShowAndHideMenu))}));
+    m_pMenuLayer->runAction(
+        Sequence::create({MoveTo::create(kSlideSeconds, Point(0, y)),
+                          CallFunc::create(this, callfunc_selector(GameDrawPanel::endShowAndHideMenu))}));
 }
 
 void GameDrawPanel::showMenu() {
@@ -198,9 +198,9 @@ void GameDrawPanel::onTouchEvent(Node* node, int eventCode) {
 
 void GameDrawPanel::onSceneEntered() {
     m_pToolTable->setContentOffsetInDuration(Point(0, 0), kStripSlideSeconds);
-    m_pToolTable->runAction(Sequence::create(
-        {DelayTime::create(kFirstToolDelay),
-         CallFunc::create(this, callfunc_selector(GameDrawPanel::showFirstToolEffect))}));
+    m_pToolTable->runAction(
+        Sequence::create({DelayTime::create(kFirstToolDelay),
+                          CallFunc::create(this, callfunc_selector(GameDrawPanel::showFirstToolEffect))}));
 }
 
 void GameDrawPanel::showFirstToolEffect() {

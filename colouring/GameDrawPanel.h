@@ -76,16 +76,16 @@ private:
     void hideMenuLater();
     void showTab(int menu);
 
-    engine::Node* m_pMenuLayer = nullptr;         // the sliding panel ("menu_layer"); not owned; null until init
-    engine::Node* m_pBtnToolOpen = nullptr;       // not owned; null until init
-    engine::Node* m_pBtnToolClose = nullptr;      // not owned; visible while the panel is out; null until init
-    engine::Node* m_pMenuTabButton = nullptr;     // the touch area over the open button; not owned; null until init
-    engine::Node* m_pTabNormal[kTabCount] = {};   // each tab's normal button; not owned; may be null
-    engine::Node* m_pTabSelected[kTabCount] = {}; // each tab's selected button; not owned; may be null
-    GamaDrawToolTable* m_pToolTable = nullptr;    // the strip, in "tool_tab"; not owned; null until init
-    float m_fMenuShownY = 0;                      // points; the panel's y when out
-    float m_fMenuHiddenY = 0;                     // points; the panel's y when hidden
-    float m_fToolStripOverflow = 0;               // points; 106 x the tools of draw menu 0, minus the scene width
-    bool m_bMenuBusy = false;                     // the panel is sliding; false at first
-    bool m_bUserHide = false;                     // the running hide was asked for by a tap; false at first
+    engine::Node* m_pMenuLayer = nullptr;           // the sliding panel ("menu_layer"); not owned; null until init
+    engine::Node* m_pBtnToolOpen = nullptr;         // not owned; null until init
+    engine::Node* m_pBtnToolClose = nullptr;        // not owned; visible while the panel is out; null until init
+    engine::Node* m_pMenuTabButton = nullptr;       // the touch area over the open button; not owned; null until init
+    engine::Node* m_pTabNormal[kTabCount] = {};     // each tab's normal button; not owned; may be null
+    engine::Node* m_pTabSelected[kTabCount] = {};   // each tab's selected button; not owned; may be null
+    GamaDrawToolTable* m_pToolTable = nullptr;      // the strip, in "tool_tab"; not owned; null until init
+    float m_fMenuShownY = 0;                        // points; the panel's y when out
+    float m_fMenuHiddenY = 0;                       // points; the panel's y when hidden
+    float m_fToolStripOverflow = 0;                 // points; 106 x the tools of draw menu 0, minus the scene width
+    bool m_bMenuBusy = false;                       // the panel is sliding; false at first
+    bool m_bUserHide = false;                       // the running hide was asked for by a tap; false at first
 };

@@ -18,7 +18,7 @@ constexpr float kEndingTransition = 0.3f;
 
 const bool g_bCanvasRegistered =
     GameBase::registerGame(SceneKind::Canvas, []() -> GameBase* { return GameDrawScene::create(); });
-}  // namespace
+}   // namespace
 
 GameDrawScene* GameDrawScene::create() { return createInitialised<GameDrawScene>(); }
 

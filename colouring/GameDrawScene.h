@@ -74,7 +74,7 @@ class RenderTexture;
 class Sprite;
 class SpriteBatchNode;
 class Texture2D;
-}  // namespace engine
+}   // namespace engine
 
 class GameDrawPanel;
 class PoboJumpFlow;
@@ -117,11 +117,11 @@ public:
     // ---- the scene as a whole ------------------------------------------------------------------
     static constexpr const char* kTopBarLayout = "game/game_top_1.ccbi";
     // The ten effects the scene keeps loaded while it is on the stage, in their loading order.
-    static constexpr const char* kEffectSounds[] = {
-        "sound/main/main_sound_btn.wav", "sound/main/jump.mp3",       "sound/main/shararang.mp3",
-        "sound/game/sticker_01.mp3",     "sound/game/paint_01.mp3",   "sound/game/coloring_01.mp3",
-        "sound/game/sticker_02.wav",     "sound/game/paint_02.mp3",   "sound/game/coloring_02.mp3",
-        "sound/game/eraser_02.mp3"};
+    static constexpr const char* kEffectSounds[] = {"sound/main/main_sound_btn.wav", "sound/main/jump.mp3",
+                                                    "sound/main/shararang.mp3",      "sound/game/sticker_01.mp3",
+                                                    "sound/game/paint_01.mp3",       "sound/game/coloring_01.mp3",
+                                                    "sound/game/sticker_02.wav",     "sound/game/paint_02.mp3",
+                                                    "sound/game/coloring_02.mp3",    "sound/game/eraser_02.mp3"};
 
     virtual void onComeToForeground(engine::Ref* object);
     virtual void onComeToBackground(engine::Ref* object);
@@ -202,9 +202,9 @@ private:
         bool takeLostPixels();
 
     private:
-        bool m_bKept = false;          // the pixels were read back before the loss; false at first
-        bool m_bLostPixels = false;    // a new context came without them; false at first
-        unsigned m_uGeneration;        // the context generation last seen
+        bool m_bKept = false;         // the pixels were read back before the loss; false at first
+        bool m_bLostPixels = false;   // a new context came without them; false at first
+        unsigned m_uGeneration;       // the context generation last seen
     };
     // After a context lost without warning: the newest snapshot back into the canvas.
     void restoreAfterLostContext();
@@ -248,26 +248,26 @@ private:
     bool writeFramedPicture(const std::string& path);
     void showSaveFailedMessage();
 
-    engine::Node* m_pTopBar = nullptr;                 // not retained (a child); "game/game_top_1.ccbi"; null when missing
-    float m_fTopBarScale = 0;                          // the top bar's vertical scale (its buttons' horizontal one); 0 until init
-    PoboJumpFlow* m_pJump = nullptr;                   // retained; the top bar's sibling-app jump; null until init
-    int m_iPictureId = 1;                              // "game_menu_selected_id"; 1 until the canvas is built
-    engine::Layer* m_pContainer = nullptr;             // not retained (a child); the canvas layout, tool panel, bottom bar
-    engine::Node* m_pCanvasNode = nullptr;             // not retained (a child of the container); the canvas layout
-    engine::Sprite* m_pSketch = nullptr;               // not retained; the layout's "sketch" sprite, may be null
-    engine::Node* m_pDrawNode = nullptr;               // not retained; the layout's "draw" node; null when missing
-    engine::RenderTexture* m_pCanvas = nullptr;        // retained (and a child of m_pDrawNode); the picture
+    engine::Node* m_pTopBar = nullptr;       // not retained (a child); "game/game_top_1.ccbi"; null when missing
+    float m_fTopBarScale = 0;                // the top bar's vertical scale (its buttons' horizontal one); 0 until init
+    PoboJumpFlow* m_pJump = nullptr;         // retained; the top bar's sibling-app jump; null until init
+    int m_iPictureId = 1;                    // "game_menu_selected_id"; 1 until the canvas is built
+    engine::Layer* m_pContainer = nullptr;   // not retained (a child); the canvas layout, tool panel, bottom bar
+    engine::Node* m_pCanvasNode = nullptr;   // not retained (a child of the container); the canvas layout
+    engine::Sprite* m_pSketch = nullptr;     // not retained; the layout's "sketch" sprite, may be null
+    engine::Node* m_pDrawNode = nullptr;     // not retained; the layout's "draw" node; null when missing
+    engine::RenderTexture* m_pCanvas = nullptr;           // retained (and a child of m_pDrawNode); the picture
     engine::RenderTexture* m_pComposeTexture = nullptr;   // retained; one operation is assembled here
     engine::RenderTexture* m_pSourceTexture = nullptr;    // retained; the source image of the tool
-    engine::Sprite* m_pSketchSprite = nullptr;         // retained; the line drawing, flipped once drawn into the canvas
-    engine::Sprite* m_pRevealSprite = nullptr;         // retained; shows m_pSourceTexture with (dst alpha, zero)
-    engine::LayerColor* m_pClearLayer = nullptr;       // retained; transparent, blend (one, zero), W x H
-    engine::Sprite* m_pCrayonBrush = nullptr;          // retained; only its texture is used
-    engine::Sprite* m_pSprayBrush = nullptr;           // retained; only its texture is used
-    engine::Node* m_pEffectNode = nullptr;             // not retained (a child of m_pDrawNode); the sparkles; may be null
+    engine::Sprite* m_pSketchSprite = nullptr;     // retained; the line drawing, flipped once drawn into the canvas
+    engine::Sprite* m_pRevealSprite = nullptr;     // retained; shows m_pSourceTexture with (dst alpha, zero)
+    engine::LayerColor* m_pClearLayer = nullptr;   // retained; transparent, blend (one, zero), W x H
+    engine::Sprite* m_pCrayonBrush = nullptr;      // retained; only its texture is used
+    engine::Sprite* m_pSprayBrush = nullptr;       // retained; only its texture is used
+    engine::Node* m_pEffectNode = nullptr;         // not retained (a child of m_pDrawNode); the sparkles; may be null
     engine::ParticleSystem* m_pEffectParticle = nullptr;   // not retained; the sparkles' child tagged 1; may be null
-    std::string m_strSourceKey;                        // what m_pSourceTexture holds; "" when nothing
-    bool m_bFastStrokes = true;                        // source kept, passes scissored to the dabs
+    std::string m_strSourceKey;                            // what m_pSourceTexture holds; "" when nothing
+    bool m_bFastStrokes = true;                            // source kept, passes scissored to the dabs
 
     std::deque<PendingDrawInfo> m_dequePendingDraws;   // queued records, oldest first
     engine::Point m_ptLastTouch;                       // last accepted point of the stroke, drawing-area points
@@ -276,13 +276,13 @@ private:
     double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
     float m_fSoundDuration = 0;                        // the window, seconds
 
-    ContextWatch m_contextWatch;                       // lost contexts, for restoreAfterLostContext
-    GameDrawPanel* m_pPanel = nullptr;                 // retained; the tool panel; null when its layout is missing
-    GameDrawFill m_fill;                               // the fill mask and the region fill
+    ContextWatch m_contextWatch;         // lost contexts, for restoreAfterLostContext
+    GameDrawPanel* m_pPanel = nullptr;   // retained; the tool panel; null when its layout is missing
+    GameDrawFill m_fill;                 // the fill mask and the region fill
 
-    std::deque<engine::Image*> m_dequeHistory;         // each retained; canvas snapshots, oldest first, at most 6
-    bool m_bSaveStarted = false;                       // the picture was written in this visit (a failed write clears it)
+    std::deque<engine::Image*> m_dequeHistory;   // each retained; canvas snapshots, oldest first, at most 6
+    bool m_bSaveStarted = false;                 // the picture was written in this visit (a failed write clears it)
 
-    static PictureIdReader g_fnPictureIdReader;        // null: the host's property store
-    static int g_iAccessDeniedMessageCount;            // access-denied messages shown in this run; 0 at start
+    static PictureIdReader g_fnPictureIdReader;   // null: the host's property store
+    static int g_iAccessDeniedMessageCount;       // access-denied messages shown in this run; 0 at start
 };

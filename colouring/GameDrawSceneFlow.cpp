@@ -36,7 +36,7 @@ constexpr const char* kTopBarButtons[] = {"btnHome", "btnUndo", "btnSave"};
 constexpr float kHomeTransition = 0.3f;
 constexpr float kBottomArtWidth = 768;
 constexpr float kBottomArtHeight = 136;
-}  // namespace
+}   // namespace
 
 // ---- building ------------------------------------------------------------------------------------
 

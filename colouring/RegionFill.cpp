@@ -61,7 +61,7 @@ void seedRuns(const uint8_t* openRow, int xFrom, int xTo, int y, std::vector<Fil
 const char* nameOf(const engine::Image* image) {
     return image->getFilePath().empty() ? "(image made in memory)" : image->getFilePath().c_str();
 }
-}  // namespace
+}   // namespace
 
 ImageRect ImageRect::united(const ImageRect& other) const {
     if (isEmpty()) return other;

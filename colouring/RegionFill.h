@@ -92,8 +92,8 @@ private:
     int m_iWidth = 0;                        // pixels of both images
     int m_iHeight = 0;
     uint8_t m_aFillColor[4] = {0, 0, 0, 255};   // RGBA written into the fill image
-    std::vector<FillSeed> m_vecFillSeeds;    // work list; empty between fills
-    std::vector<uint8_t> m_vecOpen;          // one byte per pixel at y * width + x; 1 while fillable, unvisited
-    bool m_bMarksOfThisPair = false;         // m_vecOpen was made from the pair held now; false at first
-    ImageRect m_rectFilled;                  // what the last fill wrote; empty at first
+    std::vector<FillSeed> m_vecFillSeeds;       // work list; empty between fills
+    std::vector<uint8_t> m_vecOpen;             // one byte per pixel at y * width + x; 1 while fillable, unvisited
+    bool m_bMarksOfThisPair = false;            // m_vecOpen was made from the pair held now; false at first
+    ImageRect m_rectFilled;                     // what the last fill wrote; empty at first
 };

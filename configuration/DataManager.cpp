@@ -7,12 +7,12 @@
 #include <optional>
 #include <set>
 
-#include "engine/base/JsonText.h"
 #include "bridge/ZoGameLocalPush.h"
 #include "bridge/ZoGamePatcher.h"
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "configuration/WebData.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
@@ -51,9 +51,9 @@ public:
     }
 
 private:
-    const char* m_pReading;                  // static text: which reading of the text this is
-    std::vector<std::string> m_vecDescribed; // the first problems, in order; empty at first
-    int m_iMore = 0;                         // problems beyond the described ones; 0 at first
+    const char* m_pReading;                    // static text: which reading of the text this is
+    std::vector<std::string> m_vecDescribed;   // the first problems, in order; empty at first
+    int m_iMore = 0;                           // problems beyond the described ones; 0 at first
 };
 
 // jsoncpp's messages run over several lines; the diagnostic is one.
@@ -76,7 +76,8 @@ const Json::Value* configArray(const std::string& text, Json::Value& root, ListP
 // Why a normalised key cannot name a setting; "" when it can.
 std::string keyProblem(const std::string& key) {
     if (key.empty()) return "its key is empty";
-    if (key.size() > kLongestKey) return strutil::format("its key is %zu bytes long (at most %zu)", key.size(), kLongestKey);
+    if (key.size() > kLongestKey)
+        return strutil::format("its key is %zu bytes long (at most %zu)", key.size(), kLongestKey);
     for (unsigned char c : key)
         if (c < 0x20 || c == 0x7f) return "its key \"" + oneLine(key) + "\" holds a control character";
     return "";
@@ -140,7 +141,7 @@ std::string styledArray(const std::map<std::string, Json::Value>& filesByUrl) {
     writer["indentation"] = "   ";
     return Json::writeString(writer, array);
 }
-}  // namespace
+}   // namespace
 
 DataManager* DataManager::shareInstance() {
     static DataManager* instance = new DataManager();
@@ -238,7 +239,8 @@ std::vector<std::string> DataManager::getConfigDataAsStringArray(const std::stri
 
 std::vector<int> DataManager::getConfigDataAsIntArray(const std::string& key) const {
     std::vector<int> numbers;
-    for (const std::string& piece : getConfigDataAsStringArray(key)) numbers.push_back(strutil::parseString<int>(piece));
+    for (const std::string& piece : getConfigDataAsStringArray(key))
+        numbers.push_back(strutil::parseString<int>(piece));
     return numbers;
 }
 
@@ -255,8 +257,8 @@ void DataManager::clearDatas() { m_mapConfigEntries.clear(); }
 
 namespace {
 struct Reminder {
-    int seconds;               // after the first run
-    const char* messageId;     // localized message
+    int seconds;             // after the first run
+    const char* messageId;   // localized message
 };
 constexpr Reminder kReminders[] = {
     {172800, "localpush_2day_msg"},
@@ -266,7 +268,7 @@ constexpr Reminder kReminders[] = {
 };
 constexpr const char* kInstalledTimeKey = "installed_time";
 constexpr const char* kReminderMinuteKey = "random_delta_min";
-}  // namespace
+}   // namespace
 
 void DataManager::registerLocalPush() {
     if (m_bLocalPushRegistered) return;

@@ -87,6 +87,6 @@ protected:
 
 private:
     std::map<std::string, ConfigEntry> m_mapConfigEntries;   // by stored key; empty at first
-    std::string m_strUpdateFileAnswer;                        // the last update-file answer; "" at first
-    bool m_bLocalPushRegistered = false;                      // registerLocalPush ran in this process
+    std::string m_strUpdateFileAnswer;                       // the last update-file answer; "" at first
+    bool m_bLocalPushRegistered = false;                     // registerLocalPush ran in this process
 };

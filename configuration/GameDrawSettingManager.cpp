@@ -23,8 +23,7 @@ constexpr const char* kTag = "GameDrawSettingManager";
 std::string keyPath(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
 
 void reportWrongKind(const std::string& fileName, const std::string& where, const char* key, const char* expected) {
-    ENGINE_LOGW(kTag, "%s: %s is not %s; read as its default", fileName.c_str(), keyPath(where, key).c_str(),
-                expected);
+    ENGINE_LOGW(kTag, "%s: %s is not %s; read as its default", fileName.c_str(), keyPath(where, key).c_str(), expected);
 }
 
 int readInt(const Json::Value& object, const char* key, const std::string& where, const std::string& fileName) {
@@ -59,8 +58,7 @@ const Json::Value& readList(const Json::Value& object, const char* key, const st
     const Json::Value& value = object[key];
     if (value.isArray()) return value;
     if (!value.isNull())
-        ENGINE_LOGW(kTag, "%s: %s is not an array; it gives no entries", fileName.c_str(),
-                    keyPath(where, key).c_str());
+        ENGINE_LOGW(kTag, "%s: %s is not an array; it gives no entries", fileName.c_str(), keyPath(where, key).c_str());
     return empty;
 }
 
@@ -110,7 +108,7 @@ GameDrawSettingManager::ColorComponents readColor(const Json::Value& object, con
     return GameDrawSettingManager::parseColorText(text);
 }
 
-}  // namespace
+}   // namespace
 
 engine::Color3B GameDrawSettingManager::ColorComponents::bytes() const {
     return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
@@ -164,7 +162,8 @@ bool GameDrawSettingManager::loadFromText(const std::string& text, unsigned part
         return false;
     }
     if (parts & kMainMenu) buildMainMenu(readList(root, "menu_list", "", fileName), fileName);
-    if (parts & kSettings) buildSettings(readList(root, "settings", "", fileName), toolFileKey, leaveOutMagic, fileName);
+    if (parts & kSettings)
+        buildSettings(readList(root, "settings", "", fileName), toolFileKey, leaveOutMagic, fileName);
     if (parts & kParticleColors) buildParticleColors(readList(root, "particle_color", "", fileName), fileName);
     return true;
 }
@@ -214,8 +213,7 @@ void GameDrawSettingManager::buildSettings(const Json::Value& list, ToolFileKey 
 }
 
 void GameDrawSettingManager::appendTools(Setting& setting, const Json::Value& list, const char* imageKey,
-                                         bool leaveOutMagic, const std::string& listPath,
-                                         const std::string& fileName) {
+                                         bool leaveOutMagic, const std::string& listPath, const std::string& fileName) {
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
         std::string where = strutil::format("%s[%u]", listPath.c_str(), i);
         const Json::Value& element = list[i];
@@ -241,7 +239,8 @@ void GameDrawSettingManager::buildParticleColors(const Json::Value& list, const 
     m_vecParticleColor.clear();
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
         std::string where = elementPath("", "particle_color", i);
-        if (isEntry(list[i], where, fileName)) m_vecParticleColor.push_back(readColor(list[i], where, fileName).bytes());
+        if (isEntry(list[i], where, fileName))
+            m_vecParticleColor.push_back(readColor(list[i], where, fileName).bytes());
     }
 }
 
@@ -249,8 +248,8 @@ void GameDrawSettingManager::buildParticleColors(const Json::Value& list, const 
 
 GameDrawSettingManager::MainMenu GameDrawSettingManager::getMainMenu(int position) const {
     if (position >= 0 && position < getMainMenuTotal()) return m_vecMainMenu[position];
-    ENGINE_LOGW(kTag, "%s: picture-menu position %d is outside the %d entries; an empty entry", kSettingFile,
-                position, getMainMenuTotal());
+    ENGINE_LOGW(kTag, "%s: picture-menu position %d is outside the %d entries; an empty entry", kSettingFile, position,
+                getMainMenuTotal());
     return {};
 }
 
@@ -274,8 +273,8 @@ void GameDrawSettingManager::reportBadIndex(const char* what, int menuIndex, int
     m_bBadIndexReported = true;
     m_iReportedMenuIndex = menuIndex;
     m_iReportedToolIndex = toolIndex;
-    ENGINE_LOGW(kTag, "%s: draw menu %d, tool %d is outside the lists (%d draw menus); %s reads nothing",
-                kSettingFile, menuIndex, toolIndex, getSettingTotal(), what);
+    ENGINE_LOGW(kTag, "%s: draw menu %d, tool %d is outside the lists (%d draw menus); %s reads nothing", kSettingFile,
+                menuIndex, toolIndex, getSettingTotal(), what);
 }
 
 const GameDrawSettingManager::Setting* GameDrawSettingManager::currentSetting() const {

@@ -53,27 +53,27 @@
 class GameDrawSettingManager {
 public:
     struct MainMenu {
-        int menuId = 0;            // "menu_id": the picture number of a "game_item"
-        bool visible = false;      // "visible": true in every kept entry
-        std::string menuType;      // "menu_type": "game_item", "game_item_empty", "banner_item_1" ...
-        std::string menuFile1;     // "menu_file1": panel image (a picture's unselected panel)
-        std::string menuFile2;     // "menu_file2": second panel image (a picture's selected panel)
-        std::string menuBgFile;    // "menu_bgfile": panel background image
+        int menuId = 0;           // "menu_id": the picture number of a "game_item"
+        bool visible = false;     // "visible": true in every kept entry
+        std::string menuType;     // "menu_type": "game_item", "game_item_empty", "banner_item_1" ...
+        std::string menuFile1;    // "menu_file1": panel image (a picture's unselected panel)
+        std::string menuFile2;    // "menu_file2": second panel image (a picture's selected panel)
+        std::string menuBgFile;   // "menu_bgfile": panel background image
     };
 
     struct Setting {
-        int brushSize = 0;                    // "brush_size": in canvas points
-        std::string menuNormal;               // "menu_normal": kept, not read
-        std::string menuSelected;             // "menu_selected": kept, not read
-        std::string effectSound;              // "effect_sound": kept, not read
+        int brushSize = 0;          // "brush_size": in canvas points
+        std::string menuNormal;     // "menu_normal": kept, not read
+        std::string menuSelected;   // "menu_selected": kept, not read
+        std::string effectSound;    // "effect_sound": kept, not read
         // One element per tool, color_list tools first, then file_list tools.
-        std::vector<std::string> toolTypes;   // "type", as written
-        std::vector<ToolKind> toolKinds;      // "type" as a kind (ToolKind.h)
-        std::vector<std::string> toolFiles;   // "brush_normal", or "file" / "sticker_normal"
+        std::vector<std::string> toolTypes;        // "type", as written
+        std::vector<ToolKind> toolKinds;           // "type" as a kind (ToolKind.h)
+        std::vector<std::string> toolFiles;        // "brush_normal", or "file" / "sticker_normal"
         std::vector<engine::Color3B> toolColors;   // "color" as three bytes
-        std::vector<int64_t> toolColorR;      // "color": red as parsed, 0-255
-        std::vector<int64_t> toolColorG;      // "color": green as parsed
-        std::vector<int64_t> toolColorB;      // "color": blue as parsed
+        std::vector<int64_t> toolColorR;           // "color": red as parsed, 0-255
+        std::vector<int64_t> toolColorG;           // "color": green as parsed
+        std::vector<int64_t> toolColorB;           // "color": blue as parsed
     };
 
     // The components of a colour text, each the pair's hexadecimal value (0 without a digit).
@@ -165,15 +165,15 @@ private:
     bool currentTool(const Setting*& setting, size_t& tool) const;
     void reportBadIndex(const char* what, int menuIndex, int toolIndex) const;
 
-    int m_iMenuIndex = 0;                          // current draw menu; 0 at creation, never checked on set
-    std::vector<MainMenu> m_vecMainMenu;           // kept picture-menu entries, file order
-    std::vector<int> m_vecDefaultToolIndex;        // per draw menu: "default_tool_id"
-    std::vector<int> m_vecToolIndex;               // per draw menu: the tool selected now
-    std::vector<Setting> m_vecSetting;             // draw menus, file order
-    std::string m_strSavePath;                     // last saved picture; empty at creation
+    int m_iMenuIndex = 0;                              // current draw menu; 0 at creation, never checked on set
+    std::vector<MainMenu> m_vecMainMenu;               // kept picture-menu entries, file order
+    std::vector<int> m_vecDefaultToolIndex;            // per draw menu: "default_tool_id"
+    std::vector<int> m_vecToolIndex;                   // per draw menu: the tool selected now
+    std::vector<Setting> m_vecSetting;                 // draw menus, file order
+    std::string m_strSavePath;                         // last saved picture; empty at creation
     std::vector<engine::Color3B> m_vecParticleColor;   // particle colours, file order
-    MenuConditionReader m_fnReadConditions;        // banner rule inputs; the app's store by default
-    mutable bool m_bBadIndexReported = false;      // an out-of-range pair was logged; false at first
-    mutable int m_iReportedMenuIndex = 0;          // the pair last logged (meaningful once reported)
+    MenuConditionReader m_fnReadConditions;            // banner rule inputs; the app's store by default
+    mutable bool m_bBadIndexReported = false;          // an out-of-range pair was logged; false at first
+    mutable int m_iReportedMenuIndex = 0;              // the pair last logged (meaningful once reported)
     mutable int m_iReportedToolIndex = 0;
 };

@@ -27,7 +27,7 @@ bool bannerShown(const std::string& visibleText, int limit, int playCount) {
     return strutil::equalsIgnoreCase(visibleText, "true") && playCount >= limit;
 }
 
-}  // namespace
+}   // namespace
 
 MenuConditions readMenuConditions() {
     MenuConditions now;

@@ -19,11 +19,11 @@
 #include <string>
 
 struct MenuConditions {
-    int playCount = 0;                    // "play_coloring_count"
-    std::string banner1Visible = "true";  // "banner_item_1_visible"
-    std::string banner2Visible = "true";  // "banner_item_2_visible"
-    int banner1Limit = 0;                 // "banner_item_1_visible_condition", as C atoi reads it
-    int banner2Limit = 0;                 // "banner_item_2_visible_condition"
+    int playCount = 0;                     // "play_coloring_count"
+    std::string banner1Visible = "true";   // "banner_item_1_visible"
+    std::string banner2Visible = "true";   // "banner_item_2_visible"
+    int banner1Limit = 0;                  // "banner_item_1_visible_condition", as C atoi reads it
+    int banner2Limit = 0;                  // "banner_item_2_visible_condition"
 };
 
 using MenuConditionReader = std::function<MenuConditions()>;

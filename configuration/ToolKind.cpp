@@ -8,13 +8,17 @@ struct KindText {
     const char* text;
 };
 constexpr KindText kKindTexts[] = {
-    {ToolKind::Crayon, "crayon"},           {ToolKind::Eraser, "eraser"},
-    {ToolKind::MagicCrayon, "magic_crayon"}, {ToolKind::MagicBrush, "magic_brush"},
-    {ToolKind::Glitter, "glitter"},         {ToolKind::Paint, "paint"},
-    {ToolKind::EraserPaint, "eraser_paint"}, {ToolKind::MagicPaint, "magic_paint"},
+    {ToolKind::Crayon, "crayon"},
+    {ToolKind::Eraser, "eraser"},
+    {ToolKind::MagicCrayon, "magic_crayon"},
+    {ToolKind::MagicBrush, "magic_brush"},
+    {ToolKind::Glitter, "glitter"},
+    {ToolKind::Paint, "paint"},
+    {ToolKind::EraserPaint, "eraser_paint"},
+    {ToolKind::MagicPaint, "magic_paint"},
     {ToolKind::Sticker, "sticker"},
 };
-}  // namespace
+}   // namespace
 
 ToolKind toolKindFromText(const std::string& text) {
     for (const KindText& entry : kKindTexts)

@@ -10,7 +10,7 @@ int intMember(const Json::Value& object, const char* name) {
     const Json::Value& member = object[name];
     return member.isInt() ? member.asInt() : 0;
 }
-}  // namespace
+}   // namespace
 
 std::optional<WebData> WebData::createFromJSON(const Json::Value& value) {
     if (!value.isObject()) return std::nullopt;

@@ -5,8 +5,8 @@
 #include "bridge/HostClientProxy.h"
 #include "bridge/UIHelper.h"
 #include "bridge/ZoGameWebLog.h"
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -35,11 +35,11 @@ constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
 constexpr const char* kPictureTag = "sketch";   // inside the border sprite tagged "frame"
 constexpr const char* kParticleLayout = "game/game_ending_particle.ccbi";
 constexpr int kParticleSystemTag = 1;
-constexpr float kBurstLife = 1.2f;      // seconds a burst stays in the area
+constexpr float kBurstLife = 1.2f;   // seconds a burst stays in the area
 constexpr float kBurstEmissionRate = 30;
-constexpr int kBurstStep = 20;          // points between bursts
+constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
-constexpr float kCanvasFill = 0.95f;    // of the area's height, for a canvas taller than the area
+constexpr float kCanvasFill = 0.95f;   // of the area's height, for a canvas taller than the area
 
 constexpr const char* kDefaultMessage = "Check out my kid's coloring work!";
 // This app's own tag lines and links, used while the configuration has none.
@@ -48,11 +48,11 @@ constexpr const char* kDefaultKakaoTags = "#색칠공부 #색칠놀이 #아이�
 constexpr const char* kDefaultWeiboTags = "#涂色书# #儿童画# #ColouringBook#";
 
 struct ShareTarget {
-    int type;                     // share type and ShareHelper target id
-    const char* code;             // in logs and message ids
-    const char* messageKey;       // the message's key; `suffixedMessage` adds "-" + suffix
+    int type;                 // share type and ShareHelper target id
+    const char* code;         // in logs and message ids
+    const char* messageKey;   // the message's key; `suffixedMessage` adds "-" + suffix
     bool suffixedMessage;
-    const char* tagKey;           // null: no tag line
+    const char* tagKey;   // null: no tag line
     const char* defaultTags;
     const char* linkKey;
     const char* defaultLink;
@@ -86,8 +86,9 @@ Color4F particleStartColour() {
     return Color4F{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f};
 }
 
-const bool g_bRegistered = GameBase::registerGame(SceneKind::Ending, []() -> GameBase* { return GameEndingScene::create(); });
-}  // namespace
+const bool g_bRegistered =
+    GameBase::registerGame(SceneKind::Ending, []() -> GameBase* { return GameEndingScene::create(); });
+}   // namespace
 
 GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
 
@@ -130,8 +131,8 @@ void GameEndingScene::layOutScreen() {
     float menuY = bottomY + heightOf(m_pBottomNode) - 2;
     if (m_pMenuNode) m_pMenuNode->setPosition(Point(0, menuY));
 
-    float areaHeight = win.height - (win.height / 10 + heightOf(m_pTopNode) + heightOf(m_pBottomNode) +
-                                     heightOf(m_pMenuNode) - 2);
+    float areaHeight =
+        win.height - (win.height / 10 + heightOf(m_pTopNode) + heightOf(m_pBottomNode) + heightOf(m_pMenuNode) - 2);
     m_pPictureArea = Node::create();
     m_pPictureArea->setContentSize(Size(win.width, areaHeight));
     m_pPictureArea->setPosition(Point(0, menuY + heightOf(m_pMenuNode)));
@@ -141,7 +142,8 @@ void GameEndingScene::layOutScreen() {
         m_pCanvasNode->setPosition(Point(win.width / 2, areaHeight / 2));
         showPicture();
         float canvasHeight = heightOf(m_pCanvasNode);
-        if (canvasHeight > areaHeight && areaHeight > 0) m_pCanvasNode->setScale(kCanvasFill * areaHeight / canvasHeight);
+        if (canvasHeight > areaHeight && areaHeight > 0)
+            m_pCanvasNode->setScale(kCanvasFill * areaHeight / canvasHeight);
         m_pPictureArea->addChild(m_pCanvasNode);
     }
     addChild(m_pPictureArea);
@@ -241,7 +243,8 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     } else {
         sendLog("btnhome_backkey");
     }
-    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending")) LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending"))
+        LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }

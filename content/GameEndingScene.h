@@ -80,13 +80,16 @@ private:
     void stepParticles(float dt);
     void playEndingSound(float dt);
 
-    engine::Node* m_pTopNode = nullptr;       // the top bar; not owned (the scene's tree holds it); null until init and after leaving
-    engine::Node* m_pPictureArea = nullptr;   // the area for picture and particles; not owned; null until init and after leaving
-    engine::Node* m_pCanvasNode = nullptr;    // the framed picture's layout; not owned; null until init and after leaving
-    engine::Node* m_pMenuNode = nullptr;      // the share buttons; not owned; null until init and after leaving
-    engine::Node* m_pBottomNode = nullptr;    // the bottom bar; not owned; null until init and after leaving
-    int m_iEffectHeight = 0;                  // y of the next particle burst in the area, points; 0 at first
-    int m_iShareType = -1;                    // the last chosen share type; -1 before the first press
-    std::string m_strLanguage;                // the language code when the scene was built
-    std::string m_strPicturePath;             // the saved picture shown and shared; may be empty
+    engine::Node* m_pTopNode =
+        nullptr;   // the top bar; not owned (the scene's tree holds it); null until init and after leaving
+    engine::Node* m_pPictureArea =
+        nullptr;   // the area for picture and particles; not owned; null until init and after leaving
+    engine::Node* m_pCanvasNode =
+        nullptr;                           // the framed picture's layout; not owned; null until init and after leaving
+    engine::Node* m_pMenuNode = nullptr;   // the share buttons; not owned; null until init and after leaving
+    engine::Node* m_pBottomNode = nullptr;   // the bottom bar; not owned; null until init and after leaving
+    int m_iEffectHeight = 0;                 // y of the next particle burst in the area, points; 0 at first
+    int m_iShareType = -1;                   // the last chosen share type; -1 before the first press
+    std::string m_strLanguage;               // the language code when the scene was built
+    std::string m_strPicturePath;            // the saved picture shown and shared; may be empty
 };

@@ -6,8 +6,8 @@
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "bridge/ZoGameWebLog.h"
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
@@ -98,12 +98,12 @@ Color3B hexColour(const std::string& text) {
     };
     return Color3B{pair(1), pair(3), pair(5)};
 }
-}  // namespace
+}   // namespace
 
 namespace {
-const bool g_bMenuRegistered =
-    SceneRegistry::registerScene(SceneKind::Menu, [](const std::string& from) -> VelaScene* { return MainScene::create(from); });
-}  // namespace
+const bool g_bMenuRegistered = SceneRegistry::registerScene(
+    SceneKind::Menu, [](const std::string& from) -> VelaScene* { return MainScene::create(from); });
+}   // namespace
 
 MainScene* MainScene::create(const std::string& source) {
     auto* scene = new MainScene();
@@ -143,7 +143,8 @@ bool MainScene::init(const std::string& source) {
     addPanels(contentHeight);
 
     float stripHeight = m_tWinSize.height / 10;
-    VelaScrollView* view = VelaScrollView::create(Size(m_tWinSize.width, m_tWinSize.height - stripHeight), m_pContentLayer);
+    VelaScrollView* view =
+        VelaScrollView::create(Size(m_tWinSize.width, m_tWinSize.height - stripHeight), m_pContentLayer);
     view->setPosition(0, stripHeight);   // its top-left corner at the window's top-left
     addChild(view);
     setScrollView(view, {}, {kBounceBottom});
@@ -196,7 +197,8 @@ void MainScene::addPanels(float contentHeight) {
         VelaOnlyInScreenDrawNode* holder = VelaOnlyInScreenDrawNode::create();
         holder->setContentSize(panel->getContentSize());
         holder->setAnchorPoint(Point(0, 1));
-        holder->setPosition(i % 2 == 0 ? kLeftColumnX : kRightColumnX, contentHeight - (i / 2) * kRowPitch - kHeaderHeight);
+        holder->setPosition(i % 2 == 0 ? kLeftColumnX : kRightColumnX,
+                            contentHeight - (i / 2) * kRowPitch - kHeaderHeight);
         holder->addChild(panel);
         m_pContentLayer->addChild(holder);
     }
@@ -243,7 +245,8 @@ Node* MainScene::makeItemPanel(int index) {
         panel = loadLayoutFile(first ? "main/panel_free.ccbi" : "main/panel_more.ccbi");
         if (!panel) return nullptr;
         if (first) fillBannerText(panel);
-        std::string banner = DataManager::shareInstance()->getConfigDataAsFilePath(first ? "banner_item_1_img" : "banner_item_2_img");
+        std::string banner =
+            DataManager::shareInstance()->getConfigDataAsFilePath(first ? "banner_item_1_img" : "banner_item_2_img");
         if (!setSpriteImage(panel, "banner", banner)) setSpriteImage(panel, "banner", entry.menuFile1);
         click = first ? "@banner_item_1();" : "@banner_item_2();";
     } else if (strutil::equalsIgnoreCase(type, "game_item")) {

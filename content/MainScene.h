@@ -44,7 +44,7 @@ namespace engine {
 class Label;
 class Layer;
 class Node;
-}  // namespace engine
+}   // namespace engine
 
 class MainScene : public ScrollSceneBase,
                   public ZoGameMsgBoxHandler,
@@ -53,7 +53,7 @@ class MainScene : public ScrollSceneBase,
 public:
     static constexpr float kRowPitch = 377;
     static constexpr float kHeaderHeight = 255;
-    static constexpr float kContentExtra = 270;      // content height = rows x pitch + this
+    static constexpr float kContentExtra = 270;   // content height = rows x pitch + this
     static constexpr float kLeftColumnX = 45;
     static constexpr float kRightColumnX = 397;
     static constexpr float kDesignWidth = 768;
@@ -129,18 +129,18 @@ private:
     void startBannerJump();
     void openStorePage();
 
-    std::string m_strSource;                          // "intro", "draw" or "ending"
-    engine::Size m_tWinSize;                          // the director's window size at init, points
-    int m_iEntryCount = 0;                            // picture-menu entries at init
-    int m_iRowCount = 0;                              // rowsFor(m_iEntryCount)
-    std::vector<engine::Node*> m_vecPanels;           // not owned (in the content layer); entry order, made panels only
-    engine::Layer* m_pContentLayer = nullptr;         // not owned (the scroll view's container); null before init
-    engine::Node* m_pHeader = nullptr;                // not owned (in the content layer); the header layout's root
-    engine::Label* m_pVersionLabel = nullptr;         // not owned (in the content layer); null before init
-    bool m_bInputEnabled = true;                      // taps may start something
-    bool m_bMessageBoxShowing = false;                // a host message box of this scene is open
-    bool m_bMoreAppsMode = false;                     // "pobojump_moreapps" is "true"
-    engine::Node* m_pTouchEffect = nullptr;           // not owned (a child of the scene); null when none plays
-    double m_dLastBackTime = 0;                       // seconds since 1970 of the last exit toast; 0 at first
-    PoboJumpFlow* m_pJump = nullptr;                  // retained; the jump button's and the banners' flow; null before init
+    std::string m_strSource;                    // "intro", "draw" or "ending"
+    engine::Size m_tWinSize;                    // the director's window size at init, points
+    int m_iEntryCount = 0;                      // picture-menu entries at init
+    int m_iRowCount = 0;                        // rowsFor(m_iEntryCount)
+    std::vector<engine::Node*> m_vecPanels;     // not owned (in the content layer); entry order, made panels only
+    engine::Layer* m_pContentLayer = nullptr;   // not owned (the scroll view's container); null before init
+    engine::Node* m_pHeader = nullptr;          // not owned (in the content layer); the header layout's root
+    engine::Label* m_pVersionLabel = nullptr;   // not owned (in the content layer); null before init
+    bool m_bInputEnabled = true;                // taps may start something
+    bool m_bMessageBoxShowing = false;          // a host message box of this scene is open
+    bool m_bMoreAppsMode = false;               // "pobojump_moreapps" is "true"
+    engine::Node* m_pTouchEffect = nullptr;     // not owned (a child of the scene); null when none plays
+    double m_dLastBackTime = 0;                 // seconds since 1970 of the last exit toast; 0 at first
+    PoboJumpFlow* m_pJump = nullptr;            // retained; the jump button's and the banners' flow; null before init
 };

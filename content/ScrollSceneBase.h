@@ -45,12 +45,12 @@ private:
     enum class End { Head, Tail };
     void changeOverScrollImage(End end);
 
-    VelaScrollView* m_pScrollView = nullptr;            // not owned (a child of the scene); null until setScrollView
-    bool m_bPullArmed = false;                          // a pull past the top went beyond 100 points
-    VelaOnlyInScreenDrawNode* m_pHeadNode = nullptr;    // not owned (in the container); null until invalidateScrollView
-    VelaOnlyInScreenDrawNode* m_pTailNode = nullptr;    // not owned (in the container); null until invalidateScrollView
-    int m_iHeadIndex = 0;                               // index into m_vecHeadImages of the image shown
-    int m_iTailIndex = 0;                               // index into m_vecTailImages of the image shown
-    std::vector<std::string> m_vecHeadImages;           // image paths for above the content; may be empty
-    std::vector<std::string> m_vecTailImages;           // image paths for below the content; may be empty
+    VelaScrollView* m_pScrollView = nullptr;           // not owned (a child of the scene); null until setScrollView
+    bool m_bPullArmed = false;                         // a pull past the top went beyond 100 points
+    VelaOnlyInScreenDrawNode* m_pHeadNode = nullptr;   // not owned (in the container); null until invalidateScrollView
+    VelaOnlyInScreenDrawNode* m_pTailNode = nullptr;   // not owned (in the container); null until invalidateScrollView
+    int m_iHeadIndex = 0;                              // index into m_vecHeadImages of the image shown
+    int m_iTailIndex = 0;                              // index into m_vecTailImages of the image shown
+    std::vector<std::string> m_vecHeadImages;          // image paths for above the content; may be empty
+    std::vector<std::string> m_vecTailImages;          // image paths for below the content; may be empty
 };

@@ -27,6 +27,7 @@ bool VelaParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const 
                                                 const Json::Value& raw, LayoutReader* reader) {
     if (name != "startFromVisible") return ParticleSystemLoader::onHandleProperty(node, parent, name, raw, reader);
     return handleCheckProperty(reader, node, name, raw, [node](bool startFromVisible) {
-        if (startFromVisible) node->setNodePropertyChangeListener(NodePropertyChangeListener_ForParticleSystem::create());
+        if (startFromVisible)
+            node->setNodePropertyChangeListener(NodePropertyChangeListener_ForParticleSystem::create());
     });
 }

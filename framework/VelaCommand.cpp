@@ -6,7 +6,7 @@
 namespace {
 constexpr const char* kTag = "VelaCommand";
 constexpr char kCommandMark = '@';
-}  // namespace
+}   // namespace
 
 bool extractWrap(std::string& inner, const std::string& source, char open, char close, std::string* before,
                  std::string* after) {
@@ -60,10 +60,8 @@ VelaCommandSet* VelaCommandSet::createFromVelaCommandText(const std::string& tex
 
     auto* set = new VelaCommandSet();
     for (const std::string& piece : strutil::split(trimmed.substr(1), ";")) {
-        if (VelaCommand* command = VelaCommand::createFromCommandText(piece, node))
-            set->add(command);
-        else if (errors)
-            errors->push_back(piece);
+        if (VelaCommand* command = VelaCommand::createFromCommandText(piece, node)) set->add(command);
+        else if (errors) errors->push_back(piece);
     }
     if (set->m_vecCommands.empty()) {
         set->release();

@@ -42,8 +42,8 @@ class Node;
 // first `close` character after it. False when either is missing (or `open`
 // is the last character); the outputs are written only on true. `before` and
 // `after`, when given, receive the text before `open` and after `close`.
-bool extractWrap(std::string& inner, const std::string& source, char open, char close,
-                 std::string* before = nullptr, std::string* after = nullptr);
+bool extractWrap(std::string& inner, const std::string& source, char open, char close, std::string* before = nullptr,
+                 std::string* after = nullptr);
 
 class VelaCommand : public engine::Ref {
 public:

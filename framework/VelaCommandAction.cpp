@@ -9,11 +9,11 @@
 
 namespace {
 constexpr const char* kTag = "VelaCommandAction";
-}  // namespace
+}   // namespace
 
 VelaCommandAction* VelaCommandAction::create(engine::Scene* scene, VelaCommandSet* set) {
     return engine::createWith<VelaCommandAction, engine::Scene*, VelaCommandSet*>(&VelaCommandAction::initWithTarget,
-                                                                                 scene, set);
+                                                                                  scene, set);
 }
 
 VelaCommandAction* VelaCommandAction::create(engine::Scene* scene, const std::string& commandText, engine::Node* node) {

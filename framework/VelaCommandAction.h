@@ -26,7 +26,7 @@
 namespace engine {
 class Node;
 class Scene;
-}  // namespace engine
+}   // namespace engine
 
 class VelaCommandReceiver;
 class VelaCommandSet;

@@ -24,7 +24,7 @@ std::string companionFileName(const std::string& fileName, const std::string& la
     return strutil::format("%s-%s%s", fileName.substr(0, dot).c_str(), language.c_str(), fileName.substr(dot).c_str());
 }
 
-}  // namespace
+}   // namespace
 
 VelaLocalizedString* VelaLocalizedString::sharedInstance() {
     static VelaLocalizedString instance;

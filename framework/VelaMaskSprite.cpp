@@ -34,7 +34,7 @@ bool hasSize(const Node* node, int width, int height) {
     const Size& size = node->getContentSize();
     return static_cast<int>(size.width) == width && static_cast<int>(size.height) == height;
 }
-}  // namespace
+}   // namespace
 
 // ---- construction ---------------------------------------------------------------------------------
 

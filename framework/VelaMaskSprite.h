@@ -85,12 +85,12 @@ private:
     void drawImageWithAlphaTest();
     void visitNegativeChildren(size_t& next);
 
-    bool m_bMaskDirty = false;                           // image or size may have changed; cleared after each pass
-    bool m_bUseMask = false;                             // render-texture compositing on
-    bool m_bRenderingMask = false;                       // true only during the off-screen pass
+    bool m_bMaskDirty = false;                               // image or size may have changed; cleared after each pass
+    bool m_bUseMask = false;                                 // render-texture compositing on
+    bool m_bRenderingMask = false;                           // true only during the off-screen pass
     engine::RenderTexture* m_pMaskRenderTexture = nullptr;   // retained, from the pool; null until acquired
-    bool m_bClearStart = false;                          // clear the texture to transparent before each pass
-    bool m_bUseStencil;                                  // the stencil technique; g_UseStencilByDefault at construction
+    bool m_bClearStart = false;                              // clear the texture to transparent before each pass
+    bool m_bUseStencil;   // the stencil technique; g_UseStencilByDefault at construction
 };
 
 // "VelaMaskSprite": the sprite's properties plus "useMask" (check).

@@ -36,7 +36,7 @@ Node* search(Node* root, Node* node, const std::string& tag, Point* worldCentre)
     if (worldCentre) *worldCentre = world;
     return node;
 }
-}  // namespace
+}   // namespace
 
 Node* VelaNodeFinder::findTouchableByTag(Node* root, const std::string& tag, Point* worldCentre) {
     return root ? search(root, root, tag, worldCentre) : nullptr;

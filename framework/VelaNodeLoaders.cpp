@@ -27,9 +27,7 @@ void registerVelaNodeLoaders(NodeLoaderLibrary* library) {
 bool handleCheckProperty(LayoutReader* reader, Node* node, const std::string& name, const Json::Value& raw,
                          const std::function<void(bool)>& apply) {
     std::string error;
-    if (auto value = layoutvalues::readBool(NodeLoader::typedValue(raw), error))
-        apply(*value);
-    else
-        reader->reportProperty(node, name, error + "; the default is kept");
+    if (auto value = layoutvalues::readBool(NodeLoader::typedValue(raw), error)) apply(*value);
+    else reader->reportProperty(node, name, error + "; the default is kept");
     return true;
 }

@@ -20,7 +20,7 @@ namespace engine {
 class LayoutReader;
 class Node;
 class NodeLoaderLibrary;
-}  // namespace engine
+}   // namespace engine
 
 void registerVelaNodeLoaders(engine::NodeLoaderLibrary* library);
 

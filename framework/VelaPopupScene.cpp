@@ -30,7 +30,7 @@ void switchOffAllBut(const std::vector<T*>& found, T* self, std::vector<T*>& bac
         retainInput(input);
     }
 }
-}  // namespace
+}   // namespace
 
 VelaPopupScene::~VelaPopupScene() { releaseBackupTouchableAndKeypadable(); }
 
@@ -60,8 +60,8 @@ void VelaPopupScene::onEnter() {
         switchOffAllBut<Touchable>(VelaUtil::findAllTouchEnable(m_pPopupParent, true), this, m_vecBackupTouchables,
                                    &Touchable::setTouchEnabled);
     if (m_bDisableKeypadBelow)
-        switchOffAllBut<Keypadable>(VelaUtil::findAllKeyPadEnable(m_pPopupParent, true), this,
-                                    m_vecBackupKeypadables, &Keypadable::setKeypadEnabled);
+        switchOffAllBut<Keypadable>(VelaUtil::findAllKeyPadEnable(m_pPopupParent, true), this, m_vecBackupKeypadables,
+                                    &Keypadable::setKeypadEnabled);
 }
 
 void VelaPopupScene::onExit() {

@@ -48,9 +48,9 @@ protected:
     void releaseBackupTouchableAndKeypadable();
 
 private:
-    engine::Node* m_pPopupParent = nullptr;                 // not retained; null until shown
-    bool m_bDisableTouchBelow = true;                       // switch off touch-enabled Touchables below while shown
-    bool m_bDisableKeypadBelow = true;                      // switch off keypad-enabled Keypadables below while shown
-    std::vector<engine::Touchable*> m_vecBackupTouchables;  // what the popup switched off; each retained
-    std::vector<engine::Keypadable*> m_vecBackupKeypadables;  // the same for the back key
+    engine::Node* m_pPopupParent = nullptr;                  // not retained; null until shown
+    bool m_bDisableTouchBelow = true;                        // switch off touch-enabled Touchables below while shown
+    bool m_bDisableKeypadBelow = true;                       // switch off keypad-enabled Keypadables below while shown
+    std::vector<engine::Touchable*> m_vecBackupTouchables;   // what the popup switched off; each retained
+    std::vector<engine::Keypadable*> m_vecBackupKeypadables;   // the same for the back key
 };

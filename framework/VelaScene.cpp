@@ -43,7 +43,7 @@ Size canvasForMode(int mode, const Size& sceneSize) {
 }
 
 VelaCommand* commandOf(Node* node, const char* key) { return dynamic_cast<VelaCommand*>(node->getUserObject(key)); }
-}  // namespace
+}   // namespace
 
 VelaScene* VelaScene::create(const std::string& file, int mode) {
     auto* scene = new VelaScene();
@@ -140,13 +140,13 @@ bool VelaScene::onAssignLayoutMemberVariable(Ref*, const std::string& memberVari
 
 // ---- commands --------------------------------------------------------------------------------------------
 
-void VelaScene::onCallBackRunVelaCommand(Ref* commandSet) { runVelaCommandSet(dynamic_cast<VelaCommandSet*>(commandSet)); }
+void VelaScene::onCallBackRunVelaCommand(Ref* commandSet) {
+    runVelaCommandSet(dynamic_cast<VelaCommandSet*>(commandSet));
+}
 
 // ---- diagnostics ---------------------------------------------------------------------------------
 
-void VelaScene::showLog(const std::string& text) {
-    ENGINE_LOGW(getSceneName().c_str(), "%s", text.c_str());
-}
+void VelaScene::showLog(const std::string& text) { ENGINE_LOGW(getSceneName().c_str(), "%s", text.c_str()); }
 
 std::string VelaScene::getSceneName() const {
     const char* mangled = typeid(*this).name();
@@ -171,9 +171,9 @@ void VelaScene::runVelaCommand(VelaCommand* command) {
     if (!command) return;
     using Handler = void (VelaScene::*)(VelaCommand*);
     static const std::pair<const char*, Handler> kBuiltIns[] = {
-        {"onClick", &VelaScene::_velacmd_onclick}, {"onFling", &VelaScene::_velacmd_onfling},
+        {"onClick", &VelaScene::_velacmd_onclick},         {"onFling", &VelaScene::_velacmd_onfling},
         {"onTouchDown", &VelaScene::_velacmd_ontouchdown}, {"tag", &VelaScene::_velacmd_tag},
-        {"motion", &VelaScene::_velacmd_motion}, {"play", &VelaScene::_velacmd_play},
+        {"motion", &VelaScene::_velacmd_motion},           {"play", &VelaScene::_velacmd_play},
         {"removeself", &VelaScene::_velacmd_removeself},
     };
     for (const auto& [name, handler] : kBuiltIns) {
@@ -217,13 +217,17 @@ void VelaScene::registerEventCommands(Node* node, const std::string& text, const
     attachEventCommand(set->getCommands().front(), key);
 }
 
-void VelaScene::registerClickEvent(Node* node, const std::string& text) { registerEventCommands(node, text, kOnClickKey); }
+void VelaScene::registerClickEvent(Node* node, const std::string& text) {
+    registerEventCommands(node, text, kOnClickKey);
+}
 
 void VelaScene::registerTouchDownEvent(Node* node, const std::string& text) {
     registerEventCommands(node, text, kOnTouchDownKey);
 }
 
-void VelaScene::registerFlingEvent(Node* node, const std::string& text) { registerEventCommands(node, text, kOnFlingKey); }
+void VelaScene::registerFlingEvent(Node* node, const std::string& text) {
+    registerEventCommands(node, text, kOnFlingKey);
+}
 
 void VelaScene::_velacmd_onclick(VelaCommand* command) { attachEventCommand(command, kOnClickKey); }
 
@@ -303,10 +307,8 @@ void VelaScene::_velacmd_removeself(VelaCommand* command) {
     Node* node = command->getNode();
     if (!node) return;
     Node* parent = node->getParent();
-    if (auto* container = dynamic_cast<LayoutSubFileNode*>(parent))
-        container->removeFromParentAndCleanup(true);
-    else
-        node->removeFromParentAndCleanup(true);
+    if (auto* container = dynamic_cast<LayoutSubFileNode*>(parent)) container->removeFromParentAndCleanup(true);
+    else node->removeFromParentAndCleanup(true);
 }
 
 // ---- hit test ---------------------------------------------------------------------------------------------

@@ -57,7 +57,7 @@
 namespace engine {
 class LayoutAnimationManager;
 class Touch;
-}  // namespace engine
+}   // namespace engine
 
 class VelaCommand;
 class VelaCommandSet;
@@ -184,11 +184,11 @@ private:
     void forgetTouch(engine::Touch* touch);
     bool isClickDistance(engine::Touch* touch) const;
 
-    engine::Node* m_pMainRootNode = nullptr;        // not retained (the scene's tree holds it); null without a main layout
-    std::unique_ptr<TouchNodeMap> m_pTouchNodeMap;  // made at construction; each node retained until its touch ends
-    int m_nLayoutMode = 0;                          // the mode given to setMainLayoutFile
-    bool m_bTouchEnabled = true;                    // routing on
-    bool m_bKeypadEnabled = true;                   // back key on
-    bool m_bMultiTouchEnabled = false;              // false: one touch at a time
-    int m_nCurrentTouchId = -1;                     // engine id of the touch followed; -1 for none
+    engine::Node* m_pMainRootNode = nullptr;   // not retained (the scene's tree holds it); null without a main layout
+    std::unique_ptr<TouchNodeMap> m_pTouchNodeMap;   // made at construction; each node retained until its touch ends
+    int m_nLayoutMode = 0;                           // the mode given to setMainLayoutFile
+    bool m_bTouchEnabled = true;                     // routing on
+    bool m_bKeypadEnabled = true;                    // back key on
+    bool m_bMultiTouchEnabled = false;               // false: one touch at a time
+    int m_nCurrentTouchId = -1;                      // engine id of the touch followed; -1 for none
 };

@@ -34,7 +34,7 @@ float glideProgress(float t) { return t < 1 ? 1 - (1 - t) * (1 - t) * (1 - t) : 
 // The glide's speed as a fraction of its travel per second: 3 (1 - t)^2, and 0 from t = 1.
 float glideSpeed(float t) { return t < 1 ? 3 * (1 - t) * (1 - t) : 0.0f; }
 
-}  // namespace
+}   // namespace
 
 // ---- construction ---------------------------------------------------------------------------------------
 
@@ -46,7 +46,7 @@ VelaScrollView* VelaScrollView::create(const Size& viewSize, Node* container) {
 
 VelaScrollView* VelaScrollView::create(const Size& viewSize, float minScale, float maxScale, Node* container) {
     return createWith<VelaScrollView, const Size&, float, float, Node*>(&VelaScrollView::initWithViewSize, viewSize,
-                                                                          minScale, maxScale, container);
+                                                                        minScale, maxScale, container);
 }
 
 VelaScrollView::~VelaScrollView() {
@@ -121,10 +121,8 @@ void VelaScrollView::addChild(Node* child, int zOrder, int tag) {
     }
     child->ignoreAnchorPointForPosition(false);
     child->setAnchorPoint(Point(0, 0));
-    if (child == m_pContainer || !m_pContainer)
-        Layer::addChild(child, zOrder, tag);
-    else
-        m_pContainer->addChild(child, zOrder, tag);
+    if (child == m_pContainer || !m_pContainer) Layer::addChild(child, zOrder, tag);
+    else m_pContainer->addChild(child, zOrder, tag);
 }
 
 // ---- offsets ----------------------------------------------------------------------------------------------
@@ -159,8 +157,9 @@ void VelaScrollView::setContentOffset(const Point& offset, bool animated) {
 
 void VelaScrollView::setContentOffsetInDuration(const Point& offset, float seconds) {
     if (!m_pContainer) return;
-    m_pContainer->runAction(Sequence::create({MoveTo::create(seconds, offset),
-                                              CallFunc::create(this, callfunc_selector(VelaScrollView::finishAnimatedScroll))}));
+    m_pContainer->runAction(
+        Sequence::create({MoveTo::create(seconds, offset),
+                          CallFunc::create(this, callfunc_selector(VelaScrollView::finishAnimatedScroll))}));
     schedule(schedule_selector(VelaScrollView::reportAnimatedScroll));
 }
 
@@ -181,7 +180,8 @@ void VelaScrollView::relocateContainer(bool animated) {
     Point old = getContentOffset();
     Point lowest = minContainerOffset(), highest = maxContainerOffset();
     Point target = old;
-    if (m_iDirection == kVertical || m_iDirection == kBoth) target.y = std::max(lowest.y, std::min(highest.y, target.y));
+    if (m_iDirection == kVertical || m_iDirection == kBoth)
+        target.y = std::max(lowest.y, std::min(highest.y, target.y));
     if (m_iDirection == kHorizontal || m_iDirection == kBoth)
         target.x = std::max(lowest.x, std::min(highest.x, target.x));
     if (!(target == old)) setContentOffset(target, animated);
@@ -194,8 +194,8 @@ float VelaScrollView::getZoomScale() const { return m_pContainer ? m_pContainer-
 void VelaScrollView::setZoomScale(float scale) {
     if (!m_bZoomEnabled || !m_pContainer || scale == m_pContainer->getScale()) return;
     // The point that stays put on the screen: the fingers' midpoint while pinching, else the view's middle.
-    Point centre = convertToWorldSpace(m_fTouchLength != 0 ? m_tTouchPoint
-                                                           : Point(m_tViewSize.width / 2, m_tViewSize.height / 2));
+    Point centre =
+        convertToWorldSpace(m_fTouchLength != 0 ? m_tTouchPoint : Point(m_tViewSize.width / 2, m_tViewSize.height / 2));
     Point centreInContainer = m_pContainer->convertToNodeSpace(centre);
     m_pContainer->setScale(std::max(m_fMinScale, std::min(m_fMaxScale, scale)));
     Point drift = convertToNodeSpace(centre) - convertToNodeSpace(m_pContainer->convertToWorldSpace(centreInContainer));
@@ -205,10 +205,8 @@ void VelaScrollView::setZoomScale(float scale) {
 
 void VelaScrollView::setZoomScale(float scale, bool animated) {
     if (!m_bZoomEnabled) return;
-    if (animated)
-        setZoomScaleInDuration(scale, kAnimationSeconds);
-    else
-        setZoomScale(scale);
+    if (animated) setZoomScaleInDuration(scale, kAnimationSeconds);
+    else setZoomScale(scale);
 }
 
 void VelaScrollView::setZoomScaleInDuration(float scale, float seconds) {
@@ -291,10 +289,8 @@ void VelaScrollView::checkAndDoUnOverScroll() {
         bool x = axis == Axis::X;
         float offset = component(getContentOffset(), x);
         float lower = component(minContainerOffset(), x), upper = component(maxContainerOffset(), x);
-        if (offset < lower)
-            startSpringBack(axis, 1, lower - offset);
-        else if (offset > upper)
-            startSpringBack(axis, -1, offset - upper);
+        if (offset < lower) startSpringBack(axis, 1, lower - offset);
+        else if (offset > upper) startSpringBack(axis, -1, offset - upper);
     }
 }
 
@@ -432,10 +428,8 @@ bool VelaScrollView::touchBegan(Touch* touch) {
     if (ownsTouch(touch)) return false;
     touch->retain();
     m_vecTouches.push_back(touch);
-    if (m_vecTouches.size() == 1)
-        beginDrag(touch);
-    else if (m_vecTouches.size() == 2)
-        beginPinch();
+    if (m_vecTouches.size() == 1) beginDrag(touch);
+    else if (m_vecTouches.size() == 2) beginPinch();
     return true;
 }
 
@@ -462,10 +456,8 @@ void VelaScrollView::beginPinch() {
 
 void VelaScrollView::touchMoved(Touch* touch) {
     if (!isVisible() || !ownsTouch(touch)) return;
-    if (m_vecTouches.size() == 1 && m_bDragging)
-        dragWith(touch);
-    else if (m_vecTouches.size() == 2 && !m_bDragging)
-        pinch();
+    if (m_vecTouches.size() == 1 && m_bDragging) dragWith(touch);
+    else if (m_vecTouches.size() == 2 && !m_bDragging) pinch();
 }
 
 void VelaScrollView::dragWith(Touch* touch) {
@@ -535,8 +527,7 @@ bool VelaScrollViewLoader::onHandleProperty(Node* node, Node* parent, const std:
         if (auto file = layoutvalues::readText(value, error)) {
             if (Node* container = reader->readEmbeddedFile(*file, reader->referenceSize(parent)))
                 view->setContainer(container);
-            else
-                error = "the embedded layout \"" + *file + "\" did not load";
+            else error = "the embedded layout \"" + *file + "\" did not load";
         }
     } else if (name == "direction" || name == "clipsToBounds" || name == "bounces") {
         return true;   // set in code

@@ -79,7 +79,8 @@ public:
     // A 200 x 200 view with its own container.
     static VelaScrollView* create();
     static VelaScrollView* create(const engine::Size& viewSize, engine::Node* container);
-    static VelaScrollView* create(const engine::Size& viewSize, float minScale, float maxScale, engine::Node* container);
+    static VelaScrollView* create(const engine::Size& viewSize, float minScale, float maxScale,
+                                  engine::Node* container);
     ~VelaScrollView() override;
 
     bool init() override;
@@ -184,9 +185,9 @@ protected:
     enum class Axis { X, Y };
     // One axis's glide after the finger lifted.
     struct Glide {
-        float velocity = 0;            // points per second, now
-        float startVelocity = 0;       // points per second, when the glide or spring back began
-        int8_t bounceDirection = 0;    // 0 gliding, 1 springing up to the lower limit, -1 down to the upper
+        float velocity = 0;           // points per second, now
+        float startVelocity = 0;      // points per second, when the glide or spring back began
+        int8_t bounceDirection = 0;   // 0 gliding, 1 springing up to the lower limit, -1 down to the upper
     };
 
     Glide& glideOf(Axis axis) { return axis == Axis::X ? m_glideX : m_glideY; }
@@ -234,12 +235,13 @@ protected:
     Glide m_glideX;                                  // horizontal glide
     bool m_bZoomEnabled = false;                     // two-finger zoom allowed
     struct Sample {
-        engine::Point displacement;                  // points
-        int64_t interval = 0;                        // milliseconds
+        engine::Point displacement;   // points
+        int64_t interval = 0;         // milliseconds
     };
-    std::deque<Sample> m_dequeSamples;               // the current drag's last moves, at most 3
-    int m_iDirection = kVertical;                    // kHorizontal, kVertical or kBoth
-    std::function<int64_t()> m_fnClock = &VelaUtil::getMillisecondNow;   // milliseconds; the wall clock unless a test steps it
+    std::deque<Sample> m_dequeSamples;   // the current drag's last moves, at most 3
+    int m_iDirection = kVertical;        // kHorizontal, kVertical or kBoth
+    std::function<int64_t()> m_fnClock =
+        &VelaUtil::getMillisecondNow;   // milliseconds; the wall clock unless a test steps it
 };
 
 // "VelaScrollView": "contentSize" sets the view size, "container" (an embedded layout

@@ -19,7 +19,7 @@ std::string oggSiblingName(const std::string& name) {
     return name.substr(0, name.size() - kExtensionLength) + ".ogg";
 }
 
-}  // namespace
+}   // namespace
 
 std::string VelaSoundManager::convFilePath(const std::string& name) {
     auto cached = g_mapPath2NewPath.find(name);

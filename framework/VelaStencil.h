@@ -49,17 +49,17 @@ public:
     bool isActive() const { return m_bActive; }
 
 private:
-    uint32_t m_uLayerBit = 0;            // 1 << the layer index
-    uint32_t m_uLowerBits = 0;           // the bits of every enclosing layer (layer bit - 1)
-    uint32_t m_uLayerAndLowerBits = 0;   // both
-    bool m_bSavedTestEnabled = false;    // GL_STENCIL_TEST before begin
-    GLuint m_uSavedWriteMask = ~0u;      // GL_STENCIL_WRITEMASK
-    GLenum m_eSavedFunc = GL_ALWAYS;     // GL_STENCIL_FUNC
-    GLint m_iSavedRef = 0;               // GL_STENCIL_REF
-    GLuint m_uSavedValueMask = ~0u;      // GL_STENCIL_VALUE_MASK
-    GLenum m_eSavedFailOp = GL_KEEP;     // GL_STENCIL_FAIL
+    uint32_t m_uLayerBit = 0;               // 1 << the layer index
+    uint32_t m_uLowerBits = 0;              // the bits of every enclosing layer (layer bit - 1)
+    uint32_t m_uLayerAndLowerBits = 0;      // both
+    bool m_bSavedTestEnabled = false;       // GL_STENCIL_TEST before begin
+    GLuint m_uSavedWriteMask = ~0u;         // GL_STENCIL_WRITEMASK
+    GLenum m_eSavedFunc = GL_ALWAYS;        // GL_STENCIL_FUNC
+    GLint m_iSavedRef = 0;                  // GL_STENCIL_REF
+    GLuint m_uSavedValueMask = ~0u;         // GL_STENCIL_VALUE_MASK
+    GLenum m_eSavedFailOp = GL_KEEP;        // GL_STENCIL_FAIL
     GLenum m_eSavedDepthFailOp = GL_KEEP;   // GL_STENCIL_PASS_DEPTH_FAIL
     GLenum m_eSavedDepthPassOp = GL_KEEP;   // GL_STENCIL_PASS_DEPTH_PASS
-    bool m_bSavedDepthWriteMask = true;  // GL_DEPTH_WRITEMASK
-    bool m_bActive = false;              // begin succeeded; the later steps act only then
+    bool m_bSavedDepthWriteMask = true;     // GL_DEPTH_WRITEMASK
+    bool m_bActive = false;                 // begin succeeded; the later steps act only then
 };

@@ -18,7 +18,7 @@ void addRestartTracks(LayoutAnimationManager* enclosing, Node* subFile) {
         if (!enclosing->animatesProperty(timeline.id, subFile, TrackProperty::Visible)) ids.push_back(timeline.id);
     for (int id : ids) enclosing->addVisibleTrack(id, subFile, {{0.0f, false}, {0.0f, true}});
 }
-}  // namespace
+}   // namespace
 
 Node* VelaSubFileLoader::createNode(Node*, LayoutReader*) { return VelaLayoutSubFileNode::create(); }
 
@@ -26,7 +26,8 @@ bool VelaSubFileLoader::onHandleProperty(Node* node, Node* parent, const std::st
                                          LayoutReader* reader) {
     auto* subFile = static_cast<VelaLayoutSubFileNode*>(node);
     if (name == "startFromVisible")
-        return handleCheckProperty(reader, node, name, raw, [subFile](bool start) { subFile->setStartFromVisible(start); });
+        return handleCheckProperty(reader, node, name, raw,
+                                   [subFile](bool start) { subFile->setStartFromVisible(start); });
     if (name != "timelineName" && name != "stretchFactor")
         return SubFileLoader::onHandleProperty(node, parent, name, raw, reader);
     std::string error;
@@ -58,12 +59,14 @@ void VelaSubFileListener::onSubFileLoaded(LayoutSubFileNode* node, Node* embedde
         const std::string& name = subFile->getTimelineName();
         if (!name.empty()) {
             int id = manager->getSequenceId(name);
-            if (id == LayoutAnimationManager::kNoTimeline) reader->report(subFile, "Unexpected timeline Name '" + name + "'!");
+            if (id == LayoutAnimationManager::kNoTimeline)
+                reader->report(subFile, "Unexpected timeline Name '" + name + "'!");
             manager->setAutoPlaySequenceId(id);
         }
         int autoPlay = manager->getAutoPlaySequenceId();
         if (!startFromVisible && autoPlay != LayoutAnimationManager::kNoTimeline)
             manager->runAnimationsForSequenceIdTweenDuration(autoPlay, 0);
     }
-    if (startFromVisible) embeddedRoot->setNodePropertyChangeListener(NodePropertyChangeListener_ForLayoutFile::create());
+    if (startFromVisible)
+        embeddedRoot->setNodePropertyChangeListener(NodePropertyChangeListener_ForLayoutFile::create());
 }

@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 bool byIndex(const VelaTableViewCell* a, unsigned index) { return a->getIdx() < index; }
-}  // namespace
+}   // namespace
 
 // ---- construction -------------------------------------------------------------------------------------------
 
@@ -108,10 +108,8 @@ long VelaTableView::axisIndexFromOffset(const Point& offset) const {
         long mid = low + (high - low) / 2;
         float start = m_vecCellsPositions[mid], end = m_vecCellsPositions[mid + 1];
         if (value >= start && value <= end) return mid;
-        if (value < start)
-            high = mid - 1;
-        else
-            low = mid + 1;
+        if (value < start) high = mid - 1;
+        else low = mid + 1;
     }
     return low <= 0 ? 0 : kInvalidIndex;
 }
@@ -159,10 +157,8 @@ void VelaTableView::_moveCellOutOfSight(VelaTableViewCell* cell) {
     if (m_pTableViewDelegate) m_pTableViewDelegate->tableCellWillRecycle(this, cell);
     m_vecCellsFreed.push_back(cell);   // takes over the used list's reference
     auto found = std::find(m_vecCellsUsed.begin(), m_vecCellsUsed.end(), cell);
-    if (found != m_vecCellsUsed.end())
-        m_vecCellsUsed.erase(found);
-    else
-        cell->retain();
+    if (found != m_vecCellsUsed.end()) m_vecCellsUsed.erase(found);
+    else cell->retain();
     m_setIndices.erase(cell->getIdx());
     cell->reset();
     if (cell->getParent() == m_pContainer) m_pContainer->removeChild(cell, true);
@@ -189,7 +185,8 @@ void VelaTableView::rebuildUsedIndices() {
 
 void VelaTableView::shiftUsedCells(unsigned from, int shift) {
     for (VelaTableViewCell* cell : m_vecCellsUsed)
-        if (cell->getIdx() >= from) _setIndexForCell(static_cast<unsigned>(static_cast<int>(cell->getIdx()) + shift), cell);
+        if (cell->getIdx() >= from)
+            _setIndexForCell(static_cast<unsigned>(static_cast<int>(cell->getIdx()) + shift), cell);
     rebuildUsedIndices();
 }
 
@@ -264,15 +261,14 @@ void VelaTableView::scrollViewDidScroll(VelaScrollView*) {
 }
 
 void VelaTableView::scrollToIndex(unsigned index) {
-    if (getDirection() != kHorizontal || m_vecCellsPositions.size() < 2 || index > m_vecCellsPositions.size() - 2) return;
+    if (getDirection() != kHorizontal || m_vecCellsPositions.size() < 2 || index > m_vecCellsPositions.size() - 2)
+        return;
     float scaleX = m_pContainer->getScaleX();
     Point offset = getContentOffset();
     float visibleLeft = -offset.x / scaleX, visibleRight = visibleLeft + m_tViewSize.width / scaleX;
     float cellLeft = m_vecCellsPositions[index], cellRight = m_vecCellsPositions[index + 1];
-    if (cellLeft < visibleLeft)
-        setContentOffset(Point(-cellLeft * scaleX, offset.y), false);
-    else if (cellRight > visibleRight)
-        setContentOffset(Point(m_tViewSize.width - cellRight * scaleX, offset.y), false);
+    if (cellLeft < visibleLeft) setContentOffset(Point(-cellLeft * scaleX, offset.y), false);
+    else if (cellRight > visibleRight) setContentOffset(Point(m_tViewSize.width - cellRight * scaleX, offset.y), false);
 }
 
 // ---- taps ----------------------------------------------------------------------------------------------------------------

@@ -129,13 +129,13 @@ protected:
     void setTouchedCell(VelaTableViewCell* cell) { engine::assignRetained(m_pTouchedCell, cell); }
     void unhighlightTouchedCell();
 
-    VelaTableViewCell* m_pTouchedCell = nullptr;          // retained; the cell under the finger since touch-down, or null
-    int m_iVerticalFillOrder = kFillBottomUp;              // kFillTopDown or kFillBottomUp
-    std::set<unsigned> m_setIndices;                       // indices of the cells in use
-    std::vector<float> m_vecCellsPositions;                // points; each cell's start, then the total (cells + 1 entries)
-    std::vector<VelaTableViewCell*> m_vecCellsUsed;        // retained; in the container, sorted by index
-    std::vector<VelaTableViewCell*> m_vecCellsFreed;       // retained; recycled, waiting for reuse
-    VelaTableViewDataSource* m_pDataSource = nullptr;      // not owned; may be null
-    VelaTableViewDelegate* m_pTableViewDelegate = nullptr; // not owned; may be null
-    int m_iOldDirection = -1;                              // the direction the offset was last reset for; -1 none
+    VelaTableViewCell* m_pTouchedCell = nullptr;        // retained; the cell under the finger since touch-down, or null
+    int m_iVerticalFillOrder = kFillBottomUp;           // kFillTopDown or kFillBottomUp
+    std::set<unsigned> m_setIndices;                    // indices of the cells in use
+    std::vector<float> m_vecCellsPositions;             // points; each cell's start, then the total (cells + 1 entries)
+    std::vector<VelaTableViewCell*> m_vecCellsUsed;     // retained; in the container, sorted by index
+    std::vector<VelaTableViewCell*> m_vecCellsFreed;    // retained; recycled, waiting for reuse
+    VelaTableViewDataSource* m_pDataSource = nullptr;   // not owned; may be null
+    VelaTableViewDelegate* m_pTableViewDelegate = nullptr;   // not owned; may be null
+    int m_iOldDirection = -1;                                // the direction the offset was last reset for; -1 none
 };

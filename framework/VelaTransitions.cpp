@@ -23,7 +23,7 @@ T* createTransition(float duration, Scene* scene) {
     bool (T::*init)(float, Scene*) = &T::initWithDuration;
     return createWith(init, duration, scene);
 }
-}  // namespace
+}   // namespace
 
 VelaTransitionCrossFade* VelaTransitionCrossFade::create(float duration, Scene* scene) {
     return createTransition<VelaTransitionCrossFade>(duration, scene);
@@ -37,7 +37,8 @@ void VelaTransitionCrossFade::onEnter() {
     RenderTexture* inSnapshot = makeSnapshot(m_pInScene);
     if (!outSnapshot || !inSnapshot) {
         const Size& window = Director::shared().getWinSize();
-        ENGINE_LOGE("VelaTransitionCrossFade", "cannot snapshot the scenes at %d x %d; the incoming scene comes in without a fade",
+        ENGINE_LOGE("VelaTransitionCrossFade",
+                    "cannot snapshot the scenes at %d x %d; the incoming scene comes in without a fade",
                     static_cast<int>(window.width), static_cast<int>(window.height));
         hideOutShowIn();
         finish();
@@ -86,9 +87,9 @@ void VelaTransitionCrossFade::startFade(RenderTexture* outSnapshot, RenderTextur
     inSnapshot->getSprite()->setOpacity(255);
     outSnapshot->getSprite()->setOpacity(255);
 
-    outSnapshot->getSprite()->runAction(Sequence::create({FadeTo::create(m_fDuration, 0),
-                                             CallFunc::create([this] { hideOutShowIn(); }),
-                                             CallFunc::create([this] { finish(); })}));
+    outSnapshot->getSprite()->runAction(
+        Sequence::create({FadeTo::create(m_fDuration, 0), CallFunc::create([this] { hideOutShowIn(); }),
+                          CallFunc::create([this] { finish(); })}));
     addChild(layer, kFadeLayerZOrder, kFadeLayerTag);
 }
 

@@ -103,7 +103,7 @@ void findAllSwitchedOn(engine::Node* node, bool includeSelf, std::vector<T*>& fo
     for (engine::Node* child : node->getChildren()) findAllSwitchedOn(child, true, found, isOn);
 }
 
-}  // namespace
+}   // namespace
 
 bool VelaUtil::isTranditionalChinese(const std::string& language, const std::string& region) {
     std::string lowerRegion = strutil::toLower(region);
@@ -128,7 +128,8 @@ std::vector<std::string> VelaUtil::getPreferredLanguageAndRegions() {
         // A plain search in the list, as the store's locale handling expects: for real
         // language codes of two or more letters this is membership.
         std::vector<std::string> parts = strutil::split(locale, "-");
-        if (!parts.empty() && !parts.front().empty() && std::string(kSupportedLanguageList).find(parts.front()) == std::string::npos)
+        if (!parts.empty() && !parts.front().empty() &&
+            std::string(kSupportedLanguageList).find(parts.front()) == std::string::npos)
             locale = "en-US";
     }
     return locales;

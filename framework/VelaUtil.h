@@ -43,7 +43,7 @@ namespace engine {
 class Keypadable;
 class Sprite;
 class Touchable;
-}  // namespace engine
+}   // namespace engine
 
 class VelaUtil {
 public:
@@ -77,8 +77,8 @@ public:
     // Appends every node carrying the string tag, down to `depth` levels below the node.
     static void findAllChildsByTag(engine::Node* node, const std::string& tag, std::vector<engine::Node*>& found,
                                    int depth = 999999, bool includeSelf = true);
-    static void findAllChildsByTag(engine::Node* node, int tag, std::vector<engine::Node*>& found,
-                                   int depth = 999999, bool includeSelf = true);
+    static void findAllChildsByTag(engine::Node* node, int tag, std::vector<engine::Node*>& found, int depth = 999999,
+                                   bool includeSelf = true);
     // Appends every node of class T (every node for T = engine::Node), down to `depth` levels below the node.
     template <typename T>
     static void findAllChildsByClass(engine::Node* node, std::vector<T*>& found, int depth = 999999,

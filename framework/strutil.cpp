@@ -109,7 +109,7 @@ T parseFloating(const std::string& text) {
     return number.negative ? -value : value;
 }
 
-}  // namespace
+}   // namespace
 
 std::string toLower(const std::string& text) {
     std::string result = text;
@@ -235,4 +235,4 @@ bool Tokenizer::nextToken(const std::string& delimiters) {
     return true;
 }
 
-}  // namespace strutil
+}   // namespace strutil

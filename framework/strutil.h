@@ -101,4 +101,4 @@ private:
     std::string m_delimiters;   // delimiter set of nextToken()
 };
 
-}  // namespace strutil
+}   // namespace strutil

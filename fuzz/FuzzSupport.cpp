@@ -51,4 +51,4 @@ std::string writeScratchFile(const std::string& name, const std::string& bytes) 
     return path;
 }
 
-}  // namespace fuzzsupport
+}   // namespace fuzzsupport

@@ -15,4 +15,4 @@ std::string writeScratchFile(const std::string& name, const std::string& bytes);
 // The folder of writeScratchFile, also a search path of the file utilities.
 const std::string& scratchFolder();
 
-}  // namespace fuzzsupport
+}   // namespace fuzzsupport

@@ -13,11 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();
     if (size < 2 || !fuzzsupport::ensureGL()) return 0;
-    float boxWidth = static_cast<float>(data[0] % 8) * 24;             // 0: no wrapping
-    float fontSize = 4 + static_cast<float>(data[1] % 64) * 2;          // points
+    float boxWidth = static_cast<float>(data[0] % 8) * 24;       // 0: no wrapping
+    float fontSize = 4 + static_cast<float>(data[1] % 64) * 2;   // points
     std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-    engine::Label* label = engine::Label::create(text, "system", fontSize, engine::Size(boxWidth, 0),
-                                                 static_cast<engine::TextHAlignment>(data[0] % 3), engine::TextVAlignment::Top);
+    engine::Label* label =
+        engine::Label::create(text, "system", fontSize, engine::Size(boxWidth, 0),
+                              static_cast<engine::TextHAlignment>(data[0] % 3), engine::TextVAlignment::Top);
     if (label) {
         label->setDimensions(engine::Size(boxWidth / 2, fontSize));
         label->visit();

@@ -23,7 +23,8 @@ void stepOnStage(engine::Node* root) {
     root->onEnterTransitionDidFinish();
     if (auto* manager = dynamic_cast<engine::LayoutAnimationManager*>(root->getUserObject())) {
         int first = manager->getFirstSequenceId();
-        if (first != engine::LayoutAnimationManager::kNoTimeline) manager->runAnimationsForSequenceIdTweenDuration(first, 0);
+        if (first != engine::LayoutAnimationManager::kNoTimeline)
+            manager->runAnimationsForSequenceIdTweenDuration(first, 0);
     }
     for (int frame = 0; frame < kFrames; ++frame) {
         engine::Director::shared().getScheduler().update(kFrameSeconds);
@@ -33,7 +34,7 @@ void stepOnStage(engine::Node* root) {
     root->onExit();
     root->cleanup();
 }
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();

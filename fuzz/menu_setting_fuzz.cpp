@@ -23,7 +23,7 @@ size_t touchEveryAccessor(GameDrawSettingManager& settings) {
     total += settings.getParticleColorRandom().g;
     return total;
 }
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {

@@ -27,7 +27,7 @@ void writeSheetTexture() {
 
 // Frame names the seeds and the dictionary use, so the fuzzer's frames are found again.
 const char* const kFrameNames[] = {"a.png", "b.png", "c.png", "play.png", "star.png"};
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();

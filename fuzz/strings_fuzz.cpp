@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::quietLogs();
     static bool baseWritten = [] {
-        fuzzsupport::writeScratchFile("strings.xml", "<resources><string name=\"app_title\">Colouring</string></resources>");
+        fuzzsupport::writeScratchFile("strings.xml",
+                                      "<resources><string name=\"app_title\">Colouring</string></resources>");
         return true;
     }();
     (void)baseWritten;

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string delimiterSets[] = {strutil::Tokenizer::DEFAULT_DELIMITERS, ",", ";,", "", "()", std::string(1, '\0')};
+    const std::string delimiterSets[] = {
+        strutil::Tokenizer::DEFAULT_DELIMITERS, ",", ";,", "", "()", std::string(1, '\0')};
     const std::string& delimiters = delimiterSets[data[0] % 6];
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -17,7 +17,7 @@ public:
     void textHandler(const std::string& text) override { total += text.size(); }
     size_t total = 0;
 };
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {

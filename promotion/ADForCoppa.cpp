@@ -26,10 +26,8 @@ struct HouseAdApp {
 
 // The maker's other apps: Kids Farm, Kids Piano, Kids Puzzle, Kids ABC and Kids Dino.
 constexpr HouseAdApp kHouseAdApps[] = {
-    {"kidsfarm", "kidsfarm://", "kr.example.farm"},
-    {"kidspiano", "kidspiano://", "kr.example.piano"},
-    {"kidspuzzle", "kidspuzzle://", "kr.example.puzzle"},
-    {"kidsabc", "kidsabc://", "kr.example.abc"},
+    {"kidsfarm", "kidsfarm://", "kr.example.farm"},       {"kidspiano", "kidspiano://", "kr.example.piano"},
+    {"kidspuzzle", "kidspuzzle://", "kr.example.puzzle"}, {"kidsabc", "kidsabc://", "kr.example.abc"},
     {"kidsdino", "kidsdino://", "kr.example.dino"},
 };
 constexpr const char* kHouseAdKeys = "kidsfarm,kidspiano,kidspuzzle,kidsabc,kidsdino";
@@ -45,7 +43,7 @@ const HouseAdApp* findHouseAdApp(const std::string& key) {
 void shuffleOnce(std::vector<std::string>& keys) {
     for (int i = static_cast<int>(keys.size()) - 1; i > 0; --i) std::swap(keys[i], keys[VelaUtil::random_int(i + 1)]);
 }
-}  // namespace
+}   // namespace
 
 ADForCoppa* ADForCoppa::create() { return createWith(&ADForCoppa::init); }
 

@@ -34,7 +34,7 @@
 namespace engine {
 class Sprite;
 class Texture2D;
-}  // namespace engine
+}   // namespace engine
 
 class ADForCoppa : public engine::Layer {
 public:
@@ -86,8 +86,8 @@ private:
     int findShowableKey(int first, engine::Texture2D** texture) const;
     bool isTouchOnBanner(engine::Touch* touch) const;
 
-    std::vector<std::string> m_vecKeys;          // the five keys in display order, shuffled at init
-    int m_nIndex = 0;                            // index in m_vecKeys of the key shown
-    engine::Sprite* m_pBanner = nullptr;         // child; null before init
-    engine::Node* m_pTouchedNode = nullptr;      // the banner while a touch begun on it stays on it; not retained
+    std::vector<std::string> m_vecKeys;       // the five keys in display order, shuffled at init
+    int m_nIndex = 0;                         // index in m_vecKeys of the key shown
+    engine::Sprite* m_pBanner = nullptr;      // child; null before init
+    engine::Node* m_pTouchedNode = nullptr;   // the banner while a touch begun on it stays on it; not retained
 };

@@ -33,11 +33,11 @@ std::string configText(const std::string& key, const std::string& defaultValue) 
 
 // The download button's pulse: every 2 s it beats twice.
 Action* makePulse() {
-    return RepeatForever::create(Sequence::create({DelayTime::create(2.0f), ScaleTo::create(0.15f, 0.9f),
-                                                   ScaleTo::create(0.15f, 1.0f), ScaleTo::create(0.15f, 0.9f),
-                                                   ScaleTo::create(0.15f, 1.0f)}));
+    return RepeatForever::create(
+        Sequence::create({DelayTime::create(2.0f), ScaleTo::create(0.15f, 0.9f), ScaleTo::create(0.15f, 1.0f),
+                          ScaleTo::create(0.15f, 0.9f), ScaleTo::create(0.15f, 1.0f)}));
 }
-}  // namespace
+}   // namespace
 
 PoboJumpFlow* PoboJumpFlow::create(Copy copy, VelaScene* scene, ZoGameMsgBoxHandler* handler,
                                    PoboJumpListener* listener) {
@@ -85,8 +85,7 @@ Node* PoboJumpFlow::findIcon(Node* header, const char* tagPrefix) const {
 }
 
 void PoboJumpFlow::chooseJumpIcons(Node* header) {
-    m_bDeviceSettingMode =
-        isConfigTrue(configKey("pobojump_use_device_setting"), "false") && isInDeviceSettingPeriod();
+    m_bDeviceSettingMode = isConfigTrue(configKey("pobojump_use_device_setting"), "false") && isInDeviceSettingPeriod();
     m_strJumpNumber = m_bDeviceSettingMode ? std::to_string(storedOrDrawnJumpType())
                                            : configText(configKey("pobojump_btn_type"), "1");
     m_pAppIcon = findIcon(header, "pobojump_app_");
@@ -177,8 +176,7 @@ void PoboJumpFlow::logTargetEvent(const char* suffix) const {
     const std::string event = m_strTarget + suffix;
     ZoGameWebLog* webLog = ZoGameWebLog::sharedInstance();
     webLog->log(event.c_str(), nullptr);
-    if (m_bDeviceSettingMode && isJumpTarget(m_strTarget))
-        webLog->log((event + "_by_device_setting").c_str(), nullptr);
+    if (m_bDeviceSettingMode && isJumpTarget(m_strTarget)) webLog->log((event + "_by_device_setting").c_str(), nullptr);
 }
 
 void PoboJumpFlow::enableInput() {
@@ -201,10 +199,8 @@ void PoboJumpFlow::runOrInstallPobo() {
 
 void PoboJumpFlow::showInstallPoboPopup() {
     const std::string type = configText(m_strTarget + "_popup_type", "");
-    if (type.empty() || strutil::equalsIgnoreCase(type, "image"))
-        showImagePopup();
-    else if (strutil::equalsIgnoreCase(type, "text"))
-        showTextPopup();
+    if (type.empty() || strutil::equalsIgnoreCase(type, "image")) showImagePopup();
+    else if (strutil::equalsIgnoreCase(type, "text")) showTextPopup();
     else
         ENGINE_LOGD(kLogTag, "%s_popup_type: \"%s\" is neither \"image\" nor \"text\"; no install popup is shown",
                     m_strTarget.c_str(), type.c_str());
@@ -233,8 +229,9 @@ void PoboJumpFlow::showImagePopup() {
     Sprite* popup = makePopupPicture();
     MenuItem* download = makeDownloadButton();
     if (!popup || !download) {
-        ENGINE_LOGE(kLogTag, "%s: the install popup's pictures cannot be loaded (%s_popup_img, %s_download_img and "
-                             "their built-in pictures); no popup is shown",
+        ENGINE_LOGE(kLogTag,
+                    "%s: the install popup's pictures cannot be loaded (%s_popup_img, %s_download_img and "
+                    "their built-in pictures); no popup is shown",
                     m_strTarget.c_str(), m_strTarget.c_str(), m_strTarget.c_str());
         return;
     }
@@ -253,9 +250,9 @@ void PoboJumpFlow::showImagePopup() {
     menu->setPosition(Point(0, 0));
     popup->addChild(menu);
     popup->setScale(0.8f);
-    LocalUtil::showPopup(m_pScene, popup, true,
-                         VelaUtil::random_int(100) <= 50 ? LocalUtil::PopupAnimation::Fade
-                                                         : LocalUtil::PopupAnimation::SlideUp);
+    LocalUtil::showPopup(
+        m_pScene, popup, true,
+        VelaUtil::random_int(100) <= 50 ? LocalUtil::PopupAnimation::Fade : LocalUtil::PopupAnimation::SlideUp);
 }
 
 void PoboJumpFlow::showTextPopup() {

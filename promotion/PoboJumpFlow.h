@@ -49,7 +49,7 @@ namespace engine {
 class MenuItem;
 class Node;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class VelaScene;
 class ZoGameMsgBoxHandler;
@@ -137,19 +137,20 @@ private:
     void enableInput();
 
     Copy m_eCopy = Copy::PictureMenu;
-    std::string m_strKeyPrefix;                      // "" in the menu, "draw_" on the canvas
-    VelaScene* m_pScene = nullptr;                   // not owned: the scene owns the flow
-    ZoGameMsgBoxHandler* m_pMsgBoxHandler = nullptr; // not owned; the scene; may be null (the box is answered into nothing)
-    PoboJumpListener* m_pListener = nullptr;         // not owned; null on the canvas
-    bool m_bDeviceSettingMode = false;               // decided by chooseJumpIcons
-    std::string m_strJumpNumber = "1";               // the jump target's number, as text
-    engine::Node* m_pAppIcon = nullptr;              // in the scene's header; not retained; may be null
-    engine::Node* m_pStoreIcon = nullptr;            // in the scene's header; not retained; may be null
-    float m_fAppIconScaleX = 1.0f;                   // the icons' horizontal scales at build time
+    std::string m_strKeyPrefix;      // "" in the menu, "draw_" on the canvas
+    VelaScene* m_pScene = nullptr;   // not owned: the scene owns the flow
+    ZoGameMsgBoxHandler* m_pMsgBoxHandler =
+        nullptr;                               // not owned; the scene; may be null (the box is answered into nothing)
+    PoboJumpListener* m_pListener = nullptr;   // not owned; null on the canvas
+    bool m_bDeviceSettingMode = false;         // decided by chooseJumpIcons
+    std::string m_strJumpNumber = "1";         // the jump target's number, as text
+    engine::Node* m_pAppIcon = nullptr;        // in the scene's header; not retained; may be null
+    engine::Node* m_pStoreIcon = nullptr;      // in the scene's header; not retained; may be null
+    float m_fAppIconScaleX = 1.0f;             // the icons' horizontal scales at build time
     float m_fStoreIconScaleX = 1.0f;
-    float m_fIconScaleFactor = 0.0f;                 // 0: the icons keep their scale
-    std::string m_strTarget;                         // the current promotion; empty until a tap
-    ZoGameAppLaunch::AppLaunchInfo m_jumpInfo;       // the jump button's app
-    ZoGameAppLaunch::AppLaunchInfo m_bannerInfo[2];  // "banner_item_1", "banner_item_2" (menu only)
-    ZoGameAppLaunch::AppLaunchInfo m_currentInfo;    // what run and install calls use
+    float m_fIconScaleFactor = 0.0f;                  // 0: the icons keep their scale
+    std::string m_strTarget;                          // the current promotion; empty until a tap
+    ZoGameAppLaunch::AppLaunchInfo m_jumpInfo;        // the jump button's app
+    ZoGameAppLaunch::AppLaunchInfo m_bannerInfo[2];   // "banner_item_1", "banner_item_2" (menu only)
+    ZoGameAppLaunch::AppLaunchInfo m_currentInfo;     // what run and install calls use
 };

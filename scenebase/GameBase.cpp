@@ -21,12 +21,13 @@ constexpr const char* kPopTag = "pop";
 constexpr const char* kPopCommand = "@pop()";
 constexpr const char* kMusic = "sound/game/main_bgm.mp3";
 
-}  // namespace
+}   // namespace
 
 GameBase* GameBase::createGame(int kind) { return dynamic_cast<GameBase*>(SceneRegistry::createScene(kind)); }
 
 bool GameBase::registerGame(int kind, GameMaker maker) {
-    return SceneRegistry::registerScene(kind, [maker](const std::string&) -> VelaScene* { return maker ? maker() : nullptr; });
+    return SceneRegistry::registerScene(
+        kind, [maker](const std::string&) -> VelaScene* { return maker ? maker() : nullptr; });
 }
 
 bool GameBase::init() {
@@ -53,8 +54,7 @@ void GameBase::sendLog(std::string lastAction) {
     ZoGameWebLog* webLog = ZoGameWebLog::sharedInstance();
     if (m_strSceneLogName == "game_draw")
         webLog->log("game_draw", "play_time", seconds.c_str(), "last_act", lastAction.c_str(), nullptr);
-    else if (m_strSceneLogName == "game_ending")
-        webLog->log("game_ending", "last_act", lastAction.c_str(), nullptr);
+    else if (m_strSceneLogName == "game_ending") webLog->log("game_ending", "last_act", lastAction.c_str(), nullptr);
 }
 
 void GameBase::keyBackClicked() { sendLog("backbtn"); }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/base/JsonText.h"
 #include "bridge/HostClientProxy.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
@@ -15,15 +15,16 @@
 #include "framework/VelaTransitions.h"
 
 namespace {
-std::string g_strAppCMSId;   // the content-management id given at launch
-int g_iStoreType = 0;        // last derived store type; 0 until one is found
-std::string g_strStoreName;  // last derived store name; empty until one is found
+std::string g_strAppCMSId;    // the content-management id given at launch
+int g_iStoreType = 0;         // last derived store type; 0 until one is found
+std::string g_strStoreName;   // last derived store name; empty until one is found
 
 struct Store {
     const char* keyword;
     int type;
 };
-constexpr Store kStores[] = {{"appstore", 1}, {"google", 2}, {"amazon", 3}, {"xiaomi", 4}, {"baidu", 5}, {"qihoo360", 6}};
+constexpr Store kStores[] = {{"appstore", 1}, {"google", 2}, {"amazon", 3},
+                             {"xiaomi", 4},   {"baidu", 5},  {"qihoo360", 6}};
 
 // Remembers the first store keyword the id contains.
 void deriveStore() {
@@ -34,7 +35,7 @@ void deriveStore() {
             return;
         }
 }
-}  // namespace
+}   // namespace
 
 void LocalUtil::setAppCMSId(const std::string& id) { g_strAppCMSId = id; }
 
@@ -50,7 +51,9 @@ const std::string& LocalUtil::getStoreName() {
     return g_strStoreName;
 }
 
-void LocalUtil::showToast(const std::string& text, float) { HostClientProxy::sharedInstance()->sendMessageToHost("toast", text.c_str()); }
+void LocalUtil::showToast(const std::string& text, float) {
+    HostClientProxy::sharedInstance()->sendMessageToHost("toast", text.c_str());
+}
 
 bool LocalUtil::parseJson(const std::string& path, Json::Value& value) {
     std::vector<uint8_t> bytes;

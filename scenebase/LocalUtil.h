@@ -36,17 +36,17 @@
 // Threading: engine thread only; the stack is a plain static.
 #pragma once
 
+#include <json/value.h>
+
 #include <string>
 #include <vector>
-
-#include <json/value.h>
 
 #include "engine/nodes/Touchable.h"
 
 namespace engine {
 class Node;
 class Scene;
-}  // namespace engine
+}   // namespace engine
 
 class LocalUtil {
 public:
@@ -57,9 +57,9 @@ public:
     };
 
     struct PopupItem {
-        engine::Node* m_pParent = nullptr;                    // the scene shown on; not owned, only a record
-        engine::Node* m_pLayer = nullptr;                     // retained: the dim layer carrying the popup, or the loading popup
-        std::vector<engine::Touchable*> m_vecSwitchedOff;     // switched off for the popup; not owned
+        engine::Node* m_pParent = nullptr;   // the scene shown on; not owned, only a record
+        engine::Node* m_pLayer = nullptr;    // retained: the dim layer carrying the popup, or the loading popup
+        std::vector<engine::Touchable*> m_vecSwitchedOff;   // switched off for the popup; not owned
     };
 
     static void setAppCMSId(const std::string& id);

@@ -35,8 +35,7 @@ FiniteTimeAction* entryAnimation(Node* holder, Node* popup, Node* parent, LocalU
             holder->setPosition(place.x, place.y - parent->getContentSize().height);
             return TargetedAction::create(holder, EaseBackOut::create(MoveTo::create(kEntrySeconds, place)));
         }
-        case LocalUtil::PopupAnimation::Scale:
-            break;
+        case LocalUtil::PopupAnimation::Scale: break;
     }
     holder->setScale(0);
     return TargetedAction::create(holder, EaseBackOut::create(ScaleTo::create(kEntrySeconds, 1)));
@@ -53,7 +52,7 @@ void dropTop() {
     releaseAndClear(g_vecPopups.back().m_pLayer);
     g_vecPopups.pop_back();
 }
-}  // namespace
+}   // namespace
 
 void LocalUtil::showPopup(Node* parent, Node* popup, bool centre, PopupAnimation animation) {
     PopupItem item;
@@ -83,7 +82,8 @@ void LocalUtil::showPopup(Node* parent, Node* popup, bool centre, PopupAnimation
 }
 
 bool LocalUtil::hidePopup() {
-    while (!g_vecPopups.empty() && !isOnRunningScene(g_vecPopups.back())) dropTop();   // its scene is gone: nothing to undo
+    while (!g_vecPopups.empty() && !isOnRunningScene(g_vecPopups.back()))
+        dropTop();   // its scene is gone: nothing to undo
     if (g_vecPopups.empty()) return false;
     PopupItem& top = g_vecPopups.back();
     top.m_pLayer->removeFromParent();

@@ -8,7 +8,7 @@ using namespace engine;
 namespace {
 constexpr const char* kLoadingLayout = "main/main_loading.ccbi";
 constexpr uint8_t kDimOpacity = 128;
-}  // namespace
+}   // namespace
 
 PopupLoading* PopupLoading::create() {
     auto* popup = new PopupLoading();

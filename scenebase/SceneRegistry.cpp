@@ -12,7 +12,7 @@ std::map<int, SceneRegistry::SceneMaker>& sceneMakers() {
     static std::map<int, SceneRegistry::SceneMaker> makers;   // by kind; filled by the scenes
     return makers;
 }
-}  // namespace
+}   // namespace
 
 VelaScene* SceneRegistry::createScene(int kind, const std::string& from) {
     auto found = sceneMakers().find(kind);
@@ -34,10 +34,10 @@ bool SceneRegistry::isRegistered(int kind) { return sceneMakers().count(kind) !=
 
 std::string SceneRegistry::kindName(int kind) {
     switch (static_cast<SceneKind>(kind)) {
-    case SceneKind::Canvas: return "canvas";
-    case SceneKind::Ending: return "ending";
-    case SceneKind::Menu: return "picture menu";
-    case SceneKind::Intro: return "intro cover";
+        case SceneKind::Canvas: return "canvas";
+        case SceneKind::Ending: return "ending";
+        case SceneKind::Menu: return "picture menu";
+        case SceneKind::Intro: return "intro cover";
     }
     return "scene kind " + std::to_string(kind);
 }

@@ -6,10 +6,10 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/base/JsonText.h"
 #include "bridge/ZoGameUtils.h"
 #include "configuration/DataManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/layout/NodeLoaderLibrary.h"
 #include "engine/runtime/Director.h"
@@ -38,7 +38,7 @@ std::string valueAsText(const Json::Value& value) {
     writer["indentation"] = "";
     return Json::writeString(writer, value);
 }
-}  // namespace
+}   // namespace
 
 AppShell::AppShell() = default;
 

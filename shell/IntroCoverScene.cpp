@@ -17,8 +17,8 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "scenebase/AppContext.h"
-#include "scenebase/SceneRegistry.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneRegistry.h"
 
 using namespace engine;
 
@@ -38,24 +38,26 @@ constexpr float kRegionPollSeconds = 0.1f;
 constexpr int kXiaomiStore = 4;
 
 bool g_bAppLeft = false;   // the back key popped the last scene; it happens once a process
-}  // namespace
+}   // namespace
 
 const IntroCoverScene::Cover& IntroCoverScene::coverFor(const Size& window) {
     double ratio = window.width / window.height;
     const Cover* best = &kCovers[0];
     for (const Cover& cover : kCovers)
-        if (std::fabs(cover.width / cover.height - ratio) < std::fabs(best->width / best->height - ratio)) best = &cover;
+        if (std::fabs(cover.width / cover.height - ratio) < std::fabs(best->width / best->height - ratio))
+            best = &cover;
     return *best;
 }
 
 std::string IntroCoverScene::movieFor(const Size& window) {
-    return window.height / window.width >= kTallMovieRatio ? "intro_cover/intro_9_19.mp4" : "intro_cover/intro_9_16.mp4";
+    return window.height / window.width >= kTallMovieRatio ? "intro_cover/intro_9_19.mp4"
+                                                           : "intro_cover/intro_9_16.mp4";
 }
 
 namespace {
-const bool g_bIntroRegistered =
-    SceneRegistry::registerScene(SceneKind::Intro, [](const std::string&) -> VelaScene* { return IntroCoverScene::create(); });
-}  // namespace
+const bool g_bIntroRegistered = SceneRegistry::registerScene(
+    SceneKind::Intro, [](const std::string&) -> VelaScene* { return IntroCoverScene::create(); });
+}   // namespace
 
 IntroCoverScene* IntroCoverScene::create() { return createInitialised<IntroCoverScene>(); }
 
@@ -155,20 +157,24 @@ void IntroCoverScene::goNextScene() {
     after(kRegionPollSeconds, &IntroCoverScene::goNextScene);
 }
 
-void IntroCoverScene::checkPermission() { HostClientProxy::sharedInstance()->sendMessageToHost("check_permission", ""); }
+void IntroCoverScene::checkPermission() {
+    HostClientProxy::sharedInstance()->sendMessageToHost("check_permission", "");
+}
 
 void IntroCoverScene::onHostClientProxy_OnMessageFromHost(const char* name, const char* data) {
     std::string message = name ? name : "", text = data ? data : "";
     if (strutil::equalsIgnoreCase(message, "initregion")) {
         m_bRegionReceived = true;
         ZoGameProperty::sharedInstance()->setString("deviceregion", text);
-    } else if (strutil::equalsIgnoreCase(message, "check_permission") && strutil::equalsIgnoreCase(text, "SUCCESS_ALL")) {
+    } else if (strutil::equalsIgnoreCase(message, "check_permission") &&
+               strutil::equalsIgnoreCase(text, "SUCCESS_ALL")) {
         openPictureMenu();
     }
 }
 
 void IntroCoverScene::openPictureMenu() {
-    if (LocalUtil::getStoreType() == kXiaomiStore) HostClientProxy::sharedInstance()->sendMessageToHost("initstats", "");
+    if (LocalUtil::getStoreType() == kXiaomiStore)
+        HostClientProxy::sharedInstance()->sendMessageToHost("initstats", "");
     GameDrawSettingManager::shareInstance()->initSettings();
     // The registry names the reason when the menu cannot be made; the cover stays.
     if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "intro")) LocalUtil::replaceScene(menu);

@@ -81,11 +81,11 @@ private:
     void after(float seconds, void (IntroCoverScene::*then)());
     void openPictureMenu();
 
-    std::string m_strCoverLayout;    // the chosen cover layout file; set by init
-    std::string m_strMovie;          // the chosen movie file; set by init
-    float m_fCoverWidth = 0;         // design width of the cover layout, points; set by init
-    float m_fCoverHeight = 0;        // design height of the cover layout, points; set by init
-    bool m_bMoviePlaying = false;    // the movie was started and has not ended
-    bool m_bRegionReceived = false;  // the host sent "initregion"
-    double m_dLastBackTime = 0;      // seconds since 1970 of the last exit toast; 0 at first
+    std::string m_strCoverLayout;     // the chosen cover layout file; set by init
+    std::string m_strMovie;           // the chosen movie file; set by init
+    float m_fCoverWidth = 0;          // design width of the cover layout, points; set by init
+    float m_fCoverHeight = 0;         // design height of the cover layout, points; set by init
+    bool m_bMoviePlaying = false;     // the movie was started and has not ended
+    bool m_bRegionReceived = false;   // the host sent "initregion"
+    double m_dLastBackTime = 0;       // seconds since 1970 of the last exit toast; 0 at first
 };

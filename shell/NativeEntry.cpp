@@ -19,8 +19,8 @@
 using namespace engine;
 
 namespace {
-std::unique_ptr<HostGLView> g_pGLView;    // the host's surface, from the first native init on
-std::unique_ptr<AppShell> g_pAppShell;    // lives to the end of the process
+std::unique_ptr<HostGLView> g_pGLView;   // the host's surface, from the first native init on
+std::unique_ptr<AppShell> g_pAppShell;   // lives to the end of the process
 
 // The GL context was made anew: everything GL held is gone, and every GL object
 // of the engine makes itself again (textures, render textures with their pixels,
@@ -31,7 +31,7 @@ void reloadGLState() {
     NotificationCenter::shared().postNotification("event_come_to_foreground");
     Director::shared().setGLDefaultValues();
 }
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -43,7 +43,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv* env, jclass, jint width, jint height,
-                                                                         jstring envJson) {
+                                                                          jstring envJson) {
     guardJni("EngineRenderer.nativeInit", [&] {
         if (Director::shared().getGLContext()) {
             reloadGLState();
@@ -59,4 +59,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv
     });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/HeadlessGLContext.h"
+#include "assets/gallery/GalleryStage.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/platform/FileUtils.h"
-#include "assets/gallery/GalleryStage.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "scenebase/GameBase.h"
@@ -21,7 +21,7 @@ constexpr int kFrameWidth = 432;   // pixels of the headless surface (9:16)
 constexpr int kFrameHeight = 768;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSettleFrames = 60;
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::unique_ptr<desktop::HeadlessGLContext> context = gallery::openStage("ending_screen", kFrameWidth, kFrameHeight, pack);
+    std::unique_ptr<desktop::HeadlessGLContext> context =
+        gallery::openStage("ending_screen", kFrameWidth, kFrameHeight, pack);
     if (!context) return 1;
     Director& director = Director::shared();
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();

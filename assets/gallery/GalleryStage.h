@@ -15,7 +15,7 @@ namespace gallery {
 
 // The surface, or null after a line on stderr naming `program` and the reason.
 inline std::unique_ptr<desktop::HeadlessGLContext> openStage(const char* program, int width, int height,
-                                                            const std::string& pack) {
+                                                             const std::string& pack) {
     std::string failure;
     std::unique_ptr<desktop::HeadlessGLContext> context = desktop::HeadlessGLContext::create(width, height, &failure);
     if (!context) {
@@ -32,4 +32,4 @@ inline std::unique_ptr<desktop::HeadlessGLContext> openStage(const char* program
     return context;
 }
 
-}  // namespace gallery
+}   // namespace gallery

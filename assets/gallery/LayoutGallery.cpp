@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/HeadlessGLContext.h"
+#include "assets/gallery/GalleryStage.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoaderLibrary.h"
@@ -23,7 +24,6 @@
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
-#include "assets/gallery/GalleryStage.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 
@@ -31,7 +31,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kFrameWidth = 432;    // pixels of the headless surface (9:16)
+constexpr int kFrameWidth = 432;   // pixels of the headless surface (9:16)
 constexpr int kFrameHeight = 768;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kSettleFrames = 90;   // 1.5 s: chained timelines reach their loop
@@ -53,7 +53,8 @@ Node* checkerboard(const Size& window) {
     for (float y = 0; y < window.height; y += cell)
         for (float x = 0; x < window.width; x += cell) {
             bool light = (static_cast<int>(x / cell) + static_cast<int>(y / cell)) % 2 == 0;
-            LayerColor* square = LayerColor::create(light ? Color4B{236, 236, 236, 255} : Color4B{214, 214, 214, 255}, cell, cell);
+            LayerColor* square =
+                LayerColor::create(light ? Color4B{236, 236, 236, 255} : Color4B{214, 214, 214, 255}, cell, cell);
             square->setPosition(Point(x, y));
             board->addChild(square);
         }
@@ -85,7 +86,7 @@ std::string pictureName(std::string layout) {
     return layout.substr(0, layout.size() - std::string(".ccbi").size()) + ".png";
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string pack = argv[1], out = argv[2];
-    std::unique_ptr<desktop::HeadlessGLContext> context = gallery::openStage("layout_gallery", kFrameWidth, kFrameHeight, pack);
+    std::unique_ptr<desktop::HeadlessGLContext> context =
+        gallery::openStage("layout_gallery", kFrameWidth, kFrameHeight, pack);
     if (!context) return 1;
     Director& director = Director::shared();
     std::filesystem::create_directories(out);
@@ -102,7 +104,8 @@ int main(int argc, char** argv) {
     bool first = true;
     for (const std::string& layout : layoutsIn(pack)) {
         const Size& window = director.getWinSize();
-        Node* root = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(layout, nullptr, window);
+        Node* root =
+            LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(layout, nullptr, window);
         if (!root) {
             std::fprintf(stderr, "layout_gallery: %s does not load\n", layout.c_str());
             ++failed;

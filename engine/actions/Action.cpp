@@ -41,4 +41,4 @@ void ActionInstant::step(float dt) {
     update(1);
 }
 
-}  // namespace engine
+}   // namespace engine

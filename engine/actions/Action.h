@@ -60,7 +60,7 @@ public:
     void setDuration(float duration) { m_fDuration = duration; }
 
 protected:
-    float m_fDuration = 0;               // seconds
+    float m_fDuration = 0;   // seconds
 };
 
 // An action that lasts its duration and is done when it has passed.
@@ -74,7 +74,7 @@ public:
     double getElapsed() const { return m_dElapsed; }
 
 protected:
-    double m_dElapsed = 0;               // seconds since startWithTarget
+    double m_dElapsed = 0;   // seconds since startWithTarget
 };
 
 // An action that does its work at once.
@@ -85,7 +85,7 @@ public:
     void step(float dt) override;
 
 protected:
-    bool m_bDone = false;                // set by the first step
+    bool m_bDone = false;   // set by the first step
 };
 
-}  // namespace engine
+}   // namespace engine

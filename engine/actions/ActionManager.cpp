@@ -54,8 +54,7 @@ void ActionManager::detach(Element& element, size_t index) {
     action->stop();
     if (m_bUpdating)
         m_vecDetached.push_back(action);   // it may be the action being stepped, its call-back still running
-    else
-        letGo(action);
+    else letGo(action);
 }
 
 void ActionManager::letGo(Action* action) {
@@ -109,8 +108,8 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 unsigned ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     const Element* element = find(target);
     if (!element) return 0;
-    return static_cast<unsigned>(std::count_if(element->actions.begin(), element->actions.end(),
-                                               [](const Action* a) { return a != nullptr; }));
+    return static_cast<unsigned>(
+        std::count_if(element->actions.begin(), element->actions.end(), [](const Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -184,4 +183,4 @@ void ActionManager::sweep() {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

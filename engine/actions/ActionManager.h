@@ -47,8 +47,8 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;          // retained while it has actions
-        std::vector<Action*> actions;    // retained; null slots are removed ones awaiting the sweep
+        Node* target = nullptr;         // retained while it has actions
+        std::vector<Action*> actions;   // retained; null slots are removed ones awaiting the sweep
     };
 
     Element* find(const Node* target);
@@ -61,11 +61,11 @@ private:
     void letGo(Action* action);
     void sweep();
 
-    std::vector<Element*> m_vecElements;  // one per target, in the order targets got their first action
-    std::vector<Action*> m_vecDetached;   // removed while stepping; released after the step
-    std::vector<Node*> m_vecStepTargets;  // retained during a step; kept empty between steps to reuse its storage
+    std::vector<Element*> m_vecElements;     // one per target, in the order targets got their first action
+    std::vector<Action*> m_vecDetached;      // removed while stepping; released after the step
+    std::vector<Node*> m_vecStepTargets;     // retained during a step; kept empty between steps to reuse its storage
     std::vector<Node*> m_vecPausedTargets;   // not retained; with or without actions, until resumed
     bool m_bUpdating = false;
 };
 
-}  // namespace engine
+}   // namespace engine

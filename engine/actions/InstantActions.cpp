@@ -19,10 +19,8 @@ CallFunc::~CallFunc() { holdCallbackTargets(false); }
 void CallFunc::holdCallbackTargets(bool hold) {
     if (hold == m_bHoldsTarget || !m_pSelectorTarget) return;
     m_bHoldsTarget = hold;
-    if (hold)
-        m_pSelectorTarget->retain();
-    else
-        m_pSelectorTarget->release();
+    if (hold) m_pSelectorTarget->retain();
+    else m_pSelectorTarget->release();
 }
 
 bool CallFunc::initWithFunction(std::function<void()> function) {
@@ -43,10 +41,8 @@ Action* CallFunc::clone() const {
 }
 
 void CallFunc::execute() {
-    if (m_pSelectorTarget && m_pCallFunc)
-        (m_pSelectorTarget->*m_pCallFunc)();
-    else if (m_function)
-        m_function();
+    if (m_pSelectorTarget && m_pCallFunc) (m_pSelectorTarget->*m_pCallFunc)();
+    else if (m_function) m_function();
 }
 
 // ---- CallFuncN --------------------------------------------------------------------
@@ -71,16 +67,15 @@ bool CallFuncN::initWithNodeFunction(std::function<void(Node*)> function) {
 }
 
 Action* CallFuncN::clone() const {
-    CallFuncN* copy = m_pCallFuncN ? CallFuncN::create(m_pSelectorTarget, m_pCallFuncN) : CallFuncN::create(m_nodeFunction);
+    CallFuncN* copy =
+        m_pCallFuncN ? CallFuncN::create(m_pSelectorTarget, m_pCallFuncN) : CallFuncN::create(m_nodeFunction);
     copy->setTag(m_iTag);
     return copy;
 }
 
 void CallFuncN::execute() {
-    if (m_pSelectorTarget && m_pCallFuncN)
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
-    else if (m_nodeFunction)
-        m_nodeFunction(m_pTarget);
+    if (m_pSelectorTarget && m_pCallFuncN) (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    else if (m_nodeFunction) m_nodeFunction(m_pTarget);
 }
 
 // ---- CallFuncO --------------------------------------------------------------------
@@ -139,4 +134,4 @@ void RemoveSelf::update(float) {
     if (m_pTarget) m_pTarget->removeFromParentAndCleanup(m_bCleanup);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -33,10 +33,10 @@ protected:
     // Names the selector target for this and the subclasses (before the action runs).
     void setSelectorTarget(Ref* target) { m_pSelectorTarget = target; }
 
-    Ref* m_pSelectorTarget = nullptr;          // retained only while m_bHoldsTarget; null for a plain function
-    bool m_bHoldsTarget = false;               // the action manager runs it: the target is retained
+    Ref* m_pSelectorTarget = nullptr;   // retained only while m_bHoldsTarget; null for a plain function
+    bool m_bHoldsTarget = false;        // the action manager runs it: the target is retained
     SEL_CallFunc m_pCallFunc = nullptr;
-    std::function<void()> m_function;          // used when no selector is set
+    std::function<void()> m_function;   // used when no selector is set
 };
 
 class CallFuncN : public CallFunc {
@@ -64,7 +64,7 @@ public:
 
 protected:
     SEL_CallFuncO m_pCallFuncO = nullptr;
-    Ref* m_pObject = nullptr;                  // retained, released with the action
+    Ref* m_pObject = nullptr;   // retained, released with the action
 };
 
 class Hide : public ActionInstant {
@@ -94,4 +94,4 @@ private:
     bool m_bCleanup = true;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -16,7 +16,7 @@ template <typename T>
 T* cloneAs(const T* action) {
     return action ? static_cast<T*>(action->clone()) : nullptr;
 }
-}  // namespace
+}   // namespace
 
 // ---- Sequence -----------------------------------------------------------------
 
@@ -284,9 +284,7 @@ void RepeatForever::holdCallbackTargets(bool hold) { m_pInner->holdCallbackTarge
 
 // ---- EaseBackOut --------------------------------------------------------------------------
 
-EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    return createWith(&EaseBackOut::initWithAction, action);
-}
+EaseBackOut* EaseBackOut::create(ActionInterval* action) { return createWith(&EaseBackOut::initWithAction, action); }
 
 bool EaseBackOut::initWithAction(ActionInterval* action) {
     if (!action) return false;
@@ -379,4 +377,4 @@ void ActionTween::update(float time) {
     if (m_pDelegate) m_pDelegate->updateTweenAction(m_fFrom + (m_fTo - m_fFrom) * time, m_strKey);
 }
 
-}  // namespace engine
+}   // namespace engine

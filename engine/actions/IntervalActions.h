@@ -115,7 +115,7 @@ public:
 private:
     FiniteTimeAction* m_pInner = nullptr;   // retained
     unsigned m_uTimes = 0;
-    unsigned m_uDone = 0;                    // runs completed
+    unsigned m_uDone = 0;   // runs completed
 };
 
 class RepeatForever : public Action {
@@ -131,7 +131,7 @@ public:
     void step(float dt) override;
 
 private:
-    ActionInterval* m_pInner = nullptr;     // retained
+    ActionInterval* m_pInner = nullptr;   // retained
 };
 
 class EaseBackOut : public ActionInterval {
@@ -148,7 +148,7 @@ public:
     static float ease(float t);
 
 private:
-    ActionInterval* m_pInner = nullptr;     // retained
+    ActionInterval* m_pInner = nullptr;   // retained
 };
 
 class TargetedAction : public ActionInterval {
@@ -189,4 +189,4 @@ private:
     ActionTweenDelegate* m_pDelegate = nullptr;   // the target, when it is a delegate
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -77,4 +77,4 @@ public:
     virtual void setMusicVolume(float volume) = 0;
 };
 
-}  // namespace engine
+}   // namespace engine

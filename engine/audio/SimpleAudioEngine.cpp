@@ -40,7 +40,7 @@ std::unique_ptr<AudioBackend::Effect> decodeEffectFile(AudioBackend& backend, co
     return effect;
 }
 
-}  // namespace
+}   // namespace
 
 SimpleAudioEngine& SimpleAudioEngine::shared() {
     // Never destroyed: the app's shell ends it from its own destructor at process
@@ -108,9 +108,7 @@ AudioBackend::Music* SimpleAudioEngine::loadMusic(const std::string& path) {
     return m_pMusic.get();
 }
 
-bool SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) {
-    return ensureDevice() && loadMusic(path);
-}
+bool SimpleAudioEngine::preloadBackgroundMusic(const std::string& path) { return ensureDevice() && loadMusic(path); }
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     if (!ensureDevice()) return;
@@ -165,9 +163,7 @@ AudioBackend::Effect* SimpleAudioEngine::loadEffect(const std::string& key) {
     return (m_mapEffects[key] = std::move(effect)).get();
 }
 
-bool SimpleAudioEngine::preloadEffect(const std::string& path) {
-    return ensureDevice() && loadEffect(keyFor(path));
-}
+bool SimpleAudioEngine::preloadEffect(const std::string& path) { return ensureDevice() && loadEffect(keyFor(path)); }
 
 void SimpleAudioEngine::preloadEffectAsync(const std::string& path) {
     if (!ensureDevice()) return;
@@ -265,9 +261,7 @@ bool SimpleAudioEngine::isEffectPlaying(unsigned soundId) const {
     return channel >= 0 && m_pBackend->isChannelPlaying(channel);
 }
 
-bool SimpleAudioEngine::isEffectLoaded(const std::string& path) const {
-    return m_mapEffects.count(keyFor(path)) > 0;
-}
+bool SimpleAudioEngine::isEffectLoaded(const std::string& path) const { return m_mapEffects.count(keyFor(path)) > 0; }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
     m_fEffectsVolume = clampVolume(volume);
@@ -304,4 +298,4 @@ void SimpleAudioEngine::end() {
     m_eDevice = DeviceState::Closed;
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -124,24 +124,24 @@ private:
     void stopWorker();
     void workerLoop();
 
-    std::unique_ptr<AudioBackend> m_pBackend;       // null: this platform has none
-    bool m_bNoBackendTold = false;                  // the missing backend was logged
-    DeviceState m_eDevice = DeviceState::Closed;    // opened on first load or play
+    std::unique_ptr<AudioBackend> m_pBackend;                                    // null: this platform has none
+    bool m_bNoBackendTold = false;                                               // the missing backend was logged
+    DeviceState m_eDevice = DeviceState::Closed;                                 // opened on first load or play
     std::map<std::string, std::unique_ptr<AudioBackend::Effect>> m_mapEffects;   // by full path
-    std::set<std::string> m_setPendingAsync;        // full paths queued and not taken in; engine thread
-    std::vector<unsigned> m_vecChannelSoundIds;     // sound id last started on each channel; 0 = none
-    unsigned m_uNextSoundId = 1;                    // never reused, not even after `end`
-    std::unique_ptr<AudioBackend::Music> m_pMusic;  // null when no music is loaded
-    std::string m_strMusicPath;                     // full path of m_pMusic; empty when none
-    float m_fMusicVolume = 1.0f;                    // 0..1
-    float m_fEffectsVolume = 1.0f;                  // 0..1
+    std::set<std::string> m_setPendingAsync;         // full paths queued and not taken in; engine thread
+    std::vector<unsigned> m_vecChannelSoundIds;      // sound id last started on each channel; 0 = none
+    unsigned m_uNextSoundId = 1;                     // never reused, not even after `end`
+    std::unique_ptr<AudioBackend::Music> m_pMusic;   // null when no music is loaded
+    std::string m_strMusicPath;                      // full path of m_pMusic; empty when none
+    float m_fMusicVolume = 1.0f;                     // 0..1
+    float m_fEffectsVolume = 1.0f;                   // 0..1
 
-    std::mutex m_mutex;                  // guards the two queues and m_bStopping
+    std::mutex m_mutex;   // guards the two queues and m_bStopping
     std::condition_variable m_wakeWorker;
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
     bool m_bStopping = false;
-    std::thread m_worker;                // started on the first asynchronous preload
+    std::thread m_worker;   // started on the first asynchronous preload
 };
 
-}  // namespace engine
+}   // namespace engine

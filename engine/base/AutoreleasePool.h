@@ -32,4 +32,4 @@ private:
     bool m_bDraining = false;          // inside drain(): a nested drain leaves the rest for the next one
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -22,12 +22,10 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
 
-    static constexpr Color4F fromBytes(Color4B c) {
-        return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-    }
+    static constexpr Color4F fromBytes(Color4B c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
     static constexpr Color4F fromBytes(Color3B c, uint8_t alpha) {
         return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, alpha / 255.0f};
     }
 };
 
-}  // namespace engine
+}   // namespace engine

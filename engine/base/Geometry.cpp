@@ -19,20 +19,15 @@ AffineTransform AffineTransform::rotation(float radians) {
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const {
     // this * o, so that o is applied first.
-    return {a * o.a + c * o.b,
-            b * o.a + d * o.b,
-            a * o.c + c * o.d,
-            b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 AffineTransform AffineTransform::inverted() const {
     float det = a * d - b * c;
     if (det == 0) return identity();
     float inv = 1.0f / det;
-    return {d * inv, -b * inv, -c * inv, a * inv,
-            (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+    return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
 }
 
 Rect AffineTransform::applyToRect(const Rect& r) const {
@@ -40,10 +35,12 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
                   apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const Point& q : p) {
-        minX = std::min(minX, q.x); maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y); maxY = std::max(maxY, q.y);
+        minX = std::min(minX, q.x);
+        maxX = std::max(maxX, q.x);
+        minY = std::min(minY, q.y);
+        maxY = std::max(maxY, q.y);
     }
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -20,8 +20,16 @@ struct Point {
     constexpr Point operator-() const { return {-x, -y}; }
     constexpr Point operator*(float s) const { return {x * s, y * s}; }
     constexpr Point operator/(float s) const { return {x / s, y / s}; }
-    Point& operator+=(const Point& o) { x += o.x; y += o.y; return *this; }
-    Point& operator-=(const Point& o) { x -= o.x; y -= o.y; return *this; }
+    Point& operator+=(const Point& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Point& operator-=(const Point& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Point& o) const = default;
 
     float length() const { return std::sqrt(x * x + y * y); }
@@ -64,8 +72,8 @@ struct Rect {
     }
     // Rectangles that only touch along an edge intersect.
     bool intersectsRect(const Rect& o) const {
-        return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() ||
-                 getMaxY() < o.getMinY() || o.getMaxY() < getMinY());
+        return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() ||
+                 o.getMaxY() < getMinY());
     }
     Rect unionWithRect(const Rect& o) const;
 };
@@ -92,4 +100,4 @@ struct AffineTransform {
     constexpr bool operator==(const AffineTransform& o) const = default;
 };
 
-}  // namespace engine
+}   // namespace engine

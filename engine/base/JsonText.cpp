@@ -16,4 +16,4 @@ bool parseJsonText(const std::string& text, Json::Value& root, std::string& erro
     }
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -15,4 +15,4 @@ namespace engine {
 // Parses `text` into `root`; false with jsoncpp's message in `errors` otherwise.
 bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors);
 
-}  // namespace engine
+}   // namespace engine

@@ -31,7 +31,7 @@ std::string readableName(const std::type_info& type) {
     std::free(demangled);
     return name;
 }
-}  // namespace
+}   // namespace
 
 void Ref::linkLive() {
     Registry& r = registry();
@@ -45,10 +45,8 @@ void Ref::linkLive() {
 void Ref::unlinkLive() {
     Registry& r = registry();
     std::lock_guard<std::mutex> hold(r.lock);
-    if (m_pPreviousLive)
-        m_pPreviousLive->m_pNextLive = m_pNextLive;
-    else
-        r.head = m_pNextLive;
+    if (m_pPreviousLive) m_pPreviousLive->m_pNextLive = m_pNextLive;
+    else r.head = m_pNextLive;
     if (m_pNextLive) m_pNextLive->m_pPreviousLive = m_pPreviousLive;
     m_pPreviousLive = m_pNextLive = nullptr;
     --r.count;
@@ -72,5 +70,5 @@ std::map<std::string, size_t> countByClass() {
 
 std::string classNameOf(const Ref& object) { return readableName(typeid(object)); }
 
-}  // namespace liveobjects
-}  // namespace engine
+}   // namespace liveobjects
+}   // namespace engine

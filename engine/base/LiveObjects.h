@@ -24,4 +24,4 @@ std::map<std::string, size_t> countByClass();
 // The readable name of an object's class, for diagnostics.
 std::string classNameOf(const Ref& object);
 
-}  // namespace engine::liveobjects
+}   // namespace engine::liveobjects

@@ -23,7 +23,7 @@ char priorityLetter(LogPriority p) {
     }
     return '?';
 }
-}  // namespace
+}   // namespace
 
 void logMessage(LogPriority priority, const char* tag, const char* format, ...) {
     va_list args;
@@ -46,4 +46,4 @@ LogSink setLogSink(LogSink sink) {
 
 void setLogThreshold(LogPriority lowest) { g_lowestWritten = lowest; }
 
-}  // namespace engine
+}   // namespace engine

@@ -15,8 +15,7 @@ enum class LogPriority { Debug, Info, Warning, Error };
 
 using LogSink = std::function<void(LogPriority, const std::string& tag, const std::string& message)>;
 
-void logMessage(LogPriority priority, const char* tag, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void logMessage(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Replaces where lines go; an empty sink restores standard error. Answers the old sink.
 LogSink setLogSink(LogSink sink);
@@ -24,7 +23,7 @@ LogSink setLogSink(LogSink sink);
 // Lowest priority written to standard error (lines below it are dropped).
 void setLogThreshold(LogPriority lowest);
 
-}  // namespace engine
+}   // namespace engine
 
 #define ENGINE_LOGD(tag, ...) ::engine::logMessage(::engine::LogPriority::Debug, tag, __VA_ARGS__)
 #define ENGINE_LOGW(tag, ...) ::engine::logMessage(::engine::LogPriority::Warning, tag, __VA_ARGS__)

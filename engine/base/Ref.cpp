@@ -45,4 +45,4 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(m_vecObjects.begin(), m_vecObjects.end(), object) != m_vecObjects.end();
 }
 
-}  // namespace engine
+}   // namespace engine

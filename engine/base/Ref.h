@@ -47,8 +47,8 @@ private:
     void linkLive();
     void unlinkLive();
 
-    unsigned int m_uReference = 1;   // references held; the creator holds the first
-    Ref* m_pPreviousLive = nullptr;  // neighbours in the live-object registry, not owned
+    unsigned int m_uReference = 1;    // references held; the creator holds the first
+    Ref* m_pPreviousLive = nullptr;   // neighbours in the live-object registry, not owned
     Ref* m_pNextLive = nullptr;
 };
 
@@ -96,4 +96,4 @@ T* createInitialised() {
     return nullptr;
 }
 
-}  // namespace engine
+}   // namespace engine

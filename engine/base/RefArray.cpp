@@ -30,4 +30,4 @@ bool RefArray::containsObject(const Ref* object) const {
     return std::find(m_vecObjects.begin(), m_vecObjects.end(), object) != m_vecObjects.end();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -17,8 +17,8 @@ public:
     static RefArray* create();
     ~RefArray() override;
 
-    void addObject(Ref* object);                 // retains object (may be null)
-    void removeObjectAtIndex(size_t index);      // releases it
+    void addObject(Ref* object);              // retains object (may be null)
+    void removeObjectAtIndex(size_t index);   // releases it
     void removeAllObjects();
     Ref* objectAtIndex(size_t index) const { return m_vecObjects.at(index); }
     size_t count() const { return m_vecObjects.size(); }
@@ -33,4 +33,4 @@ private:
     std::vector<Ref*> m_vecObjects;   // retained entries; may hold nulls
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -23,4 +23,4 @@ std::string formatString(const char* format, va_list arguments) {
     return result;
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -9,4 +9,4 @@ namespace engine {
 // Formats as vprintf does; the whole result, however long. `arguments` is left unread.
 std::string formatString(const char* format, va_list arguments);
 
-}  // namespace engine
+}   // namespace engine

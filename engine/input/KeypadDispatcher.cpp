@@ -36,10 +36,8 @@ bool KeypadDispatcher::dispatchKeypad(Key key) {
         if (m_vecDelegates[i].removed) continue;
         KeypadDelegate* delegate = m_vecDelegates[i].delegate;
         heard = true;
-        if (key == Key::Back)
-            delegate->keyBackClicked();
-        else
-            delegate->keyMenuClicked();
+        if (key == Key::Back) delegate->keyBackClicked();
+        else delegate->keyMenuClicked();
     }
     --m_iDispatching;
     sweep();
@@ -49,11 +47,12 @@ bool KeypadDispatcher::dispatchKeypad(Key key) {
 void KeypadDispatcher::sweep() {
     if (m_iDispatching > 0) return;
     std::vector<Entry> gone;
-    auto keep = std::stable_partition(m_vecDelegates.begin(), m_vecDelegates.end(), [](const Entry& e) { return !e.removed; });
+    auto keep =
+        std::stable_partition(m_vecDelegates.begin(), m_vecDelegates.end(), [](const Entry& e) { return !e.removed; });
     gone.assign(keep, m_vecDelegates.end());
     m_vecDelegates.erase(keep, m_vecDelegates.end());
     for (Entry& entry : gone)
         if (auto* ref = dynamic_cast<Ref*>(entry.delegate)) ref->release();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -41,4 +41,4 @@ private:
     int m_iDispatching = 0;              // nesting depth of dispatchKeypad
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -23,4 +23,4 @@ Point Touch::getPreviousLocation() const { return Director::shared().convertToGL
 
 Point Touch::getStartLocation() const { return Director::shared().convertToGL(m_startPoint); }
 
-}  // namespace engine
+}   // namespace engine

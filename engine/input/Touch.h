@@ -30,10 +30,10 @@ public:
     Point getDelta() const { return getLocation() - getPreviousLocation(); }
 
 private:
-    int m_iId = 0;          // the host's finger id; the first finger is 0
-    Point m_point;          // view pixels
-    Point m_prevPoint;      // view pixels
-    Point m_startPoint;     // view pixels
+    int m_iId = 0;        // the host's finger id; the first finger is 0
+    Point m_point;        // view pixels
+    Point m_prevPoint;    // view pixels
+    Point m_startPoint;   // view pixels
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -15,7 +15,7 @@ void retainDelegate(TouchDelegate* delegate) {
 void releaseDelegate(TouchDelegate* delegate) {
     if (auto* ref = dynamic_cast<Ref*>(delegate)) ref->release();
 }
-}  // namespace
+}   // namespace
 
 TouchDispatcher::~TouchDispatcher() {
     removeAllDelegates();
@@ -162,7 +162,8 @@ void TouchDispatcher::finishTouch(int id, const Point& location, Phase phase) {
     // Delivered even while events are off, so no delegate keeps a touch that has ended.
     dispatch(touch, phase);
     for (Handler* handler : m_vecHandlers)
-        handler->claimed.erase(std::remove(handler->claimed.begin(), handler->claimed.end(), touch), handler->claimed.end());
+        handler->claimed.erase(std::remove(handler->claimed.begin(), handler->claimed.end(), touch),
+                               handler->claimed.end());
     touch->release();
 }
 
@@ -174,4 +175,4 @@ void TouchDispatcher::handleTouchesCancel(const std::vector<std::pair<int, Point
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Cancelled);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -63,7 +63,7 @@ private:
         TouchDelegate* delegate = nullptr;
         int priority = 0;
         bool swallows = false;
-        std::vector<Touch*> claimed;        // touches this delegate claimed (not retained: the dispatcher holds them)
+        std::vector<Touch*> claimed;   // touches this delegate claimed (not retained: the dispatcher holds them)
         bool removed = false;
     };
 
@@ -72,12 +72,12 @@ private:
     void applyPendingChanges();
     void finishTouch(int id, const Point& location, Phase phase);
 
-    std::vector<Handler*> m_vecHandlers;     // in dispatch order
-    std::vector<Handler*> m_vecToAdd;        // registered during a dispatch
-    bool m_bLocked = false;                  // inside a dispatch
-    bool m_bChangesPending = false;          // handlers removed, added or re-prioritised during a dispatch
+    std::vector<Handler*> m_vecHandlers;   // in dispatch order
+    std::vector<Handler*> m_vecToAdd;      // registered during a dispatch
+    bool m_bLocked = false;                // inside a dispatch
+    bool m_bChangesPending = false;        // handlers removed, added or re-prioritised during a dispatch
     bool m_bDispatchEvents = true;
-    std::map<int, Touch*> m_mapTouches;      // live touches by id, retained
+    std::map<int, Touch*> m_mapTouches;   // live touches by id, retained
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -65,7 +65,7 @@ std::optional<Color4F> readColor4F(const Json::Value& v, std::string& error) {
     return Color4F{c[0], c[1], c[2], c[3]};
 }
 
-}  // namespace
+}   // namespace
 
 // ---- Layer, LayerColor -------------------------------------------------------------
 
@@ -217,20 +217,29 @@ bool ParticleSystemLoader::onHandleProperty(Node* node, Node* parent, const std:
     constexpr Range kSize{0, ParticleSystem::kMaxSize};
     constexpr Range kEndSize{ParticleSystem::kSizeSameAsStart, ParticleSystem::kMaxSize};
     static const FloatProperty kFloats[] = {
-        {"emissionRate", &ParticleSystem::setEmissionRate, kRate}, {"duration", &ParticleSystem::setDuration, kDuration},
-        {"life", &ParticleSystem::setLife, kSeconds}, {"lifeVar", &ParticleSystem::setLifeVar, kSeconds},
-        {"speed", &ParticleSystem::setSpeed, kAnyNumber}, {"speedVar", &ParticleSystem::setSpeedVar, kAnyNumber},
-        {"angle", &ParticleSystem::setAngle, kAnyNumber}, {"angleVar", &ParticleSystem::setAngleVar, kAnyNumber},
-        {"startSize", &ParticleSystem::setStartSize, kSize}, {"startSizeVar", &ParticleSystem::setStartSizeVar, kSize},
-        {"endSize", &ParticleSystem::setEndSize, kEndSize}, {"endSizeVar", &ParticleSystem::setEndSizeVar, kSize},
-        {"startSpin", &ParticleSystem::setStartSpin, kAnyNumber}, {"endSpin", &ParticleSystem::setEndSpin, kAnyNumber},
+        {"emissionRate", &ParticleSystem::setEmissionRate, kRate},
+        {"duration", &ParticleSystem::setDuration, kDuration},
+        {"life", &ParticleSystem::setLife, kSeconds},
+        {"lifeVar", &ParticleSystem::setLifeVar, kSeconds},
+        {"speed", &ParticleSystem::setSpeed, kAnyNumber},
+        {"speedVar", &ParticleSystem::setSpeedVar, kAnyNumber},
+        {"angle", &ParticleSystem::setAngle, kAnyNumber},
+        {"angleVar", &ParticleSystem::setAngleVar, kAnyNumber},
+        {"startSize", &ParticleSystem::setStartSize, kSize},
+        {"startSizeVar", &ParticleSystem::setStartSizeVar, kSize},
+        {"endSize", &ParticleSystem::setEndSize, kEndSize},
+        {"endSizeVar", &ParticleSystem::setEndSizeVar, kSize},
+        {"startSpin", &ParticleSystem::setStartSpin, kAnyNumber},
+        {"endSpin", &ParticleSystem::setEndSpin, kAnyNumber},
         {"radialAccel", &ParticleSystem::setRadialAccel, kAnyNumber},
         {"tangentialAccel", &ParticleSystem::setTangentialAccel, kAnyNumber},
     };
     using ColorSetter = void (ParticleSystem::*)(const Color4F&);
     static const std::pair<const char*, ColorSetter> kColors[] = {
-        {"startColor", &ParticleSystem::setStartColor}, {"startColorVar", &ParticleSystem::setStartColorVar},
-        {"endColor", &ParticleSystem::setEndColor}, {"endColorVar", &ParticleSystem::setEndColorVar},
+        {"startColor", &ParticleSystem::setStartColor},
+        {"startColorVar", &ParticleSystem::setStartColorVar},
+        {"endColor", &ParticleSystem::setEndColor},
+        {"endColorVar", &ParticleSystem::setEndColorVar},
     };
     std::string error;
     for (const FloatProperty& property : kFloats)
@@ -291,4 +300,4 @@ bool SubFileLoader::onHandleProperty(Node* node, Node* parent, const std::string
     return done(reader, node, name, error);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -99,4 +99,4 @@ public:
                           LayoutReader* reader) override;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -50,9 +50,14 @@ void showFrame(Node* node, const std::string& frameName) {
 void applyValue(Node* node, TrackProperty property, const KeyframeValue& v) {
     switch (property) {
         case TrackProperty::Position: node->setPosition(v.point); break;
-        case TrackProperty::Scale: node->setScaleX(v.point.x); node->setScaleY(v.point.y); break;
+        case TrackProperty::Scale:
+            node->setScaleX(v.point.x);
+            node->setScaleY(v.point.y);
+            break;
         case TrackProperty::Rotation: node->setRotation(v.number); break;
-        case TrackProperty::Opacity: node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(v.number, 0.0f, 255.0f)))); break;
+        case TrackProperty::Opacity:
+            node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(v.number, 0.0f, 255.0f))));
+            break;
         case TrackProperty::Color: node->setColor(v.color); break;
         case TrackProperty::Visible: node->setVisible(v.flag); break;
         case TrackProperty::DisplayFrame: showFrame(node, v.frame); break;
@@ -139,7 +144,7 @@ void stopTaggedActions(Node* node) {
         node->stopActionByTag(LayoutAnimationManager::kAnimationActionTag);
 }
 
-}  // namespace
+}   // namespace
 
 LayoutAnimationManager* LayoutAnimationManager::create() { return createWith(&LayoutAnimationManager::init); }
 
@@ -184,10 +189,12 @@ void LayoutAnimationManager::moveAnimationsFromNode(Node* from, Node* to) {
         if (base.node == from) base.node = to;
 }
 
-void LayoutAnimationManager::addVisibleTrack(int timelineId, Node* node, const std::vector<std::pair<float, bool>>& keyframes) {
+void LayoutAnimationManager::addVisibleTrack(int timelineId, Node* node,
+                                             const std::vector<std::pair<float, bool>>& keyframes) {
     for (Timeline& timeline : m_vecTimelines) {
         if (timeline.id != timelineId) continue;
-        std::erase_if(timeline.tracks, [&](const Track& t) { return t.node == node && t.property == TrackProperty::Visible; });
+        std::erase_if(timeline.tracks,
+                      [&](const Track& t) { return t.node == node && t.property == TrackProperty::Visible; });
         Track track;
         track.node = node;
         track.property = TrackProperty::Visible;
@@ -253,9 +260,9 @@ void LayoutAnimationManager::restoreBaseValue(Node* node, TrackProperty property
     for (const BaseValue& base : m_vecBaseValues) {
         if (base.node != node || base.property != property || property == TrackProperty::DisplayFrame) continue;
         if (tweenDuration > 0 && !isStepped(property))
-            node->runAction(tagged(KeyframeTween::create(tweenDuration, property, nullptr, base.value, KeyframeEasing::Linear, 2)));
-        else
-            applyValue(node, property, base.value);
+            node->runAction(
+                tagged(KeyframeTween::create(tweenDuration, property, nullptr, base.value, KeyframeEasing::Linear, 2)));
+        else applyValue(node, property, base.value);
     }
 }
 
@@ -283,9 +290,9 @@ void LayoutAnimationManager::runAnimationsForSequenceIdTweenDuration(int id, flo
         const LayoutKeyframe& first = track.keyframes.front();
         std::vector<FiniteTimeAction*> steps;
         if (tweenDuration > 0 && !isStepped(track.property))
-            steps.push_back(KeyframeTween::create(tweenDuration, track.property, nullptr, first.value, KeyframeEasing::Linear, 2));
-        else
-            applyValue(track.node, track.property, first.value);
+            steps.push_back(
+                KeyframeTween::create(tweenDuration, track.property, nullptr, first.value, KeyframeEasing::Linear, 2));
+        else applyValue(track.node, track.property, first.value);
         if (first.time > 0) steps.push_back(DelayTime::create(first.time * m_fStretch));
         for (size_t i = 0; i + 1 < track.keyframes.size(); ++i) {
             const LayoutKeyframe& a = track.keyframes[i];
@@ -306,8 +313,8 @@ void LayoutAnimationManager::runAnimationsForSequenceIdTweenDuration(int id, flo
             if (auto* copy = dynamic_cast<FiniteTimeAction*>(callback.action->clone())) calls.push_back(copy);
         }
         if (!calls.empty()) m_pRootNode->runAction(tagged(Sequence::create(calls)));
-        m_pRootNode->runAction(tagged(Sequence::create(
-            {DelayTime::create(timeline->duration * m_fStretch), CallFunc::create([this, id] { sequenceCompleted(id); })})));
+        m_pRootNode->runAction(tagged(Sequence::create({DelayTime::create(timeline->duration * m_fStretch),
+                                                        CallFunc::create([this, id] { sequenceCompleted(id); })})));
     }
     m_iRunningId = id;
     m_strRunningName = timeline->name;
@@ -343,4 +350,4 @@ int LayoutAnimationManager::runAnimationOnNode(Node* target, const std::string& 
     return id;
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -37,18 +37,18 @@ enum class TrackProperty { Position, Scale, Rotation, Opacity, Color, Visible, D
 enum class KeyframeEasing { Instant, Linear, EaseIn, EaseOut, EaseInOut, BackOut };
 
 struct KeyframeValue {
-    Point point;          // position; scale as (x, y)
-    float number = 0;     // rotation in degrees; opacity 0-255
-    bool flag = false;    // visible
+    Point point;         // position; scale as (x, y)
+    float number = 0;    // rotation in degrees; opacity 0-255
+    bool flag = false;   // visible
     Color3B color;
-    std::string frame;    // display frame: a sprite frame name or an image file
+    std::string frame;   // display frame: a sprite frame name or an image file
 };
 
 struct LayoutKeyframe {
-    float time = 0;                              // seconds, before stretching
+    float time = 0;   // seconds, before stretching
     KeyframeValue value;
     KeyframeEasing easing = KeyframeEasing::Linear;   // how the value moves on towards the next keyframe
-    float easingRate = 2;                        // for EaseIn, EaseOut, EaseInOut
+    float easingRate = 2;                             // for EaseIn, EaseOut, EaseInOut
 };
 
 class LayoutAnimationManager : public Ref {
@@ -57,22 +57,22 @@ public:
     static constexpr int kNoTimeline = -1;
 
     struct Track {
-        Node* node = nullptr;                    // not retained: a node of the layout
+        Node* node = nullptr;   // not retained: a node of the layout
         TrackProperty property = TrackProperty::Position;
         std::vector<LayoutKeyframe> keyframes;   // by time
     };
     struct CallbackKeyframe {
         float time = 0;
         std::string name;
-        Action* action = nullptr;                // retained; a fresh copy runs each time
+        Action* action = nullptr;   // retained; a fresh copy runs each time
     };
     struct Timeline {
         int id = 0;
         std::string name;
-        float duration = 0;                      // seconds, before stretching
-        int chainedId = kNoTimeline;             // the timeline that follows, or none
+        float duration = 0;            // seconds, before stretching
+        int chainedId = kNoTimeline;   // the timeline that follows, or none
         std::vector<Track> tracks;
-        std::vector<CallbackKeyframe> callbacks; // by time
+        std::vector<CallbackKeyframe> callbacks;   // by time
     };
 
     static LayoutAnimationManager* create();
@@ -118,7 +118,9 @@ public:
     // error line when the layout does not animate exactly one node.
     int runAnimationOnNode(Node* target, const std::string& timelineName);
     // Called with the name of each timeline that completes.
-    void setCompletedCallback(std::function<void(const std::string& name)> callback) { m_completed = std::move(callback); }
+    void setCompletedCallback(std::function<void(const std::string& name)> callback) {
+        m_completed = std::move(callback);
+    }
 
 private:
     void sequenceCompleted(int id);
@@ -130,9 +132,9 @@ private:
         KeyframeValue value;
     };
 
-    std::vector<Timeline> m_vecTimelines;        // in file order
-    std::vector<BaseValue> m_vecBaseValues;      // values in the file of every animated property
-    Node* m_pRootNode = nullptr;                 // not retained: it holds the manager
+    std::vector<Timeline> m_vecTimelines;     // in file order
+    std::vector<BaseValue> m_vecBaseValues;   // values in the file of every animated property
+    Node* m_pRootNode = nullptr;              // not retained: it holds the manager
     int m_iAutoPlayId = kNoTimeline;
     int m_iRunningId = kNoTimeline;
     std::string m_strRunningName;
@@ -140,4 +142,4 @@ private:
     std::function<void(const std::string&)> m_completed;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/base/JsonText.h"
 #include "engine/actions/Action.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutAnimationManager.h"
@@ -33,9 +33,12 @@ struct PropertyName {
     TrackProperty property;
 };
 constexpr PropertyName kTrackProperties[] = {
-    {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},
-    {"rotation", TrackProperty::Rotation}, {"opacity", TrackProperty::Opacity},
-    {"color", TrackProperty::Color},       {"visible", TrackProperty::Visible},
+    {"position", TrackProperty::Position},
+    {"scale", TrackProperty::Scale},
+    {"rotation", TrackProperty::Rotation},
+    {"opacity", TrackProperty::Opacity},
+    {"color", TrackProperty::Color},
+    {"visible", TrackProperty::Visible},
     {"displayFrame", TrackProperty::DisplayFrame},
 };
 
@@ -44,8 +47,8 @@ struct EasingName {
     KeyframeEasing easing;
 };
 constexpr EasingName kEasings[] = {
-    {"instant", KeyframeEasing::Instant}, {"linear", KeyframeEasing::Linear},
-    {"easeIn", KeyframeEasing::EaseIn},   {"easeOut", KeyframeEasing::EaseOut},
+    {"instant", KeyframeEasing::Instant},     {"linear", KeyframeEasing::Linear},
+    {"easeIn", KeyframeEasing::EaseIn},       {"easeOut", KeyframeEasing::EaseOut},
     {"easeInOut", KeyframeEasing::EaseInOut}, {"backOut", KeyframeEasing::BackOut},
 };
 
@@ -105,7 +108,7 @@ std::optional<KeyframeValue> readKeyframeValue(TrackProperty property, const Jso
     }
     return value;
 }
-}  // namespace
+}   // namespace
 
 LayoutReader* LayoutReader::create(NodeLoaderLibrary* library) { return createWith(&LayoutReader::init, library); }
 
@@ -238,7 +241,8 @@ Node* LayoutReader::readNode(const Json::Value& json, Node* parent, const std::s
                 if (!loader->onHandleProperty(node, parent, name, properties[name], this))
                     loader->onHandleUnknownProperty(node, parent, name, properties[name], this);
             } catch (const Json::Exception& e) {
-                reportProperty(node, name, std::string("has a value of the wrong kind (") + e.what() + "); the default is kept");
+                reportProperty(node, name,
+                               std::string("has a value of the wrong kind (") + e.what() + "); the default is kept");
             }
         }
     } else if (!properties.isNull()) {
@@ -279,7 +283,8 @@ void LayoutReader::assignMemberVariable(const Json::Value& json, Node* node) {
 
 bool LayoutReader::resolveMenuSelector(Node* node, const Json::Value& value, Ref*& target, SEL_MenuHandler& selector) {
     if (!value.isObject() || !value["selector"].isString()) {
-        reportProperty(node, "block", "expected {\"selector\": name, \"target\": \"owner\" or \"root\"}, found " + describe(value));
+        reportProperty(node, "block",
+                       "expected {\"selector\": name, \"target\": \"owner\" or \"root\"}, found " + describe(value));
         return false;
     }
     std::string name = value["selector"].asString();
@@ -297,7 +302,8 @@ Node* LayoutReader::readEmbeddedFile(const std::string& file, const Size& canvas
     if (std::find(g_vecFilesBeingRead.begin(), g_vecFilesBeingRead.end(), file) != g_vecFilesBeingRead.end()) {
         std::string chain;
         for (const std::string& outer : g_vecFilesBeingRead) chain += outer + " -> ";
-        ENGINE_LOGE(kTag, "%s: embeds itself (%s%s); the embedded copy is skipped", m_strFile.c_str(), chain.c_str(), file.c_str());
+        ENGINE_LOGE(kTag, "%s: embeds itself (%s%s); the embedded copy is skipped", m_strFile.c_str(), chain.c_str(),
+                    file.c_str());
         return nullptr;
     }
     LayoutReader* reader = LayoutReader::create(m_pLibrary);
@@ -360,11 +366,13 @@ bool LayoutReader::readTimelineHeaders(const Json::Value& document) {
         std::string name = textOr(t, "name", "");
         auto duration = t.isObject() ? readFloatIn(t["duration"], kTimelineSeconds, error) : std::nullopt;
         if (name.empty() || !duration) {
-            ENGINE_LOGE(kTag, "%s: timeline %u needs a \"name\" and a \"duration\" in seconds; skipped", m_strFile.c_str(), i);
+            ENGINE_LOGE(kTag, "%s: timeline %u needs a \"name\" and a \"duration\" in seconds; skipped",
+                        m_strFile.c_str(), i);
             continue;
         }
         int id = t["id"].isInt() ? t["id"].asInt() : static_cast<int>(i);
-        if (m_pAnimationManager->timelineById(id) || m_pAnimationManager->getSequenceId(name) != LayoutAnimationManager::kNoTimeline) {
+        if (m_pAnimationManager->timelineById(id) ||
+            m_pAnimationManager->getSequenceId(name) != LayoutAnimationManager::kNoTimeline) {
             ENGINE_LOGE(kTag, "%s: timeline \"%s\" repeats a name or id; skipped", m_strFile.c_str(), name.c_str());
             continue;
         }
@@ -373,7 +381,8 @@ bool LayoutReader::readTimelineHeaders(const Json::Value& document) {
             if (m_pAnimationManager->getAutoPlaySequenceId() == LayoutAnimationManager::kNoTimeline)
                 m_pAnimationManager->setAutoPlaySequenceId(id);
             else
-                ENGINE_LOGE(kTag, "%s: timeline \"%s\" is a second auto-play timeline; the first one plays", m_strFile.c_str(), name.c_str());
+                ENGINE_LOGE(kTag, "%s: timeline \"%s\" is a second auto-play timeline; the first one plays",
+                            m_strFile.c_str(), name.c_str());
         }
     }
     return true;
@@ -402,12 +411,14 @@ void LayoutReader::readTimelineContents(const Json::Value& document) {
     }
 }
 
-void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const Json::Value& json, const std::string& where) {
+void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const Json::Value& json,
+                             const std::string& where) {
     std::string nodeId = textOr(json, "node", "");
     std::string propertyName = textOr(json, "property", "");
     Node* node = nodeById(nodeId);
     if (!node) {
-        ENGINE_LOGE(kTag, "%s: a track names the node \"%s\", which the layout does not have; skipped", where.c_str(), nodeId.c_str());
+        ENGINE_LOGE(kTag, "%s: a track names the node \"%s\", which the layout does not have; skipped", where.c_str(),
+                    nodeId.c_str());
         return;
     }
     const PropertyName* property = nullptr;
@@ -443,22 +454,28 @@ void LayoutReader::readTrack(LayoutAnimationManager::Timeline& timeline, const J
                 keyframe.easing = e.easing;
                 known = true;
             }
-        if (!known) ENGINE_LOGE(kTag, "%s: node \"%s\": unknown easing \"%s\"; linear is used", where.c_str(), nodeId.c_str(), easing.c_str());
+        if (!known)
+            ENGINE_LOGE(kTag, "%s: node \"%s\": unknown easing \"%s\"; linear is used", where.c_str(), nodeId.c_str(),
+                        easing.c_str());
         if (!k["rate"].isNull()) {
             std::string rateError;
             if (auto rate = readFloatIn(k["rate"], kEasingRate, rateError)) keyframe.easingRate = *rate;
-            else ENGINE_LOGE(kTag, "%s: node \"%s\": easing \"rate\": %s; the default is kept", where.c_str(), nodeId.c_str(), rateError.c_str());
+            else
+                ENGINE_LOGE(kTag, "%s: node \"%s\": easing \"rate\": %s; the default is kept", where.c_str(),
+                            nodeId.c_str(), rateError.c_str());
         }
         track.keyframes.push_back(keyframe);
     }
     if (!track.keyframes.empty()) m_pAnimationManager->addTrack(timeline, std::move(track));
 }
 
-void LayoutReader::readCallback(LayoutAnimationManager::Timeline& timeline, const Json::Value& json, const std::string& where) {
+void LayoutReader::readCallback(LayoutAnimationManager::Timeline& timeline, const Json::Value& json,
+                                const std::string& where) {
     std::string error;
     std::string name = textOr(json, "name", "");
     float seconds = 0;
-    if (auto time = json.isObject() ? readFloatIn(json["time"], kTimelineSeconds, error) : std::nullopt) seconds = *time;
+    if (auto time = json.isObject() ? readFloatIn(json["time"], kTimelineSeconds, error) : std::nullopt)
+        seconds = *time;
     else name.clear();
     if (name.empty()) {
         ENGINE_LOGE(kTag, "%s: a call-back keyframe needs a \"time\" and a \"name\"; skipped", where.c_str());
@@ -469,7 +486,8 @@ void LayoutReader::readCallback(LayoutAnimationManager::Timeline& timeline, cons
     auto* resolver = dynamic_cast<LayoutSelectorResolver*>(m_pOwner);
     Action* action = resolver ? resolver->onResolveCallbackKeyframe(target, name) : nullptr;
     if (!action) {
-        ENGINE_LOGW(kTag, "%s: nothing answers the call-back \"%s\" at %g s; it does nothing", where.c_str(), name.c_str(), seconds);
+        ENGINE_LOGW(kTag, "%s: nothing answers the call-back \"%s\" at %g s; it does nothing", where.c_str(),
+                    name.c_str(), seconds);
         return;
     }
     m_pAnimationManager->addCallback(timeline, seconds, name, action);
@@ -480,4 +498,4 @@ Node* LayoutReader::nodeById(const std::string& id) const {
     return found == m_mapIds.end() ? nullptr : found->second;
 }
 
-}  // namespace engine
+}   // namespace engine

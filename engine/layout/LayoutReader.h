@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/layout/LayoutAnimationManager.h"
 #include "engine/base/Ref.h"
+#include "engine/layout/LayoutAnimationManager.h"
 #include "engine/runtime/Selectors.h"
 
 namespace engine {
@@ -76,7 +76,8 @@ public:
     // Reads `file` for `owner` (may be null); `canvasSize` is what relative sizes of the root refer to.
     Node* readNodeGraphFromFile(const std::string& file, Ref* owner, const Size& canvasSize);
     // The same from a layout's text; `fileName` names it in diagnostics.
-    Node* readNodeGraphFromData(const std::string& text, const std::string& fileName, Ref* owner, const Size& canvasSize);
+    Node* readNodeGraphFromData(const std::string& text, const std::string& fileName, Ref* owner,
+                                const Size& canvasSize);
 
     // ---- for loaders and listeners -----------------------------------------
     const std::string& getFileName() const { return m_strFile; }
@@ -112,16 +113,16 @@ private:
     std::string pathOf(Node* node) const;
     Node* nodeById(const std::string& id) const;
 
-    NodeLoaderLibrary* m_pLibrary = nullptr;                // retained
-    std::string m_strFile;                                  // the file being read
-    Ref* m_pOwner = nullptr;                                // not retained; may be null
+    NodeLoaderLibrary* m_pLibrary = nullptr;   // retained
+    std::string m_strFile;                     // the file being read
+    Ref* m_pOwner = nullptr;                   // not retained; may be null
     Size m_canvasSize;
-    Node* m_pDocumentRoot = nullptr;                        // not retained: the tree being built
-    LayoutAnimationManager* m_pAnimationManager = nullptr;  // retained
-    std::map<Node*, std::string> m_mapPaths;                // node -> its path, for diagnostics
-    std::map<std::string, Node*> m_mapIds;                  // "id" values -> nodes, for timelines
-    std::vector<LayoutSubFileNode*> m_vecSubFiles;          // in the tree, waiting for their embedded roots
-    std::map<Node*, Json::Value> m_mapMemberVariables;      // sub-file node -> its JSON, for the member variable
+    Node* m_pDocumentRoot = nullptr;                         // not retained: the tree being built
+    LayoutAnimationManager* m_pAnimationManager = nullptr;   // retained
+    std::map<Node*, std::string> m_mapPaths;                 // node -> its path, for diagnostics
+    std::map<std::string, Node*> m_mapIds;                   // "id" values -> nodes, for timelines
+    std::vector<LayoutSubFileNode*> m_vecSubFiles;           // in the tree, waiting for their embedded roots
+    std::map<Node*, Json::Value> m_mapMemberVariables;       // sub-file node -> its JSON, for the member variable
 };
 
-}  // namespace engine
+}   // namespace engine

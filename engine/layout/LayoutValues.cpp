@@ -30,7 +30,7 @@ std::nullopt_t outOfRange(std::string& error, Range range, double got) {
 
 std::optional<GLenum> blendFactor(const std::string& name) {
     static const std::pair<const char*, GLenum> kFactors[] = {
-        {"zero", GL_ZERO}, {"one", GL_ONE},
+        {"zero", GL_ZERO},           {"one", GL_ONE},
         {"src_color", GL_SRC_COLOR}, {"one_minus_src_color", GL_ONE_MINUS_SRC_COLOR},
         {"src_alpha", GL_SRC_ALPHA}, {"one_minus_src_alpha", GL_ONE_MINUS_SRC_ALPHA},
         {"dst_alpha", GL_DST_ALPHA}, {"one_minus_dst_alpha", GL_ONE_MINUS_DST_ALPHA},
@@ -40,7 +40,7 @@ std::optional<GLenum> blendFactor(const std::string& name) {
         if (name == factorName) return factor;
     return std::nullopt;
 }
-}  // namespace
+}   // namespace
 
 std::string textOr(const Json::Value& object, const char* key, const std::string& fallback) {
     if (!object.isObject() || !object[key].isString()) return fallback;
@@ -154,7 +154,8 @@ std::optional<Color3B> readColor3(const Json::Value& v, std::string& error) {
             char* end = nullptr;
             unsigned long rgb = std::strtoul(text.c_str() + 1, &end, 16);
             if (end && *end == '\0')
-                return Color3B{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+                return Color3B{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                               static_cast<uint8_t>(rgb)};
         }
         return fail(error, "\"#RRGGBB\" or [r, g, b]", v);
     }
@@ -179,4 +180,4 @@ std::optional<BlendFunc> readBlendFunc(const Json::Value& v, std::string& error)
     return BlendFunc{*src, *dst};
 }
 
-}  // namespace engine::layoutvalues
+}   // namespace engine::layoutvalues

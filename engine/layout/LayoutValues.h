@@ -61,4 +61,4 @@ bool boolOr(const Json::Value& object, const char* key, bool fallback);
 // The JSON kind of a value, for messages ("a number", "an array of 3", ...).
 std::string describe(const Json::Value& v);
 
-}  // namespace engine::layoutvalues
+}   // namespace engine::layoutvalues

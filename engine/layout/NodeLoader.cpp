@@ -77,7 +77,8 @@ bool handleColorProperty(Node* node, const std::string& name, const Json::Value&
 
 bool NodeRGBALoader::onHandleProperty(Node* node, Node* parent, const std::string& name, const Json::Value& raw,
                                       LayoutReader* reader) {
-    return handleColorProperty(node, name, raw, reader) || NodeLoaderBase::onHandleProperty(node, parent, name, raw, reader);
+    return handleColorProperty(node, name, raw, reader) ||
+           NodeLoaderBase::onHandleProperty(node, parent, name, raw, reader);
 }
 
-}  // namespace engine
+}   // namespace engine

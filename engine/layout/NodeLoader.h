@@ -66,4 +66,4 @@ public:
                           LayoutReader* reader) override;
 };
 
-}  // namespace engine
+}   // namespace engine

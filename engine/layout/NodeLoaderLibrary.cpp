@@ -57,4 +57,4 @@ NodeLoader* NodeLoaderLibrary::getNodeLoader(const std::string& className) const
     return found == m_mapLoaders.end() ? nullptr : found->second;
 }
 
-}  // namespace engine
+}   // namespace engine

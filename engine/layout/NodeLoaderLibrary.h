@@ -34,4 +34,4 @@ private:
     std::map<std::string, NodeLoader*> m_mapLoaders;   // retained
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -61,4 +61,4 @@ void DrawNode::draw() {
     drawColoredVertices(m_vecTriangles.data(), m_vecTriangles.size(), GL_TRIANGLES, m_tBlendFunc, m_pShaderProgram);
 }
 
-}  // namespace engine
+}   // namespace engine

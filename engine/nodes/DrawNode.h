@@ -33,8 +33,8 @@ public:
 private:
     void addTriangle(const Point& a, const Point& b, const Point& c, Color4B color);
 
-    std::vector<V2F_C4B> m_vecTriangles;          // three vertices per triangle, premultiplied colours
+    std::vector<V2F_C4B> m_vecTriangles;   // three vertices per triangle, premultiplied colours
     BlendFunc m_tBlendFunc = BlendFunc::premultiplied();
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -90,13 +90,13 @@ float usableBoxSide(float side) { return std::isfinite(side) && side > 0 ? side 
 
 // What one render draws at, in pixels, once the limits are applied.
 struct RenderPlan {
-    float density = 1;                  // pixels per point
-    int pixelSize64 = 0;                // 26.6 pixels an em
-    Size box;                           // points; zero sides follow the text
-    int boxWidth = 0;                   // pixels; 0 follows the text
+    float density = 1;     // pixels per point
+    int pixelSize64 = 0;   // 26.6 pixels an em
+    Size box;              // points; zero sides follow the text
+    int boxWidth = 0;      // pixels; 0 follows the text
     int boxHeight = 0;
-    int sideLimit = kLabelTextureLimit; // pixels
-    std::vector<std::string> notes;     // what the limits changed, for the one diagnostic
+    int sideLimit = kLabelTextureLimit;   // pixels
+    std::vector<std::string> notes;       // what the limits changed, for the one diagnostic
 };
 
 // Pixels of a side of `points` at `density`, forgiving float noise (70 points at 1.4 are 98 pixels, not 99).
@@ -115,8 +115,8 @@ RenderPlan planRender(float fontSize, float density, const Size& dimensions) {
     plan.box = Size(usableBoxSide(dimensions.width), usableBoxSide(dimensions.height));
     const float largestSide = plan.sideLimit / plan.density;   // points
     if (plan.box.width > largestSide || plan.box.height > largestSide) {
-        plan.notes.push_back(note("the box of %g x %g points is cut to %g points a side", plan.box.width,
-                                  plan.box.height, largestSide));
+        plan.notes.push_back(
+            note("the box of %g x %g points is cut to %g points a side", plan.box.width, plan.box.height, largestSide));
         plan.box = Size(std::min(plan.box.width, largestSide), std::min(plan.box.height, largestSide));
     }
     plan.boxWidth = std::min(pixelsFor(plan.box.width, plan.density), plan.sideLimit);
@@ -163,9 +163,7 @@ float shareOfSpareRoom(TextVAlignment alignment) {
     return 0.0f;
 }
 
-int alignedOffset(int room, int used, float share) {
-    return static_cast<int>(std::floor((room - used) * share));
-}
+int alignedOffset(int room, int used, float share) { return static_cast<int>(std::floor((room - used) * share)); }
 
 int roundToPixels(int32_t value64) { return static_cast<int>(std::lround(value64 / 64.0)); }
 
@@ -195,8 +193,8 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
     // The lines past the texture limit are never laid out: a box would cut them off anyway.
     text::LineMetrics metrics = text::lineMetricsOf(fonts.front(), plan.pixelSize64);
     auto maxLines = static_cast<size_t>(std::max(1, plan.sideLimit / metrics.lineHeight));
-    text::TextLayoutResult laid = text::layOutText(unicode::decodeUtf8(utf8), fonts, plan.pixelSize64,
-                                                   plan.boxWidth * 64, maxLines);
+    text::TextLayoutResult laid =
+        text::layOutText(unicode::decodeUtf8(utf8), fonts, plan.pixelSize64, plan.boxWidth * 64, maxLines);
     if (laid.cut) {
         plan.notes.push_back(note("only the first %zu lines fit the largest label texture (%d pixels)",
                                   laid.lines.size(), plan.sideLimit));
@@ -206,8 +204,8 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
     int textWidth = *std::max_element(lineWidths.begin(), lineWidths.end());
     int textHeight = static_cast<int>(laid.lines.size()) * laid.lineHeight;
     if (plan.boxWidth == 0 && textWidth > plan.sideLimit) {
-        plan.notes.push_back(note("a line of %d pixels is cut to the largest label texture (%d pixels)", textWidth,
-                                  plan.sideLimit));
+        plan.notes.push_back(
+            note("a line of %d pixels is cut to the largest label texture (%d pixels)", textWidth, plan.sideLimit));
     }
 
     Coverage coverage;
@@ -216,7 +214,8 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
     coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
     int top = alignedOffset(coverage.height, textHeight, shareOfSpareRoom(vAlignment));
     for (size_t i = 0; i < laid.lines.size(); ++i) {
-        int originX = alignedOffset(coverage.width, std::min(lineWidths[i], coverage.width), shareOfSpareRoom(hAlignment));
+        int originX =
+            alignedOffset(coverage.width, std::min(lineWidths[i], coverage.width), shareOfSpareRoom(hAlignment));
         int baseline = top + laid.ascender + static_cast<int>(i) * laid.lineHeight;
         renderLine(laid.lines[i], plan.pixelSize64, originX, baseline, coverage);
     }
@@ -246,7 +245,7 @@ Size pointSizeOf(const Coverage& coverage, const RenderPlan& plan) {
                 plan.box.height > 0 ? plan.box.height : coverage.height / plan.density);
 }
 
-}  // namespace
+}   // namespace
 
 float Label::screenPixelDensity() {
     const Director& director = Director::shared();
@@ -263,8 +262,8 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return createWith(&Label::initWithString, text, fontName, fontSize, dimensions, hAlignment, vAlignment);
 }
 
-bool Label::initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+bool Label::initWithString(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextHAlignment hAlignment, TextVAlignment vAlignment) {
     if (!Sprite::init()) return false;
     m_strText = text;
     m_strFontName = fontName;
@@ -328,11 +327,13 @@ void Label::updateTexture() {
     }
     std::string preview = unicode::shortPreview(m_strText, kPreviewCharacters);
     if (!std::isfinite(m_fFontSize) || !(m_fFontSize > 0)) {
-        ENGINE_LOGW("Label", "\"%s\": font size %g cannot be used; the text is not drawn", preview.c_str(), m_fFontSize);
+        ENGINE_LOGW("Label", "\"%s\": font size %g cannot be used; the text is not drawn", preview.c_str(),
+                    m_fFontSize);
         showTexture(nullptr, Size());
         return;
     }
-    RenderPlan plan = planRender(m_fFontSize, m_fPixelDensity > 0 ? m_fPixelDensity : screenPixelDensity(), m_dimensions);
+    RenderPlan plan =
+        planRender(m_fFontSize, m_fPixelDensity > 0 ? m_fPixelDensity : screenPixelDensity(), m_dimensions);
     Coverage coverage = renderText(m_strText, fallbackChain(m_pFont), plan, m_eHAlignment, m_eVAlignment);
     if (!plan.notes.empty()) {
         std::string notes;
@@ -349,4 +350,4 @@ void Label::showTexture(Texture2D* texture, const Size& size) {
     setTextureRect(Rect(Point(), size));
 }
 
-}  // namespace engine
+}   // namespace engine

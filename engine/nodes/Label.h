@@ -66,11 +66,11 @@ class Label : public Sprite {
 public:
     // No box: the label is the size of its text, lines aligned left.
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
-    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
-                         const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                         TextHAlignment hAlignment, TextVAlignment vAlignment);
 
-    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
-                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment);
     const std::string& getString() const { return m_strText; }
     void setString(const std::string& text);
     const std::string& getFontName() const { return m_strFontName; }
@@ -96,14 +96,14 @@ private:
     // Shows `texture` (null: nothing) at `size` in points, keeping the blend function.
     void showTexture(Texture2D* texture, const Size& size);
 
-    std::string m_strText;                             // UTF-8, initially empty
-    std::string m_strFontName;                         // as given, e.g. "system" or "fonts/round.ttf"
-    text::Font* m_pFont = nullptr;                     // owned by the font library; null when no font loads
-    float m_fFontSize = 0;                             // points
-    Size m_dimensions;                                 // the box in points; zero sides follow the text
+    std::string m_strText;           // UTF-8, initially empty
+    std::string m_strFontName;       // as given, e.g. "system" or "fonts/round.ttf"
+    text::Font* m_pFont = nullptr;   // owned by the font library; null when no font loads
+    float m_fFontSize = 0;           // points
+    Size m_dimensions;               // the box in points; zero sides follow the text
     TextHAlignment m_eHAlignment = TextHAlignment::Left;
     TextVAlignment m_eVAlignment = TextVAlignment::Top;
-    float m_fPixelDensity = 0;                         // pixels per point; 0: the screen's
+    float m_fPixelDensity = 0;   // pixels per point; 0: the screen's
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -23,10 +23,8 @@ void Layer::setTouchEnabled(bool enabled) {
     if (m_bTouchEnabled == enabled) return;
     m_bTouchEnabled = enabled;
     if (!m_bRunning) return;
-    if (enabled)
-        registerWithTouchDispatcher();
-    else
-        Director::shared().getTouchDispatcher().removeDelegate(this);
+    if (enabled) registerWithTouchDispatcher();
+    else Director::shared().getTouchDispatcher().removeDelegate(this);
 }
 
 void Layer::setTouchPriority(int priority) {
@@ -49,10 +47,8 @@ void Layer::setKeypadEnabled(bool enabled) {
     m_bKeypadEnabled = enabled;
     if (!m_bRunning) return;
     KeypadDispatcher& keypad = Director::shared().getKeypadDispatcher();
-    if (enabled)
-        keypad.addDelegate(this);
-    else
-        keypad.removeDelegate(this);
+    if (enabled) keypad.addDelegate(this);
+    else keypad.removeDelegate(this);
 }
 
 void Layer::onEnter() {
@@ -103,4 +99,4 @@ void LayerColor::drawColorFill() {
 
 void LayerColor::draw() { drawColorFill(); }
 
-}  // namespace engine
+}   // namespace engine

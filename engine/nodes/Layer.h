@@ -42,10 +42,10 @@ public:
     void onExit() override;
 
 protected:
-    bool m_bTouchEnabled = false;     // registered for touches while running
-    int m_iTouchPriority = 0;         // lower hears first
-    bool m_bSwallowsTouches = false;  // a claimed touch stops here
-    bool m_bKeypadEnabled = false;    // hears the back key while running
+    bool m_bTouchEnabled = false;      // registered for touches while running
+    int m_iTouchPriority = 0;          // lower hears first
+    bool m_bSwallowsTouches = false;   // a claimed touch stops here
+    bool m_bKeypadEnabled = false;     // hears the back key while running
 };
 
 class LayerColor : public Layer {
@@ -70,4 +70,4 @@ private:
     BlendFunc m_tBlendFunc = BlendFunc::premultiplied();
 };
 
-}  // namespace engine
+}   // namespace engine

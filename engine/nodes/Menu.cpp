@@ -234,4 +234,4 @@ void Menu::onExit() {
     Layer::onExit();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -49,9 +49,9 @@ public:
     void setTarget(Ref* target, SEL_MenuHandler selector);
 
 protected:
-    Ref* m_pListener = nullptr;                  // not retained; the selector's object, null with a plain call-back
+    Ref* m_pListener = nullptr;   // not retained; the selector's object, null with a plain call-back
     SEL_MenuHandler m_pfnSelector = nullptr;
-    std::function<void(Ref*)> m_callback;        // used when no selector is set
+    std::function<void(Ref*)> m_callback;   // used when no selector is set
     bool m_bSelected = false;
     bool m_bEnabled = true;
 };
@@ -121,4 +121,4 @@ private:
     MenuItem* m_pSelectedItem = nullptr;   // a child; not retained
 };
 
-}  // namespace engine
+}   // namespace engine

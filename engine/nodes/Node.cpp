@@ -108,10 +108,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag))
-        removeChild(child, cleanup);
-    else
-        ENGINE_LOGW("Node", "removeChildByTag: no child with tag %d", tag);
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    else ENGINE_LOGW("Node", "removeChildByTag: no child with tag %d", tag);
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
@@ -133,7 +131,8 @@ void Node::reorderChild(Node* child, int zOrder) {
 void Node::replaceChild(Node* child, Node* replacement) {
     auto found = std::find(m_vecChildren.begin(), m_vecChildren.end(), child);
     if (found == m_vecChildren.end() || !replacement || replacement->m_pParent) {
-        ENGINE_LOGE("Node", "replaceChild: node with tag %d is not a child, or the replacement is null or has a parent", child ? child->m_iTag : kInvalidTag);
+        ENGINE_LOGE("Node", "replaceChild: node with tag %d is not a child, or the replacement is null or has a parent",
+                    child ? child->m_iTag : kInvalidTag);
         return;
     }
     replacement->retain();
@@ -157,10 +156,8 @@ void Node::replaceChild(Node* child, Node* replacement) {
 }
 
 void Node::setZOrder(int zOrder) {
-    if (m_pParent)
-        m_pParent->reorderChild(this, zOrder);
-    else
-        m_iZOrder = zOrder;
+    if (m_pParent) m_pParent->reorderChild(this, zOrder);
+    else m_iZOrder = zOrder;
 }
 
 void Node::sortAllChildren() {
@@ -189,7 +186,7 @@ class TagMark : public Ref {
 public:
     bool init() { return true; }
 };
-}  // namespace
+}   // namespace
 
 void Node::setUserObject(const std::string& key, Ref* object) {
     auto found = m_mapUserObjects.find(key);
@@ -224,7 +221,8 @@ void Node::clearStringTags() {
 std::vector<std::string> Node::getStringTags() const {
     std::vector<std::string> tags;
     std::string prefix = kStringTagPrefix;
-    for (auto it = m_mapUserObjects.lower_bound(prefix); it != m_mapUserObjects.end() && it->first.rfind(prefix, 0) == 0; ++it)
+    for (auto it = m_mapUserObjects.lower_bound(prefix);
+         it != m_mapUserObjects.end() && it->first.rfind(prefix, 0) == 0; ++it)
         tags.push_back(it->first.substr(prefix.size()));
     return tags;
 }
@@ -342,9 +340,7 @@ Point Node::convertToWorldSpaceAR(const Point& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Rect Node::boundingBox() const {
-    return nodeToParentTransform().applyToRect(Rect(Point(), m_contentSize));
-}
+Rect Node::boundingBox() const { return nodeToParentTransform().applyToRect(Rect(Point(), m_contentSize)); }
 
 // ---- drawing -----------------------------------------------------------------
 
@@ -457,4 +453,4 @@ void Node::cleanup() {
     forEachChildSafely([](Node* child) { child->cleanup(); });
 }
 
-}  // namespace engine
+}   // namespace engine

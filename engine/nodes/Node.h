@@ -126,7 +126,10 @@ public:
     float getScale() const { return m_fScaleX; }
     virtual void setScaleX(float scale);
     virtual void setScaleY(float scale);
-    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+    void setScale(float scale) {
+        setScaleX(scale);
+        setScaleY(scale);
+    }
 
     // Degrees, clockwise.
     float getRotation() const { return m_fRotation; }
@@ -225,37 +228,37 @@ protected:
     void drawSubtree();
     void setTransformDirty() { m_bTransformDirty = true; }
 
-    Point m_position;                          // in the parent's space
-    Point m_anchorPoint;                       // fraction of the content size
-    Size m_contentSize;                        // points
+    Point m_position;      // in the parent's space
+    Point m_anchorPoint;   // fraction of the content size
+    Size m_contentSize;    // points
     float m_fScaleX = 1, m_fScaleY = 1;
-    float m_fRotation = 0;                     // degrees, clockwise
+    float m_fRotation = 0;   // degrees, clockwise
     bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bVisible = true;
 
-    Color3B m_tColor = Color3B::white();       // the node's own colour
-    uint8_t m_cOpacity = 255;                  // the node's own opacity
-    bool m_bCascadeOpacity = false;            // children multiply their opacity by ours
-    bool m_bCascadeColor = false;              // children multiply their colour by ours
+    Color3B m_tColor = Color3B::white();   // the node's own colour
+    uint8_t m_cOpacity = 255;              // the node's own opacity
+    bool m_bCascadeOpacity = false;        // children multiply their opacity by ours
+    bool m_bCascadeColor = false;          // children multiply their colour by ours
 
-    Node* m_pParent = nullptr;                 // not retained
-    std::vector<Node*> m_vecChildren;          // retained, in draw order after sorting
+    Node* m_pParent = nullptr;          // not retained
+    std::vector<Node*> m_vecChildren;   // retained, in draw order after sorting
     bool m_bReorderChildDirty = false;
     int m_iZOrder = 0;
-    unsigned m_uOrderOfArrival = 0;            // ties in z keep this order
+    unsigned m_uOrderOfArrival = 0;   // ties in z keep this order
     int m_iTag = kInvalidTag;
-    void* m_pUserData = nullptr;               // not owned
-    Ref* m_pUserObject = nullptr;              // retained
+    void* m_pUserData = nullptr;                    // not owned
+    Ref* m_pUserObject = nullptr;                   // retained
     std::map<std::string, Ref*> m_mapUserObjects;   // named user objects, retained; string tags among them
-    GLProgram* m_pShaderProgram = nullptr;     // retained; null for nodes that draw nothing
+    GLProgram* m_pShaderProgram = nullptr;          // retained; null for nodes that draw nothing
     NodePropertyChangeListener* m_pPropertyChangeListener = nullptr;   // retained; null for none
-    bool m_bRunning = false;                   // between onEnter and onExit
+    bool m_bRunning = false;                                           // between onEnter and onExit
 
 private:
     void detachChild(Node* child, bool cleanup);
     static unsigned nextOrderOfArrival();
 
-    mutable AffineTransform m_transform;       // cached node-to-parent transform
+    mutable AffineTransform m_transform;   // cached node-to-parent transform
     mutable bool m_bTransformDirty = true;
 };
 
@@ -267,4 +270,4 @@ public:
     bool isColorNode() const override { return true; }
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -25,4 +25,4 @@ public:
     virtual void onVisibleChanged(Node* node, bool visible, bool wasVisible) {}
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -38,7 +38,7 @@ void addScaled(Color4F& color, const Color4F& delta, float dt) {
     color.b += delta.b * dt;
     color.a += delta.a * dt;
 }
-}  // namespace
+}   // namespace
 
 ParticleSystem* ParticleSystem::create(unsigned totalParticles) {
     return createWith(&ParticleSystem::initWithTotalParticles, totalParticles);
@@ -223,15 +223,15 @@ void ParticleSystem::setBlendFunc(BlendFunc blend) {
 
 Quad ParticleSystem::makeQuad(const Particle& particle, const AffineTransform& toNode, bool premultiply) const {
     Point centre = toNode.apply(particle.position);
-    AffineTransform place = AffineTransform::translation(centre.x, centre.y)
-                                .concat(AffineTransform::rotation(-radians(particle.rotation)));
+    AffineTransform place =
+        AffineTransform::translation(centre.x, centre.y).concat(AffineTransform::rotation(-radians(particle.rotation)));
     float half = particle.size / 2;
     Point bl = place.apply({-half, -half}), br = place.apply({half, -half});
     Point tl = place.apply({-half, half}), tr = place.apply({half, half});
     Color4B color = premultiply ? premultipliedBytes(particle.color) : straightBytes(particle.color);
     // The whole texture, upright: v = 0 is the image's top row.
-    return Quad{{bl.x, bl.y, color, 0, 1}, {br.x, br.y, color, 1, 1}, {tl.x, tl.y, color, 0, 0},
-                {tr.x, tr.y, color, 1, 0}};
+    return Quad{
+        {bl.x, bl.y, color, 0, 1}, {br.x, br.y, color, 1, 1}, {tl.x, tl.y, color, 0, 0}, {tr.x, tr.y, color, 1, 0}};
 }
 
 void ParticleSystem::draw() {
@@ -249,4 +249,4 @@ void ParticleSystem::onEnter() {
     scheduleUpdate();
 }
 
-}  // namespace engine
+}   // namespace engine

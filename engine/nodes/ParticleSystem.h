@@ -86,18 +86,18 @@ public:
     // position type names; rates of change are per second.
     struct Particle {
         Point position;
-        Point origin;                  // the emitter's anchor when the particle was born
-        Point velocity;                // points per second
-        float radialAccel = 0;         // points per second squared
+        Point origin;            // the emitter's anchor when the particle was born
+        Point velocity;          // points per second
+        float radialAccel = 0;   // points per second squared
         float tangentialAccel = 0;
         Color4F color;
         Color4F colorDelta;
-        float size = 0;                // points
+        float size = 0;   // points
         float sizeDelta = 0;
-        float rotation = 0;            // degrees, clockwise
+        float rotation = 0;   // degrees, clockwise
         float rotationDelta = 0;
-        float life = 0;                // seconds it was given at birth
-        float timeToLive = 0;          // seconds left
+        float life = 0;         // seconds it was given at birth
+        float timeToLive = 0;   // seconds left
     };
 
     // A system that holds up to `totalParticles` at once.
@@ -142,7 +142,7 @@ public:
 
     // ---- life and motion -----------------------------------------------------
     float getLife() const { return m_fLife; }
-    void setLife(float seconds);       // 0 or more
+    void setLife(float seconds);   // 0 or more
     float getLifeVar() const { return m_fLifeVar; }
     void setLifeVar(float seconds) { m_fLifeVar = seconds; }
     float getSpeed() const { return m_fSpeed; }
@@ -170,7 +170,7 @@ public:
     float getStartSizeVar() const { return m_fStartSizeVar; }
     void setStartSizeVar(float points) { m_fStartSizeVar = points; }
     float getEndSize() const { return m_fEndSize; }
-    void setEndSize(float points);     // 0 or more, or kSizeSameAsStart
+    void setEndSize(float points);   // 0 or more, or kSizeSameAsStart
     float getEndSizeVar() const { return m_fEndSizeVar; }
     void setEndSizeVar(float points) { m_fEndSizeVar = points; }
     const Color4F& getStartColor() const { return m_tStartColor; }
@@ -215,37 +215,37 @@ private:
     void addParticle(const AffineTransform& toParticleSpace);
     Quad makeQuad(const Particle& particle, const AffineTransform& toNode, bool premultiply) const;
 
-    std::vector<Particle> m_vecParticles;      // live particles, oldest first
-    std::vector<Quad> m_vecQuads;              // rebuilt on every draw
-    std::minstd_rand m_random;                 // seeded from the process-wide sequence
-    unsigned m_uTotalParticles = 0;            // capacity
-    float m_fEmissionRate = 0;                 // particles per second
-    double m_dEmitOwed = 0;                    // particles owed but not yet emitted (the fraction)
-    float m_fDuration = kDurationForever;      // seconds; negative: forever
-    double m_dElapsed = 0;                     // seconds since the (re)start
-    bool m_bActive = true;                     // emitting
+    std::vector<Particle> m_vecParticles;   // live particles, oldest first
+    std::vector<Quad> m_vecQuads;           // rebuilt on every draw
+    std::minstd_rand m_random;              // seeded from the process-wide sequence
+    unsigned m_uTotalParticles = 0;         // capacity
+    float m_fEmissionRate = 0;              // particles per second
+    double m_dEmitOwed = 0;                 // particles owed but not yet emitted (the fraction)
+    float m_fDuration = kDurationForever;   // seconds; negative: forever
+    double m_dElapsed = 0;                  // seconds since the (re)start
+    bool m_bActive = true;                  // emitting
     bool m_bAutoRemoveOnFinish = false;
     ParticlePositionType m_ePositionType = ParticlePositionType::Free;
-    Point m_posVar;                            // points, in the emitter's space
+    Point m_posVar;   // points, in the emitter's space
 
-    float m_fLife = 0, m_fLifeVar = 0;                        // seconds
-    float m_fSpeed = 0, m_fSpeedVar = 0;                      // points per second
-    float m_fAngle = 0, m_fAngleVar = 0;                      // degrees, 0 right, 90 up
-    Point m_gravity;                                          // points per second squared
-    float m_fRadialAccel = 0, m_fRadialAccelVar = 0;          // points per second squared
-    float m_fTangentialAccel = 0, m_fTangentialAccelVar = 0;  // points per second squared
-    float m_fStartSize = 0, m_fStartSizeVar = 0;              // points
-    float m_fEndSize = kSizeSameAsStart, m_fEndSizeVar = 0;   // points
-    Color4F m_tStartColor;                                    // opaque white
+    float m_fLife = 0, m_fLifeVar = 0;                         // seconds
+    float m_fSpeed = 0, m_fSpeedVar = 0;                       // points per second
+    float m_fAngle = 0, m_fAngleVar = 0;                       // degrees, 0 right, 90 up
+    Point m_gravity;                                           // points per second squared
+    float m_fRadialAccel = 0, m_fRadialAccelVar = 0;           // points per second squared
+    float m_fTangentialAccel = 0, m_fTangentialAccelVar = 0;   // points per second squared
+    float m_fStartSize = 0, m_fStartSizeVar = 0;               // points
+    float m_fEndSize = kSizeSameAsStart, m_fEndSizeVar = 0;    // points
+    Color4F m_tStartColor;                                     // opaque white
     Color4F m_tStartColorVar = kNoColorVar;
-    Color4F m_tEndColor;                                      // opaque white
+    Color4F m_tEndColor;   // opaque white
     Color4F m_tEndColorVar = kNoColorVar;
-    float m_fStartSpin = 0, m_fStartSpinVar = 0;              // degrees, clockwise
-    float m_fEndSpin = 0, m_fEndSpinVar = 0;                  // degrees, clockwise
+    float m_fStartSpin = 0, m_fStartSpinVar = 0;   // degrees, clockwise
+    float m_fEndSpin = 0, m_fEndSpinVar = 0;       // degrees, clockwise
 
-    Texture2D* m_pTexture = nullptr;                          // retained; null draws nothing
-    BlendFunc m_tBlendFunc = BlendFunc::premultiplied();      // follows the texture until set
-    bool m_bBlendFuncSet = false;                             // setBlendFunc was called
+    Texture2D* m_pTexture = nullptr;                       // retained; null draws nothing
+    BlendFunc m_tBlendFunc = BlendFunc::premultiplied();   // follows the texture until set
+    bool m_bBlendFuncSet = false;                          // setBlendFunc was called
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -27,7 +27,7 @@ bool hasGLExtension(const char* name) {
 int pixelsFor(int points, float pixelsPerPoint) {
     return std::max(1, static_cast<int>(std::lround(points * pixelsPerPoint)));
 }
-}  // namespace
+}   // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, bool withDepthStencil,
                                      float pixelsPerPoint) {
@@ -42,8 +42,8 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat, b
                                            float pixelsPerPoint) {
     if (!Node::init()) return false;
     if (width <= 0 || height <= 0 || !(pixelsPerPoint > 0)) {
-        ENGINE_LOGE("RenderTexture", "cannot make a render texture of %d x %d points at %g pixels a point", width, height,
-                    pixelsPerPoint);
+        ENGINE_LOGE("RenderTexture", "cannot make a render texture of %d x %d points at %g pixels a point", width,
+                    height, pixelsPerPoint);
         return false;
     }
     m_fPixelsPerPoint = pixelsPerPoint;
@@ -103,7 +103,8 @@ bool RenderTexture::makeFramebuffer(bool startTransparent) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        ENGINE_LOGE("RenderTexture", "framebuffer of %d x %d is incomplete (0x%04x)", m_iPixelsWide, m_iPixelsHigh, status);
+        ENGINE_LOGE("RenderTexture", "framebuffer of %d x %d is incomplete (0x%04x)", m_iPixelsWide, m_iPixelsHigh,
+                    status);
         return false;
     }
     return true;
@@ -141,7 +142,8 @@ Texture2D* RenderTexture::getTexture() const { return m_pSprite ? m_pSprite->get
 
 void RenderTexture::begin() {
     if (m_bDrawing) {
-        ENGINE_LOGE("RenderTexture", "begin called twice on a %d x %d target without end", m_iPixelsWide, m_iPixelsHigh);
+        ENGINE_LOGE("RenderTexture", "begin called twice on a %d x %d target without end", m_iPixelsWide,
+                    m_iPixelsHigh);
         return;
     }
     if (!checkCurrent("begin")) return;
@@ -213,12 +215,14 @@ Image* RenderTexture::readBack(const PixelRect& area, RowOrder order) {
     return image;
 }
 
-Image* RenderTexture::createImage() { return readBack(PixelRect{0, 0, m_iPixelsWide, m_iPixelsHigh}, RowOrder::TopFirst); }
+Image* RenderTexture::createImage() {
+    return readBack(PixelRect{0, 0, m_iPixelsWide, m_iPixelsHigh}, RowOrder::TopFirst);
+}
 
 Image* RenderTexture::createImage(int x, int y, int width, int height) {
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || width > m_iPixelsWide - x || height > m_iPixelsHigh - y) {
-        ENGINE_LOGE("RenderTexture", "the %d x %d pixels at (%d, %d) do not lie inside the %d x %d target", width, height,
-                    x, y, m_iPixelsWide, m_iPixelsHigh);
+        ENGINE_LOGE("RenderTexture", "the %d x %d pixels at (%d, %d) do not lie inside the %d x %d target", width,
+                    height, x, y, m_iPixelsWide, m_iPixelsHigh);
         return nullptr;
     }
     // Image rows count from the top, the framebuffer's from the bottom.
@@ -246,7 +250,8 @@ Image* RenderTexture::createImageAtSize(int outputWidth, int outputHeight) {
 
 bool RenderTexture::saveToFile(const std::string& path, bool withAlpha) {
     Size points = getContentSize();
-    return saveToFile(path, withAlpha, static_cast<int>(std::lround(points.width)), static_cast<int>(std::lround(points.height)));
+    return saveToFile(path, withAlpha, static_cast<int>(std::lround(points.width)),
+                      static_cast<int>(std::lround(points.height)));
 }
 
 bool RenderTexture::saveToFile(const std::string& path, bool withAlpha, int outputWidth, int outputHeight) {
@@ -264,13 +269,12 @@ void RenderTexture::recreateGLObjects() {
     if (isCurrent() || !m_pSprite) return;
     m_uFramebuffer = 0;
     Texture2D* texture = getTexture();
-    if (m_pKeptPixels)
-        texture->reloadWithImage(m_pKeptPixels);
-    else
-        texture->recreateGLObjects();
+    if (m_pKeptPixels) texture->reloadWithImage(m_pKeptPixels);
+    else texture->recreateGLObjects();
     if (!makeFramebuffer(!m_pKeptPixels)) return;
     if (!m_pKeptPixels)
-        ENGINE_LOGE("RenderTexture", "%d x %d target: its pixels were not kept before the GL context was lost; it starts transparent",
+        ENGINE_LOGE("RenderTexture",
+                    "%d x %d target: its pixels were not kept before the GL context was lost; it starts transparent",
                     m_iPixelsWide, m_iPixelsHigh);
     releaseAndClear(m_pKeptPixels);
 }
@@ -304,4 +308,4 @@ void RenderTexture::cleanup() {
     Node::cleanup();
 }
 
-}  // namespace engine
+}   // namespace engine

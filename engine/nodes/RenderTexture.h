@@ -126,13 +126,13 @@ private:
     float m_fPixelsPerPoint = 1.0f;             // pixel density, 1 unless asked
     bool m_bWantsDepthStencil = false;          // asked for a depth-stencil buffer
     GLuint m_uFramebuffer = 0;
-    GLuint m_uDepthStencil = 0;        // 0 without a depth-stencil buffer
-    unsigned m_uGeneration = 0;        // the GL context generation the buffers belong to
-    Sprite* m_pSprite = nullptr;       // retained; shows the texture
-    Image* m_pKeptPixels = nullptr;    // retained; the pixels as GL stores them, kept for a new context; null otherwise
-    bool m_bDrawing = false;           // between begin and end
-    GLint m_iSavedFramebuffer = 0;     // restored by end
-    PixelRect m_savedViewport;             // restored by end
+    GLuint m_uDepthStencil = 0;       // 0 without a depth-stencil buffer
+    unsigned m_uGeneration = 0;       // the GL context generation the buffers belong to
+    Sprite* m_pSprite = nullptr;      // retained; shows the texture
+    Image* m_pKeptPixels = nullptr;   // retained; the pixels as GL stores them, kept for a new context; null otherwise
+    bool m_bDrawing = false;          // between begin and end
+    GLint m_iSavedFramebuffer = 0;    // restored by end
+    PixelRect m_savedViewport;        // restored by end
 };
 
-}  // namespace engine
+}   // namespace engine

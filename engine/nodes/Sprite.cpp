@@ -30,9 +30,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
     return createWith<Sprite, Texture2D*, const Rect&>(&Sprite::initWithTexture, texture, rect);
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return createWith(&Sprite::initWithSpriteFrame, frame);
-}
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) { return createWith(&Sprite::initWithSpriteFrame, frame); }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWith(&Sprite::initWithSpriteFrameName, name);
@@ -131,8 +129,14 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
     float x2 = x1 + m_rect.size.width, y2 = y1 + m_rect.size.height;
     Point bl = toTarget.apply({x1, y1}), br = toTarget.apply({x2, y1});
     Point tl = toTarget.apply({x1, y2}), tr = toTarget.apply({x2, y2});
-    q.bl.x = bl.x; q.bl.y = bl.y; q.br.x = br.x; q.br.y = br.y;
-    q.tl.x = tl.x; q.tl.y = tl.y; q.tr.x = tr.x; q.tr.y = tr.y;
+    q.bl.x = bl.x;
+    q.bl.y = bl.y;
+    q.br.x = br.x;
+    q.br.y = br.y;
+    q.tl.x = tl.x;
+    q.tl.y = tl.y;
+    q.tr.x = tr.x;
+    q.tr.y = tr.y;
 
     Color3B c = getDisplayedColor();
     uint8_t alpha = getDisplayedOpacity();
@@ -158,18 +162,26 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
     if (!m_bRectRotated) {
         if (m_bFlipX) std::swap(left, right);
         if (m_bFlipY) std::swap(top, bottom);
-        q.bl.u = left;  q.bl.v = bottom;
-        q.br.u = right; q.br.v = bottom;
-        q.tl.u = left;  q.tl.v = top;
-        q.tr.u = right; q.tr.v = top;
+        q.bl.u = left;
+        q.bl.v = bottom;
+        q.br.u = right;
+        q.br.v = bottom;
+        q.tl.u = left;
+        q.tl.v = top;
+        q.tr.u = right;
+        q.tr.v = top;
     } else {
         // Stored turned 90 degrees clockwise: the image's left edge runs along the top.
         if (m_bFlipX) std::swap(top, bottom);
         if (m_bFlipY) std::swap(left, right);
-        q.bl.u = left;  q.bl.v = top;
-        q.br.u = left;  q.br.v = bottom;
-        q.tl.u = right; q.tl.v = top;
-        q.tr.u = right; q.tr.v = bottom;
+        q.bl.u = left;
+        q.bl.v = top;
+        q.br.u = left;
+        q.br.v = bottom;
+        q.tl.u = right;
+        q.tl.v = top;
+        q.tr.u = right;
+        q.tr.v = bottom;
     }
     return q;
 }
@@ -180,4 +192,4 @@ void Sprite::draw() {
     drawTexturedQuads(&quad, 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
 }
 
-}  // namespace engine
+}   // namespace engine

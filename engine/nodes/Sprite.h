@@ -79,15 +79,15 @@ public:
 protected:
     void updateBlendFunc();
 
-    Texture2D* m_pTexture = nullptr;            // retained; null draws nothing
-    Rect m_rect;                                // texture rectangle in points
-    bool m_bRectRotated = false;                // rectangle stored turned 90 degrees clockwise
-    Point m_offsetPosition;                     // where the trimmed rectangle starts in the content
-    Point m_unflippedOffsetFromCentre;          // the frame's trim offset
+    Texture2D* m_pTexture = nullptr;     // retained; null draws nothing
+    Rect m_rect;                         // texture rectangle in points
+    bool m_bRectRotated = false;         // rectangle stored turned 90 degrees clockwise
+    Point m_offsetPosition;              // where the trimmed rectangle starts in the content
+    Point m_unflippedOffsetFromCentre;   // the frame's trim offset
     bool m_bFlipX = false;
     bool m_bFlipY = false;
     BlendFunc m_tBlendFunc = BlendFunc::premultiplied();
-    bool m_bOpacityModifyRGB = true;            // follows the texture's premultiplication
+    bool m_bOpacityModifyRGB = true;   // follows the texture's premultiplication
 };
 
-}  // namespace engine
+}   // namespace engine

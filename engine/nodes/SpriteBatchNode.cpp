@@ -41,7 +41,8 @@ bool SpriteBatchNode::initWithFile(const std::string& file, unsigned capacity) {
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     auto* sprite = dynamic_cast<Sprite*>(child);
     if (!sprite) {
-        ENGINE_LOGE("SpriteBatchNode", "only sprites can join a sprite batch (child tag %d)", child ? child->getTag() : tag);
+        ENGINE_LOGE("SpriteBatchNode", "only sprites can join a sprite batch (child tag %d)",
+                    child ? child->getTag() : tag);
         return;
     }
     if (sprite->getTexture() != m_pTexture) {
@@ -80,4 +81,4 @@ void SpriteBatchNode::draw() {
     drawTexturedQuads(m_vecQuads.data(), m_vecQuads.size(), m_pTexture, m_pShaderProgram, m_tBlendFunc);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -47,9 +47,9 @@ public:
 private:
     void collectQuads(Node* node, const AffineTransform& toBatch);
 
-    Texture2D* m_pTexture = nullptr;              // retained
+    Texture2D* m_pTexture = nullptr;   // retained
     BlendFunc m_tBlendFunc = BlendFunc::premultiplied();
-    std::vector<Quad> m_vecQuads;                 // rebuilt on every draw
+    std::vector<Quad> m_vecQuads;   // rebuilt on every draw
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -21,4 +21,4 @@ public:
     virtual void setKeypadEnabled(bool enabled) = 0;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -16,7 +16,7 @@ void resetPlacement(Scene* scene, bool visible) {
     scene->setScale(1);
     scene->setRotation(0);
 }
-}  // namespace
+}   // namespace
 
 TransitionScene* TransitionScene::create(float duration, Scene* scene) {
     return createWith(&TransitionScene::initWithDuration, duration, scene);
@@ -90,4 +90,4 @@ void TransitionScene::switchToInScene() {
     if (m_pOutScene) m_pOutScene->setVisible(true);
 }
 
-}  // namespace engine
+}   // namespace engine

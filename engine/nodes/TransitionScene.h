@@ -37,9 +37,9 @@ public:
     float getDuration() const { return m_fDuration; }
 
 protected:
-    Scene* m_pInScene = nullptr;     // retained, never null after init
-    Scene* m_pOutScene = nullptr;    // retained; null when there was none or a subclass let it go
-    float m_fDuration = 0;           // seconds
+    Scene* m_pInScene = nullptr;    // retained, never null after init
+    Scene* m_pOutScene = nullptr;   // retained; null when there was none or a subclass let it go
+    float m_fDuration = 0;          // seconds
     bool m_bInSceneOnTop = true;
     bool m_bSendCleanupToScene = false;   // the director's flag when the switch happens
 
@@ -47,4 +47,4 @@ private:
     void switchToInScene();
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -30,7 +30,7 @@ bool climbsOut(const std::string& name) {
     return false;
 }
 
-}  // namespace
+}   // namespace
 
 FileUtils& FileUtils::shared() {
     static FileUtils files;
@@ -47,9 +47,7 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) {
 
 void FileUtils::addSearchPath(const std::string& path) { m_vecSearchPaths.push_back(withTrailingSlash(path)); }
 
-void FileUtils::setSearchResolutionsOrder(std::vector<ResolutionFolder> order) {
-    m_vecResolutions = std::move(order);
-}
+void FileUtils::setSearchResolutionsOrder(std::vector<ResolutionFolder> order) { m_vecResolutions = std::move(order); }
 
 ResolvedPath FileUtils::resolve(const std::string& name) const {
     if (name.empty()) return {};
@@ -103,4 +101,4 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 void FileUtils::setWritablePath(const std::string& path) { m_strWritablePath = withTrailingSlash(path); }
 
-}  // namespace engine
+}   // namespace engine

@@ -71,9 +71,9 @@ public:
 private:
     FileUtils();
 
-    std::vector<std::string> m_vecSearchPaths;       // asset roots, in lookup order; "" is the working folder
-    std::vector<ResolutionFolder> m_vecResolutions;  // folders tried under each root before the root itself
-    std::string m_strWritablePath;                   // ends in "/"
+    std::vector<std::string> m_vecSearchPaths;        // asset roots, in lookup order; "" is the working folder
+    std::vector<ResolutionFolder> m_vecResolutions;   // folders tried under each root before the root itself
+    std::string m_strWritablePath;                    // ends in "/"
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -20,4 +20,4 @@ public:
     virtual int getPixelHeight() const = 0;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -23,4 +23,4 @@ private:
     int m_iHeight;   // pixels
 };
 
-}  // namespace engine
+}   // namespace engine

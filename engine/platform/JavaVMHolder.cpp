@@ -17,9 +17,10 @@ JNIEnv* JavaVMHolder::getEnv() {
     void* env = nullptr;
     jint status = g_pJavaVM->GetEnv(&env, JNI_VERSION_1_6);
     if (status == JNI_OK) return static_cast<JNIEnv*>(env);
-    if (status == JNI_EDETACHED && g_pJavaVM->AttachCurrentThread(&env, nullptr) == JNI_OK) return static_cast<JNIEnv*>(env);
+    if (status == JNI_EDETACHED && g_pJavaVM->AttachCurrentThread(&env, nullptr) == JNI_OK)
+        return static_cast<JNIEnv*>(env);
     ENGINE_LOGE("JavaVMHolder", "cannot get a JNI environment for this thread (status %d)", static_cast<int>(status));
     return nullptr;
 }
 
-}  // namespace engine
+}   // namespace engine

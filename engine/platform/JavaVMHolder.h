@@ -17,4 +17,4 @@ public:
     static JNIEnv* getEnv();
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -51,4 +51,4 @@ void guardJni(const char* entry, Body&& body) noexcept {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -33,4 +33,4 @@ jobjectArray toJavaStringArray(JNIEnv* env, const std::vector<std::string>& text
     return array;
 }
 
-}  // namespace engine::jni
+}   // namespace engine::jni

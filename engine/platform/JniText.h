@@ -37,4 +37,4 @@ jstring toJavaString(JNIEnv* env, const std::string& utf8);
 // A new Java String[] holding the texts in order; null when the VM cannot make it.
 jobjectArray toJavaStringArray(JNIEnv* env, const std::vector<std::string>& texts);
 
-}  // namespace engine::jni
+}   // namespace engine::jni

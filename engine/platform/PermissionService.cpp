@@ -43,8 +43,9 @@ void PermissionService::deliverAnswers() {
         if (ready == m_vecPending.end()) break;
         Answer answer = *ready;
         m_vecPending.erase(ready);   // first, so a handler cancelling its requests cannot meet it again
-        if (answer.request.handler) answer.request.handler->onRequestPermissionResult(answer.request, answer.granted, false);
+        if (answer.request.handler)
+            answer.request.handler->onRequestPermissionResult(answer.request, answer.granted, false);
     }
 }
 
-}  // namespace engine
+}   // namespace engine

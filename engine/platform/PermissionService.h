@@ -22,8 +22,8 @@ enum PermissionKind : int {
 
 struct PermissionRequest {
     int requestCode = 0;
-    int permission = 0;                            // a PermissionKind
-    std::string title;                             // shown by hosts that explain the request
+    int permission = 0;   // a PermissionKind
+    std::string title;    // shown by hosts that explain the request
     std::string message;
     bool flag = false;                             // passed on to the host as it is
     PermissionRequestHandler* handler = nullptr;   // not owned
@@ -64,4 +64,4 @@ private:
     unsigned m_uNextId = 1;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -55,8 +55,8 @@ private:
         m_strPendingText.clear();
     }
 
-    SAXDelegator* m_pDelegator;       // not owned; may be null
-    std::string m_strPendingText;     // text since the last tag, initially empty
+    SAXDelegator* m_pDelegator;     // not owned; may be null
+    std::string m_strPendingText;   // text since the last tag, initially empty
 };
 
 struct ExpatParserDeleter {
@@ -67,7 +67,7 @@ using ExpatParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ExpatPars
 // Expat takes lengths as int; larger documents go in slices.
 constexpr size_t kSliceBytes = INT_MAX;
 
-}  // namespace
+}   // namespace
 
 const std::string* findAttribute(const SAXAttributes& attributes, const std::string& name) {
     for (const SAXAttribute& attribute : attributes) {
@@ -113,4 +113,4 @@ bool SAXParser::parse(const char* data, size_t length, const std::string& nameFo
     return true;
 }
 
-}  // namespace engine
+}   // namespace engine

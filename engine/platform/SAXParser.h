@@ -68,4 +68,4 @@ private:
     SAXDelegator* m_pDelegator = nullptr;   // not owned; may be null
 };
 
-}  // namespace engine
+}   // namespace engine

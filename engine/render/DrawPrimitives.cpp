@@ -39,7 +39,8 @@ struct WindowMapping {
         float cy = m[1] * x + m[5] * y + m[13];
         float cw = m[3] * x + m[7] * y + m[15];
         if (cw == 0) cw = 1;
-        return {viewport.x + (cx / cw + 1) * 0.5f * viewport.width, viewport.y + (cy / cw + 1) * 0.5f * viewport.height};
+        return {viewport.x + (cx / cw + 1) * 0.5f * viewport.width,
+                viewport.y + (cy / cw + 1) * 0.5f * viewport.height};
     }
 };
 
@@ -86,10 +87,14 @@ double clippedArea(const Point* corners, int count, const PixelRect& clip) {
     auto atY = [](float y) {
         return [y](const Point& p, const Point& q) { return Point(p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y); };
     };
-    int n = clipEdge(a, count, b, [&](const Point& p) { return p.x >= left; }, atX(left));
-    n = clipEdge(b, n, a, [&](const Point& p) { return p.x <= right; }, atX(right));
-    n = clipEdge(a, n, b, [&](const Point& p) { return p.y >= bottom; }, atY(bottom));
-    n = clipEdge(b, n, a, [&](const Point& p) { return p.y <= top; }, atY(top));
+    int n = clipEdge(
+        a, count, b, [&](const Point& p) { return p.x >= left; }, atX(left));
+    n = clipEdge(
+        b, n, a, [&](const Point& p) { return p.x <= right; }, atX(right));
+    n = clipEdge(
+        a, n, b, [&](const Point& p) { return p.y >= bottom; }, atY(bottom));
+    n = clipEdge(
+        b, n, a, [&](const Point& p) { return p.y <= top; }, atY(top));
     return n >= 3 ? polygonArea(a, n) : 0;
 }
 
@@ -194,7 +199,8 @@ private:
         }
         m_mapping.projection = state.projection;
         m_mapping.viewport = glstate::viewport();
-        m_clip = glstate::isScissorActive() ? intersectRects(m_mapping.viewport, glstate::currentScissor()) : m_mapping.viewport;
+        m_clip = glstate::isScissorActive() ? intersectRects(m_mapping.viewport, glstate::currentScissor())
+                                            : m_mapping.viewport;
         return kMaxVerticesPerCall - m_vecVertices.size();
     }
 
@@ -260,11 +266,17 @@ private:
         for (size_t t = 0; t < n; ++t) {
             size_t a, b, c;
             if (mode == GL_TRIANGLES) {
-                a = t * 3; b = a + 1; c = a + 2;
+                a = t * 3;
+                b = a + 1;
+                c = a + 2;
             } else if (mode == GL_TRIANGLE_STRIP) {
-                a = t; b = t + 1; c = t + 2;
+                a = t;
+                b = t + 1;
+                c = t + 2;
             } else {   // fan: the centre, then this piece's rim
-                a = 0; b = t + 1; c = t + 2;
+                a = 0;
+                b = t + 1;
+                c = t + 2;
             }
             for (size_t index : {a, b, c}) m_vecIndices.push_back(static_cast<GLushort>(base + index));
             const V2F_C4B_T2F* v = &m_vecVertices[base];
@@ -291,9 +303,9 @@ private:
     PixelRect m_clip;                         // viewport and scissor of the draw being added
     bool m_bFlushing = false;                 // guards against glstate calls made while drawing
     bool m_bEnabled = true;
-    GLuint m_uVertexBuffer = 0;               // streamed each flush; 0 until first used
+    GLuint m_uVertexBuffer = 0;   // streamed each flush; 0 until first used
     GLuint m_uIndexBuffer = 0;
-    unsigned m_uBufferGeneration = 0;         // the GL context the buffers belong to
+    unsigned m_uBufferGeneration = 0;   // the GL context the buffers belong to
 };
 
 BatchState stateFor(GLProgram* program, Texture2D* texture, BlendFunc blend) {
@@ -305,7 +317,7 @@ BatchState stateFor(GLProgram* program, Texture2D* texture, BlendFunc blend) {
     state.projection = projectionStack().top();
     return state;
 }
-}  // namespace
+}   // namespace
 
 void flushDraws() { Batcher::shared().flush(); }
 void discardDraws() { Batcher::shared().discard(); }
@@ -354,4 +366,4 @@ void drawTexturedQuads(const Quad* quads, size_t count, Texture2D* texture, GLPr
     Batcher::shared().submitQuads(quads, count, stateFor(program, texture, blend));
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -70,4 +70,4 @@ void drawSolidPoly(const Point* points, size_t count, const Color4F& color);
 // unit 0, `blend` as given.
 void drawTexturedQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* program, BlendFunc blend);
 
-}  // namespace engine
+}   // namespace engine

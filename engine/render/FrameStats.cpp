@@ -7,10 +7,10 @@ namespace engine::stats {
 namespace {
 FrameCounters g_current;
 FrameCounters g_last;
-double g_dShadedPixels = 0;       // the current frame's area, summed before rounding
+double g_dShadedPixels = 0;   // the current frame's area, summed before rounding
 uint64_t g_uLiveTextureBytes = 0;
 uint64_t g_uPeakTextureBytes = 0;
-}  // namespace
+}   // namespace
 
 const FrameCounters& currentFrame() {
     g_current.pixelsShaded = static_cast<uint64_t>(std::llround(g_dShadedPixels));
@@ -47,11 +47,9 @@ void countTextureUpload(size_t bytes) {
 void countRenderTexturePass() { ++g_current.renderTexturePasses; }
 
 void addTextureBytes(int64_t delta) {
-    if (delta < 0 && static_cast<uint64_t>(-delta) > g_uLiveTextureBytes)
-        g_uLiveTextureBytes = 0;
-    else
-        g_uLiveTextureBytes = static_cast<uint64_t>(static_cast<int64_t>(g_uLiveTextureBytes) + delta);
+    if (delta < 0 && static_cast<uint64_t>(-delta) > g_uLiveTextureBytes) g_uLiveTextureBytes = 0;
+    else g_uLiveTextureBytes = static_cast<uint64_t>(static_cast<int64_t>(g_uLiveTextureBytes) + delta);
     if (g_uLiveTextureBytes > g_uPeakTextureBytes) g_uPeakTextureBytes = g_uLiveTextureBytes;
 }
 
-}  // namespace engine::stats
+}   // namespace engine::stats

@@ -21,10 +21,10 @@ namespace engine::stats {
 
 struct FrameCounters {
     uint64_t drawCalls = 0;
-    uint64_t quads = 0;              // quads submitted (a sprite is one)
-    uint64_t vertices = 0;           // vertices submitted, quads' included
-    uint64_t pixelsShaded = 0;       // drawn area in target pixels, clipped to viewport and scissor
-    uint64_t textureUploads = 0;     // glTexImage2D / glTexSubImage2D calls
+    uint64_t quads = 0;            // quads submitted (a sprite is one)
+    uint64_t vertices = 0;         // vertices submitted, quads' included
+    uint64_t pixelsShaded = 0;     // drawn area in target pixels, clipped to viewport and scissor
+    uint64_t textureUploads = 0;   // glTexImage2D / glTexSubImage2D calls
     uint64_t textureUploadBytes = 0;
     uint64_t renderTexturePasses = 0;   // begin ... end pairs
 };
@@ -49,4 +49,4 @@ void countRenderTexturePass();
 // A texture's storage was made (positive) or freed (negative).
 void addTextureBytes(int64_t delta);
 
-}  // namespace engine::stats
+}   // namespace engine::stats

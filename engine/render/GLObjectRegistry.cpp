@@ -26,4 +26,4 @@ void GLObjectRegistry::contextRecreated() {
     for (size_t i = 0; i < m_vecObjects.size(); ++i) m_vecObjects[i]->recreateGLObjects();
 }
 
-}  // namespace engine
+}   // namespace engine

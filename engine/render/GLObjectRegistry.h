@@ -66,4 +66,4 @@ private:
     std::vector<GLObject*> m_vecObjects;   // not owned; in the order they were made
 };
 
-}  // namespace engine
+}   // namespace engine

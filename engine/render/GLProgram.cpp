@@ -31,7 +31,7 @@ GLuint compileShader(GLenum type, const std::string& source, const std::string& 
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 GLProgram* GLProgram::create(const std::string& name, const char* vertexSource, const char* fragmentSource) {
     return createWith(&GLProgram::init, name, vertexSource, fragmentSource);
@@ -133,4 +133,4 @@ void GLProgram::setUniformInt(const std::string& uniform, int value) {
     glUniform1i(location, value);
 }
 
-}  // namespace engine
+}   // namespace engine

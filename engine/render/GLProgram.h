@@ -48,14 +48,14 @@ private:
     bool build();
     void destroyProgram();
 
-    std::string m_strName;                                // the cache key, e.g. "ShaderPositionColor"
+    std::string m_strName;   // the cache key, e.g. "ShaderPositionColor"
     std::string m_strVertexSource;
     std::string m_strFragmentSource;
-    GLuint m_uProgram = 0;                                // 0 until linked
-    GLint m_iMvpLocation = -1;                            // "u_mvpMatrix", -1 when the program has none
-    float m_aUploadedMatrix[16] = {};                     // what "u_mvpMatrix" holds now
-    bool m_bMatrixUploaded = false;                       // false until the first upload after linking
-    std::unordered_map<std::string, GLint> m_mapUniforms; // looked-up locations
+    GLuint m_uProgram = 0;                                  // 0 until linked
+    GLint m_iMvpLocation = -1;                              // "u_mvpMatrix", -1 when the program has none
+    float m_aUploadedMatrix[16] = {};                       // what "u_mvpMatrix" holds now
+    bool m_bMatrixUploaded = false;                         // false until the first upload after linking
+    std::unordered_map<std::string, GLint> m_mapUniforms;   // looked-up locations
 };
 
-}  // namespace engine
+}   // namespace engine

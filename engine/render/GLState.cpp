@@ -21,14 +21,14 @@ struct Cache {
     GLenum blendDst = kUnknown;
     GLenum blendSrcAlpha = kUnknown;
     GLenum blendDstAlpha = kUnknown;
-    unsigned attribs = ~0u;             // unknown: forces every attribute to be set
+    unsigned attribs = ~0u;   // unknown: forces every attribute to be set
     bool stencilKnown = false;
     StencilState stencil;
     bool depthWriteKnown = false;
     bool depthWrite = true;
     bool viewportKnown = false;
     PixelRect viewport;
-    bool scissorKnown = false;          // whether scissorEnabled / scissorRect match GL
+    bool scissorKnown = false;   // whether scissorEnabled / scissorRect match GL
     bool scissorEnabled = false;
     PixelRect scissorRect;
 };
@@ -96,7 +96,7 @@ const StencilState& knownStencil() {
     }
     return g_cache.stencil;
 }
-}  // namespace
+}   // namespace
 
 // ---- program, texture, blend, attributes -------------------------------------
 
@@ -148,10 +148,8 @@ void enableVertexAttribs(unsigned mask) {
         unsigned bit = 1u << i;
         bool wanted = (mask & bit) != 0;
         if (known && ((g_cache.attribs & bit) != 0) == wanted) continue;
-        if (wanted)
-            glEnableVertexAttribArray(i);
-        else
-            glDisableVertexAttribArray(i);
+        if (wanted) glEnableVertexAttribArray(i);
+        else glDisableVertexAttribArray(i);
     }
     g_cache.attribs = mask;
 }
@@ -172,10 +170,8 @@ void enableStencilTest(bool enabled) {
     StencilState s = knownStencil();
     if (s.testEnabled == enabled) return;
     flushDraws();
-    if (enabled)
-        glEnable(GL_STENCIL_TEST);
-    else
-        glDisable(GL_STENCIL_TEST);
+    if (enabled) glEnable(GL_STENCIL_TEST);
+    else glDisable(GL_STENCIL_TEST);
     g_cache.stencil.testEnabled = enabled;
 }
 
@@ -282,7 +278,8 @@ void endTargetScissor() {
         g_vecScissors.pop_back();
         ++unbalanced;
     }
-    if (unbalanced) ENGINE_LOGE("GLState", "%zu scissor(s) pushed in a render-texture pass were never popped", unbalanced);
+    if (unbalanced)
+        ENGINE_LOGE("GLState", "%zu scissor(s) pushed in a render-texture pass were never popped", unbalanced);
     if (!g_vecScissors.empty()) g_vecScissors.pop_back();
     applyScissor();
 }
@@ -311,4 +308,4 @@ void restoreDefaults() {
     applyScissor();
 }
 
-}  // namespace engine::glstate
+}   // namespace engine::glstate

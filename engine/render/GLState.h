@@ -29,7 +29,7 @@ struct BlendFunc {
     GLenum src = GL_ONE;
     GLenum dst = GL_ONE_MINUS_SRC_ALPHA;
     GLenum srcAlpha = src == GL_SRC_ALPHA ? GL_ONE : src;   // alpha's source factor
-    GLenum dstAlpha = dst;                                   // alpha's destination factor
+    GLenum dstAlpha = dst;                                  // alpha's destination factor
     constexpr bool operator==(const BlendFunc&) const = default;
 
     static constexpr BlendFunc premultiplied() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
@@ -117,5 +117,5 @@ unsigned contextGeneration();
 // Blending on, depth test off, the premultiplied blend function, unit 0 active.
 void restoreDefaults();
 
-}  // namespace glstate
-}  // namespace engine
+}   // namespace glstate
+}   // namespace engine

@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 
-inline uint8_t premultiply(uint8_t colour, uint8_t alpha) {
-    return static_cast<uint8_t>((colour * alpha + 127) / 255);
-}
+inline uint8_t premultiply(uint8_t colour, uint8_t alpha) { return static_cast<uint8_t>((colour * alpha + 127) / 255); }
 
 inline uint8_t unpremultiply(uint8_t colour, uint8_t alpha) {
     if (alpha == 0) return 0;
@@ -22,7 +20,7 @@ inline uint8_t unpremultiply(uint8_t colour, uint8_t alpha) {
     return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
-}  // namespace
+}   // namespace
 
 bool fitsPixelBudget(uint64_t width, uint64_t height) {
     return width <= static_cast<uint64_t>(kMaxImageSide) && height <= static_cast<uint64_t>(kMaxImageSide) &&
@@ -69,9 +67,7 @@ bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::str
     return true;
 }
 
-Image* Image::createWithImageFile(const std::string& name) {
-    return createWith(&Image::initWithImageFile, name);
-}
+Image* Image::createWithImageFile(const std::string& name) { return createWith(&Image::initWithImageFile, name); }
 
 Image* Image::createWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
     return createWith(&Image::initWithImageData, bytes, length, nameForLog);
@@ -166,4 +162,4 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const {
     return true;
 }
 
-}  // namespace engine
+}   // namespace engine

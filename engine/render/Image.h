@@ -23,8 +23,8 @@
 
 namespace engine {
 
-constexpr int kMaxImageSide = 8192;                      // pixels
-constexpr uint64_t kMaxImagePixels = 4096ull * 4096ull;  // pixels in all
+constexpr int kMaxImageSide = 8192;                       // pixels
+constexpr uint64_t kMaxImagePixels = 4096ull * 4096ull;   // pixels in all
 
 // Whether an image of this size is within the pixel budget.
 bool fitsPixelBudget(uint64_t width, uint64_t height);
@@ -66,11 +66,11 @@ public:
     bool saveToFile(const std::string& path, bool withAlpha = true) const;
 
 private:
-    int m_iWidth = 0;                // pixels
-    int m_iHeight = 0;               // pixels
-    std::vector<uint8_t> m_vecData;  // RGBA8, rows from the top
-    bool m_bPremultiplied = true;    // colour already multiplied by alpha
-    std::string m_strFilePath;       // full path when loaded from a file
+    int m_iWidth = 0;                 // pixels
+    int m_iHeight = 0;                // pixels
+    std::vector<uint8_t> m_vecData;   // RGBA8, rows from the top
+    bool m_bPremultiplied = true;     // colour already multiplied by alpha
+    std::string m_strFilePath;        // full path when loaded from a file
 };
 
-}  // namespace engine
+}   // namespace engine

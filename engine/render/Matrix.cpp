@@ -4,9 +4,12 @@ namespace engine {
 
 Mat4 Mat4::fromAffine(const AffineTransform& t) {
     Mat4 r;
-    r.m[0] = t.a;  r.m[1] = t.b;
-    r.m[4] = t.c;  r.m[5] = t.d;
-    r.m[12] = t.tx; r.m[13] = t.ty;
+    r.m[0] = t.a;
+    r.m[1] = t.b;
+    r.m[4] = t.c;
+    r.m[5] = t.d;
+    r.m[12] = t.tx;
+    r.m[13] = t.ty;
     return r;
 }
 
@@ -43,10 +46,8 @@ bool Mat4::operator==(const Mat4& o) const {
 }
 
 void MatrixStack::pop() {
-    if (m_vecStack.size() > 1)
-        m_vecStack.pop_back();
-    else
-        m_vecStack.back() = Mat4::identity();
+    if (m_vecStack.size() > 1) m_vecStack.pop_back();
+    else m_vecStack.back() = Mat4::identity();
     ++m_uVersion;
 }
 
@@ -62,4 +63,4 @@ MatrixStack& modelViewStack() {
 
 Mat4 currentModelViewProjection() { return projectionStack().top() * modelViewStack().top(); }
 
-}  // namespace engine
+}   // namespace engine

@@ -33,10 +33,19 @@ public:
     void push() { m_vecStack.push_back(m_vecStack.back()); }
     // Popping the last matrix leaves identity in place instead of an empty stack.
     void pop();
-    void loadIdentity() { m_vecStack.back() = Mat4::identity(); ++m_uVersion; }
-    void load(const Mat4& matrix) { m_vecStack.back() = matrix; ++m_uVersion; }
+    void loadIdentity() {
+        m_vecStack.back() = Mat4::identity();
+        ++m_uVersion;
+    }
+    void load(const Mat4& matrix) {
+        m_vecStack.back() = matrix;
+        ++m_uVersion;
+    }
     // top = top * matrix: `matrix` applies to coordinates first.
-    void multiply(const Mat4& matrix) { m_vecStack.back() = m_vecStack.back() * matrix; ++m_uVersion; }
+    void multiply(const Mat4& matrix) {
+        m_vecStack.back() = m_vecStack.back() * matrix;
+        ++m_uVersion;
+    }
     const Mat4& top() const { return m_vecStack.back(); }
     size_t depth() const { return m_vecStack.size(); }
     // Changes whenever the top may have changed, so a reader can skip comparing matrices.
@@ -52,4 +61,4 @@ MatrixStack& modelViewStack();
 // projection top * model-view top: where a point of the current node lands in clip space.
 Mat4 currentModelViewProjection();
 
-}  // namespace engine
+}   // namespace engine

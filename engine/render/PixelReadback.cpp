@@ -34,4 +34,4 @@ Image* readFramebufferPixels(const PixelRect& area, RowOrder order) {
     return image;
 }
 
-}  // namespace engine
+}   // namespace engine

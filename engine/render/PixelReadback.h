@@ -19,4 +19,4 @@ Image* readFramebufferPixels(int width, int height);
 // bottom left), flagged premultiplied. Autoreleased; null when it is empty.
 Image* readFramebufferPixels(const PixelRect& area, RowOrder order);
 
-}  // namespace engine
+}   // namespace engine

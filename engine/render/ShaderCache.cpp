@@ -76,7 +76,7 @@ const BuiltIn kBuiltIns[] = {
     {kShaderPositionColor, kColorVertex, kColorFragment},
 };
 
-}  // namespace
+}   // namespace
 
 ShaderCache& ShaderCache::shared() {
     // Never destroyed: what it holds may outlive the GL context at process exit.
@@ -128,4 +128,4 @@ void ShaderCache::purge() {
     m_mapPrograms.clear();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -44,4 +44,4 @@ private:
     unsigned m_uGeneration = 0;                        // the GL context generation the programs belong to
 };
 
-}  // namespace engine
+}   // namespace engine

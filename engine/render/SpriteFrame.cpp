@@ -14,8 +14,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Point(), rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                            const Point& offset, const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                                            const Size& originalSize) {
     return createWith(&SpriteFrame::initWithTexture, texture, rect, rotated, offset, originalSize);
 }
 
@@ -32,4 +32,4 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
 
 SpriteFrame::~SpriteFrame() { releaseAndClear(m_pTexture); }
 
-}  // namespace engine
+}   // namespace engine

@@ -19,8 +19,8 @@ class SpriteFrame : public Ref {
 public:
     static SpriteFrame* create(const std::string& imageFile, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
-                                          const Point& offset, const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
+                                          const Size& originalSize);
     ~SpriteFrame() override;
 
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Point& offset,
@@ -40,4 +40,4 @@ private:
     Size m_originalSize;               // untrimmed size in points
 };
 
-}  // namespace engine
+}   // namespace engine

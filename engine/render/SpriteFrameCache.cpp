@@ -25,7 +25,7 @@ bool readNumbers(const Json::Value& value, float* out, unsigned count) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 SpriteFrameCache& SpriteFrameCache::shared() {
     // Never destroyed: what it holds may outlive the GL context at process exit.
@@ -76,7 +76,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
         const Json::Value& f = frames[name];
         float rect[4], offset[2] = {0, 0}, source[2];
         if (!f.isObject() || !readNumbers(f["rect"], rect, 4)) {
-            ENGINE_LOGE(tag, "%s: frame \"%s\": \"rect\" must be [x, y, width, height]", sheetFile.c_str(), name.c_str());
+            ENGINE_LOGE(tag, "%s: frame \"%s\": \"rect\" must be [x, y, width, height]", sheetFile.c_str(),
+                        name.c_str());
             allRead = false;
             continue;
         }
@@ -93,14 +94,15 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetFile) {
             source[0] = rect[2];
             source[1] = rect[3];
         } else if (!readNumbers(f["sourceSize"], source, 2)) {
-            ENGINE_LOGE(tag, "%s: frame \"%s\": \"sourceSize\" must be [width, height]", sheetFile.c_str(), name.c_str());
+            ENGINE_LOGE(tag, "%s: frame \"%s\": \"sourceSize\" must be [width, height]", sheetFile.c_str(),
+                        name.c_str());
             allRead = false;
             continue;
         }
         Rect pointsRect(rect[0] / scale, rect[1] / scale, rect[2] / scale, rect[3] / scale);
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, pointsRect, rotated,
-                                                            Point(offset[0] / scale, offset[1] / scale),
-                                                            Size(source[0] / scale, source[1] / scale));
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(texture, pointsRect, rotated, Point(offset[0] / scale, offset[1] / scale),
+                                           Size(source[0] / scale, source[1] / scale));
         addSpriteFrame(frame, name);
     }
     return allRead;
@@ -136,4 +138,4 @@ void SpriteFrameCache::removeSpriteFrames() {
     m_mapFrames.clear();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -32,4 +32,4 @@ private:
     std::map<std::string, SpriteFrame*> m_mapFrames;   // retained
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -59,7 +59,8 @@ bool Texture2D::allocate(const uint8_t* rgba, int pixelWidth, int pixelHeight) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (pixelWidth > maxSize || pixelHeight > maxSize) {
-        ENGINE_LOGE("Texture2D", "texture of %d x %d pixels exceeds the GL limit of %d", pixelWidth, pixelHeight, maxSize);
+        ENGINE_LOGE("Texture2D", "texture of %d x %d pixels exceeds the GL limit of %d", pixelWidth, pixelHeight,
+                    maxSize);
         return false;
     }
     if (!isCurrent()) {
@@ -84,10 +85,8 @@ void Texture2D::upload(const uint8_t* rgba, int x, int y, int width, int height,
     if (rgba) stats::countTextureUpload(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
     glstate::bindTexture2D(m_uName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (newStorage)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (newStorage) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    else glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void Texture2D::applyFilter() {
@@ -114,19 +113,20 @@ bool Texture2D::checkUpdate(const Image* image, int x, int y) const {
         return false;
     }
     if (x < 0 || y < 0 || image->getWidth() > m_iPixelsWide - x || image->getHeight() > m_iPixelsHigh - y) {
-        ENGINE_LOGE("Texture2D", "update of %d x %d pixels at (%d, %d) does not fit a %d x %d texture", image->getWidth(),
-                    image->getHeight(), x, y, m_iPixelsWide, m_iPixelsHigh);
+        ENGINE_LOGE("Texture2D", "update of %d x %d pixels at (%d, %d) does not fit a %d x %d texture",
+                    image->getWidth(), image->getHeight(), x, y, m_iPixelsWide, m_iPixelsHigh);
         return false;
     }
     if (image->isPremultipliedAlpha() != m_bPremultiplied) {
         ENGINE_LOGE("Texture2D", "update of %d x %d pixels at (%d, %d): the pixels are %s but the texture is %s",
-                    image->getWidth(), image->getHeight(), x, y, image->isPremultipliedAlpha() ? "premultiplied" : "straight",
+                    image->getWidth(), image->getHeight(), x, y,
+                    image->isPremultipliedAlpha() ? "premultiplied" : "straight",
                     m_bPremultiplied ? "premultiplied" : "straight");
         return false;
     }
     if (!isCurrent()) {
-        ENGINE_LOGE("Texture2D", "update of a %d x %d texture whose GL context was lost and not made anew", m_iPixelsWide,
-                    m_iPixelsHigh);
+        ENGINE_LOGE("Texture2D", "update of a %d x %d texture whose GL context was lost and not made anew",
+                    m_iPixelsWide, m_iPixelsHigh);
         return false;
     }
     return true;
@@ -154,8 +154,7 @@ void Texture2D::keepRect(const uint8_t* rgba, int x, int y, int width, int heigh
         Image* original = m_strSourceFile.empty() ? nullptr : Image::createWithImageFile(m_strSourceFile);
         if (original && original->getWidth() == m_iPixelsWide && original->getHeight() == m_iPixelsHigh)
             m_vecKeptPixels.assign(original->getData(), original->getData() + original->getDataLen());
-        else
-            m_vecKeptPixels.assign(static_cast<size_t>(m_iPixelsWide) * m_iPixelsHigh * kBytesPerPixel, 0);
+        else m_vecKeptPixels.assign(static_cast<size_t>(m_iPixelsWide) * m_iPixelsHigh * kBytesPerPixel, 0);
         m_strSourceFile.clear();
     }
     size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
@@ -192,4 +191,4 @@ void Texture2D::recreateGLObjects() {
         ENGINE_LOGE("Texture2D", "%s: could not be made again after the GL context was lost", m_strSourceFile.c_str());
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -89,16 +89,16 @@ private:
     void keepRect(const uint8_t* rgba, int x, int y, int width, int height);
     void applyFilter();
 
-    GLuint m_uName = 0;               // GL texture name, 0 when none
-    unsigned m_uGeneration = 0;       // the GL context generation the name belongs to
+    GLuint m_uName = 0;           // GL texture name, 0 when none
+    unsigned m_uGeneration = 0;   // the GL context generation the name belongs to
     int m_iPixelsWide = 0;
     int m_iPixelsHigh = 0;
-    float m_fContentScale = 1.0f;     // pixels per point
-    bool m_bPremultiplied = true;     // colour already multiplied by alpha
-    bool m_bAntiAliased = true;       // linear (true) or nearest (false) sampling
-    std::string m_strSourceFile;      // full path the pixels are read again from; empty when not from a file
+    float m_fContentScale = 1.0f;           // pixels per point
+    bool m_bPremultiplied = true;           // colour already multiplied by alpha
+    bool m_bAntiAliased = true;             // linear (true) or nearest (false) sampling
+    std::string m_strSourceFile;            // full path the pixels are read again from; empty when not from a file
     std::vector<uint8_t> m_vecKeptPixels;   // RGBA rows from the top when not from a file; empty for an empty texture
-    size_t m_uStorageBytes = 0;       // GL storage this texture adds to the live-texture figure
+    size_t m_uStorageBytes = 0;             // GL storage this texture adds to the live-texture figure
 };
 
-}  // namespace engine
+}   // namespace engine

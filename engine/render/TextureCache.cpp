@@ -12,7 +12,6 @@ TextureCache& TextureCache::shared() {
     return *cache;
 }
 
-
 std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::shared().fullPathForFilename(name);
 }
@@ -89,10 +88,8 @@ void TextureCache::workerLoop() {
         }
         std::vector<uint8_t> bytes;
         // The key is the full path resolved on the engine thread: the search paths are not read here.
-        if (!FileUtils::readFile(job.key, bytes))
-            job.error = "image file not found";
-        else
-            job.ok = decodePng(bytes.data(), bytes.size(), job.pixels, job.error);
+        if (!FileUtils::readFile(job.key, bytes)) job.error = "image file not found";
+        else job.ok = decodePng(bytes.data(), bytes.size(), job.pixels, job.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueDecoded.push_back(std::move(job));
     }
@@ -117,7 +114,8 @@ void TextureCache::processAsyncLoads() {
             texture = cached->second.texture;   // loaded synchronously in the meantime
         } else {
             Image* image = new Image();
-            if (image->initWithDecodedPixels(std::move(job.pixels), job.key)) texture = insert(job.key, image, job.scale);
+            if (image->initWithDecodedPixels(std::move(job.pixels), job.key))
+                texture = insert(job.key, image, job.scale);
             image->release();
         }
         std::vector<AsyncCallback> callbacks;
@@ -172,4 +170,4 @@ void TextureCache::removeAllTextures() {
     for (auto& [key, entry] : old) releaseEntry(entry);
 }
 
-}  // namespace engine
+}   // namespace engine

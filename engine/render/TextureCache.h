@@ -59,7 +59,7 @@ private:
         float scale = 1.0f;             // content scale of the folder the file came from
     };
     struct AsyncJob {
-        std::string key;                // full path
+        std::string key;   // full path
         float scale = 1.0f;
         bool ok = false;
         DecodedPixels pixels;
@@ -72,14 +72,14 @@ private:
     Texture2D* insert(const std::string& key, Image* image, float scale);
     void workerLoop();
 
-    std::map<std::string, Entry> m_mapTextures;                  // by full path or key
-    std::map<std::string, std::vector<AsyncCallback>> m_mapWaiting; // callbacks by full path, engine thread
+    std::map<std::string, Entry> m_mapTextures;                       // by full path or key
+    std::map<std::string, std::vector<AsyncCallback>> m_mapWaiting;   // callbacks by full path, engine thread
 
-    std::mutex m_mutex;                  // guards the two queues
+    std::mutex m_mutex;   // guards the two queues
     std::condition_variable m_wakeWorker;
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
-    bool m_bWorkerStarted = false;       // the decode thread starts with the first async load
+    bool m_bWorkerStarted = false;   // the decode thread starts with the first async load
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -27,4 +27,4 @@ struct Quad {
     V2F_C4B_T2F bl, br, tl, tr;
 };
 
-}  // namespace engine
+}   // namespace engine

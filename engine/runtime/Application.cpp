@@ -20,7 +20,7 @@ std::string localeFromPosix(std::string value) {
         if (c == '_') c = '-';
     return value;
 }
-}  // namespace
+}   // namespace
 
 Application::Application() : m_vecPreferredLocales{"en-US"} {
     if (!g_vecHostLocales.empty()) m_vecPreferredLocales = g_vecHostLocales;
@@ -77,4 +77,4 @@ std::vector<std::string> Application::localesFromEnvironment() {
     return locales;
 }
 
-}  // namespace engine
+}   // namespace engine

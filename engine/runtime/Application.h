@@ -14,8 +14,19 @@ namespace engine {
 
 // The order of these values is part of the app's language table.
 enum class LanguageType {
-    English = 0, Chinese, French, Italian, German, Spanish, Dutch, Russian, Korean, Japanese, Hungarian,
-    Portuguese, Arabic,
+    English = 0,
+    Chinese,
+    French,
+    Italian,
+    German,
+    Spanish,
+    Dutch,
+    Russian,
+    Korean,
+    Japanese,
+    Hungarian,
+    Portuguese,
+    Arabic,
 };
 
 class Application {
@@ -50,4 +61,4 @@ private:
     std::vector<std::string> m_vecPreferredLocales;   // never empty
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -42,7 +42,8 @@ Director::Director()
 
 void Director::setGLContext(GLContext* context) {
     m_pContext = context;
-    if (context) setFrameSize(Size(static_cast<float>(context->getPixelWidth()), static_cast<float>(context->getPixelHeight())));
+    if (context)
+        setFrameSize(Size(static_cast<float>(context->getPixelWidth()), static_cast<float>(context->getPixelHeight())));
 }
 
 void Director::setFrameSize(const Size& pixels) {
@@ -59,8 +60,7 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 void Director::updateWinSize() {
     if (m_ePolicy == ResolutionPolicy::FixedWidth && m_designSize.width > 0 && m_frameSize.width > 0)
         m_winSize = Size(m_designSize.width, m_designSize.width * m_frameSize.height / m_frameSize.width);
-    else
-        m_winSize = m_frameSize;
+    else m_winSize = m_frameSize;
 }
 
 float Director::getViewScale() const { return m_winSize.width > 0 ? m_frameSize.width / m_winSize.width : 1.0f; }
@@ -221,4 +221,4 @@ Image* Director::readFramePixels() const {
     return readFramebufferPixels(static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height));
 }
 
-}  // namespace engine
+}   // namespace engine

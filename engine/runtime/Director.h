@@ -42,8 +42,8 @@ class Scheduler;
 class TouchDispatcher;
 
 enum class ResolutionPolicy {
-    None,        // one design point per pixel: the window is the frame size
-    FixedWidth,  // design width kept, height follows the frame's aspect ratio
+    None,         // one design point per pixel: the window is the frame size
+    FixedWidth,   // design width kept, height follows the frame's aspect ratio
 };
 
 class Director {
@@ -115,22 +115,22 @@ private:
     void setNextScene();
     void purge();
 
-    GLContext* m_pContext = nullptr;               // not owned
-    Size m_frameSize;                              // pixels
-    Size m_designSize;                             // points, as asked for
+    GLContext* m_pContext = nullptr;   // not owned
+    Size m_frameSize;                  // pixels
+    Size m_designSize;                 // points, as asked for
     ResolutionPolicy m_ePolicy = ResolutionPolicy::None;
-    Size m_winSize;                                // points, after the policy
+    Size m_winSize;   // points, after the policy
     float m_fContentScaleFactor = 1.0f;
     int m_iDPI = 160;
 
-    std::vector<Scene*> m_vecSceneStack;           // retained; the top is the running or next scene
-    Scene* m_pRunningScene = nullptr;              // retained
-    Scene* m_pNextScene = nullptr;                 // not retained (the stack holds it); switched to next frame
+    std::vector<Scene*> m_vecSceneStack;   // retained; the top is the running or next scene
+    Scene* m_pRunningScene = nullptr;      // retained
+    Scene* m_pNextScene = nullptr;         // not retained (the stack holds it); switched to next frame
     bool m_bSendCleanupToScene = false;
     bool m_bAnimating = true;
     bool m_bPurgeNextLoop = false;
     bool m_bEnded = false;
-    double m_dAnimationInterval = 1.0 / 60;        // seconds per frame
+    double m_dAnimationInterval = 1.0 / 60;   // seconds per frame
     unsigned m_uTotalFrames = 0;
 
     std::unique_ptr<Scheduler> m_pScheduler;
@@ -139,4 +139,4 @@ private:
     std::unique_ptr<KeypadDispatcher> m_pKeypadDispatcher;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -23,7 +23,7 @@
 using namespace engine;
 
 namespace {
-constexpr jint kKeyCodeBack = 4;    // the host platform's code for the back key
+constexpr jint kKeyCodeBack = 4;   // the host platform's code for the back key
 constexpr jint kKeyCodeMenu = 82;
 
 std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
@@ -39,46 +39,43 @@ std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatA
     for (jsize i = 0; i < count; ++i) touches.emplace_back(idValues[i], Point(xValues[i], yValues[i]));
     return touches;
 }
-}  // namespace
+}   // namespace
 
 extern "C" {
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
-    guardJni("EngineRenderer.nativeRender", [&] {
-        Director::shared().mainLoop(dt);
-    });
+    guardJni("EngineRenderer.nativeRender", [&] { Director::shared().mainLoop(dt); });
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeIsEnded(JNIEnv*, jclass) {
-    return guardJni("EngineRenderer.nativeIsEnded", JNI_FALSE, [&]() -> jboolean {
-        return Director::shared().isEnded() ? JNI_TRUE : JNI_FALSE;
-    });
+    return guardJni("EngineRenderer.nativeIsEnded", JNI_FALSE,
+                    [&]() -> jboolean { return Director::shared().isEnded() ? JNI_TRUE : JNI_FALSE; });
 }
 
-JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id, jfloat x,
+                                                                                  jfloat y) {
     guardJni("EngineRenderer.nativeTouchesBegin", [&] {
         Director::shared().getTouchDispatcher().handleTouchesBegin({{id, Point(x, y)}});
     });
 }
 
-JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id, jfloat x,
+                                                                                jfloat y) {
     guardJni("EngineRenderer.nativeTouchesEnd", [&] {
         Director::shared().getTouchDispatcher().handleTouchesEnd({{id, Point(x, y)}});
     });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids,
-                                                                                jfloatArray xs, jfloatArray ys) {
-    guardJni("EngineRenderer.nativeTouchesMove", [&] {
-        Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys));
-    });
+                                                                                 jfloatArray xs, jfloatArray ys) {
+    guardJni("EngineRenderer.nativeTouchesMove",
+             [&] { Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys)); });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
-                                                                                  jfloatArray xs, jfloatArray ys) {
-    guardJni("EngineRenderer.nativeTouchesCancel", [&] {
-        Director::shared().getTouchDispatcher().handleTouchesCancel(toTouches(env, ids, xs, ys));
-    });
+                                                                                   jfloatArray xs, jfloatArray ys) {
+    guardJni("EngineRenderer.nativeTouchesCancel",
+             [&] { Director::shared().getTouchDispatcher().handleTouchesCancel(toTouches(env, ids, xs, ys)); });
 }
 
 JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeKeyDown(JNIEnv*, jclass, jint keyCode) {
@@ -105,25 +102,22 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnResume(JN
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetScreenDensity(JNIEnv*, jclass, jint dpi) {
-    guardJni("EngineRenderer.nativeSetScreenDensity", [&] {
-        Director::shared().setDPI(dpi);
-    });
+    guardJni("EngineRenderer.nativeSetScreenDensity", [&] { Director::shared().setDPI(dpi); });
 }
 
-JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass, jstring path) {
-    guardJni("EngineRenderer.nativeSetWritablePath", [&] {
-        FileUtils::shared().setWritablePath(jni::toUtf8(env, path));
-    });
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetWritablePath(JNIEnv* env, jclass,
+                                                                                     jstring path) {
+    guardJni("EngineRenderer.nativeSetWritablePath",
+             [&] { FileUtils::shared().setWritablePath(jni::toUtf8(env, path)); });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring path) {
-    guardJni("EngineRenderer.nativeSetAssetRoot", [&] {
-        FileUtils::shared().setSearchPaths({jni::toUtf8(env, path)});
-    });
+    guardJni("EngineRenderer.nativeSetAssetRoot",
+             [&] { FileUtils::shared().setSearchPaths({jni::toUtf8(env, path)}); });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetPreferredLocales(JNIEnv* env, jclass,
-                                                                                        jobjectArray locales) {
+                                                                                         jobjectArray locales) {
     guardJni("EngineRenderer.nativeSetPreferredLocales", [&] {
         std::vector<std::string> list;
         jsize count = locales ? env->GetArrayLength(locales) : 0;
@@ -137,4 +131,4 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetPreferre
     });
 }
 
-}  // extern "C"
+}   // extern "C"

@@ -53,8 +53,9 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
 
 void NotificationCenter::sweep() {
     if (m_iPosting > 0) return;
-    m_vecObservers.erase(std::remove_if(m_vecObservers.begin(), m_vecObservers.end(), [](const Observer& o) { return o.removed; }),
-                         m_vecObservers.end());
+    m_vecObservers.erase(
+        std::remove_if(m_vecObservers.begin(), m_vecObservers.end(), [](const Observer& o) { return o.removed; }),
+        m_vecObservers.end());
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -37,16 +37,16 @@ public:
 private:
     NotificationCenter() = default;
     struct Observer {
-        Ref* target = nullptr;        // not retained
+        Ref* target = nullptr;   // not retained
         SEL_CallFuncO selector = nullptr;
         std::string name;
-        Ref* sender = nullptr;        // null: any sender
+        Ref* sender = nullptr;   // null: any sender
         bool removed = false;
     };
     void sweep();
 
     std::vector<Observer> m_vecObservers;   // in registration order
-    int m_iPosting = 0;                      // nesting depth of postNotification
+    int m_iPosting = 0;                     // nesting depth of postNotification
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -21,7 +21,7 @@ double carriedTime(double elapsed, double interval) {
     if (interval <= 0) return 0;
     return elapsed - interval * std::floor((elapsed + kTimeTolerance) / interval);
 }
-}  // namespace
+}   // namespace
 
 // ---- timers ------------------------------------------------------------------------
 
@@ -40,7 +40,8 @@ void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, const std::string& 
     m_vecTimers.push_back(std::move(timer));
 }
 
-void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
+                         bool paused) {
     if (!selector || !target) return;
     for (auto& timer : m_vecTimers)
         if (!timer->removed && timer->target == target && timer->selector == selector) {
@@ -48,8 +49,9 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
             timer->interval = interval;
             return;
         }
-    addTimer(target, selector, "", [target, selector](float dt) { (target->*selector)(dt); }, interval, repeat, delay,
-             paused);
+    addTimer(
+        target, selector, "", [target, selector](float dt) { (target->*selector)(dt); }, interval, repeat, delay,
+        paused);
 }
 
 void Scheduler::schedule(UpdateFunc callback, Ref* target, const std::string& key, float interval, unsigned repeat,
@@ -99,10 +101,8 @@ void Scheduler::scheduleUpdate(UpdateFunc callback, Ref* target, const std::stri
     update->priority = priority;
     update->callback = std::move(callback);
     if (paused) pauseTarget(target);
-    if (m_bUpdating)
-        m_vecNewUpdates.push_back(std::move(update));
-    else
-        insertUpdate(std::move(update));
+    if (m_bUpdating) m_vecNewUpdates.push_back(std::move(update));
+    else insertUpdate(std::move(update));
 }
 
 void Scheduler::insertUpdate(std::unique_ptr<Update> update) {
@@ -142,7 +142,8 @@ void Scheduler::resumeTarget(Ref* target) {
 bool Scheduler::isTargetPaused(Ref* target) const { return isPaused(target); }
 
 bool Scheduler::isPaused(const Ref* target) const {
-    return target && std::find(m_vecPausedTargets.begin(), m_vecPausedTargets.end(), target) != m_vecPausedTargets.end();
+    return target &&
+           std::find(m_vecPausedTargets.begin(), m_vecPausedTargets.end(), target) != m_vecPausedTargets.end();
 }
 
 // ---- stepping ----------------------------------------------------------------------------
@@ -217,4 +218,4 @@ void Scheduler::sweep() {
     std::erase_if(m_vecUpdates, [](const auto& u) { return u->removed; });
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -95,21 +95,21 @@ public:
 
 private:
     struct Timer {
-        Ref* target = nullptr;                 // not retained
-        SEL_SCHEDULE selector = nullptr;       // set for selector timers
-        std::string key;                       // set for keyed timers
+        Ref* target = nullptr;             // not retained
+        SEL_SCHEDULE selector = nullptr;   // set for selector timers
+        std::string key;                   // set for keyed timers
         UpdateFunc callback;
         double interval = 0;
         double delay = 0;
-        double elapsed = 0;                    // since the last firing
+        double elapsed = 0;   // since the last firing
         unsigned repeat = 0;
         unsigned timesFired = 0;
         bool useDelay = false;
         bool removed = false;
     };
     struct Update {
-        Ref* target = nullptr;                 // not retained; null for an engine service
-        std::string key;                       // empty for a target's own update
+        Ref* target = nullptr;   // not retained; null for an engine service
+        std::string key;         // empty for a target's own update
         int priority = 0;
         UpdateFunc callback;
         bool removed = false;
@@ -129,12 +129,12 @@ private:
     void sweep();
 
     // Entries are boxed so that a call-back running from one stays put while the lists grow.
-    std::vector<std::unique_ptr<Timer>> m_vecTimers;     // in scheduling order
-    std::vector<std::unique_ptr<Update>> m_vecUpdates;   // by priority, then scheduling order
+    std::vector<std::unique_ptr<Timer>> m_vecTimers;        // in scheduling order
+    std::vector<std::unique_ptr<Update>> m_vecUpdates;      // by priority, then scheduling order
     std::vector<std::unique_ptr<Update>> m_vecNewUpdates;   // scheduled during a step; join after it
-    std::vector<Ref*> m_vecPausedTargets;                // not retained
+    std::vector<Ref*> m_vecPausedTargets;                   // not retained
     float m_fTimeScale = 1.0f;
-    bool m_bUpdating = false;                            // inside update(): removals and insertions wait
+    bool m_bUpdating = false;   // inside update(): removals and insertions wait
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -17,7 +17,7 @@ using SEL_CallFuncN = void (Ref::*)(Node*);
 using SEL_CallFuncO = void (Ref::*)(Ref*);
 using SEL_MenuHandler = void (Ref::*)(Ref*);
 
-}  // namespace engine
+}   // namespace engine
 
 #define schedule_selector(method) static_cast<::engine::SEL_SCHEDULE>(&method)
 #define callfunc_selector(method) static_cast<::engine::SEL_CallFunc>(&method)

@@ -67,7 +67,8 @@ std::vector<FaceRole> FontLibrary::systemRoles() {
          "fonts-dejavu-core",
          {HB_SCRIPT_LATIN, HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC}},
         {"CJK",
-         {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+         {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+          "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
          "fonts-wqy-microhei",
          {HB_SCRIPT_HAN, HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_HANGUL, HB_SCRIPT_BOPOMOFO}},
         {"Arabic", {"/usr/share/fonts/truetype/kacst-one/KacstOne.ttf"}, "fonts-kacst-one", {HB_SCRIPT_ARABIC}},
@@ -97,4 +98,4 @@ const std::vector<Font*>& FontLibrary::systemChain() {
     return m_vecSystemChain;
 }
 
-}  // namespace engine::text
+}   // namespace engine::text

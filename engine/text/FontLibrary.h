@@ -37,10 +37,10 @@ struct hb_font_t;
 namespace engine::text {
 
 struct Font {
-    std::string path;                  // the font file
-    FT_FaceRec_* ftFace = nullptr;     // owned by the library
-    hb_font_t* hbFont = nullptr;       // owned by the library; its scale is set per use
-    int currentPixelSize64 = 0;        // 26.6 pixels the FreeType face is set to; 0 when not yet set
+    std::string path;                         // the font file
+    FT_FaceRec_* ftFace = nullptr;            // owned by the library
+    hb_font_t* hbFont = nullptr;              // owned by the library; its scale is set per use
+    int currentPixelSize64 = 0;               // 26.6 pixels the FreeType face is set to; 0 when not yet set
     std::vector<uint32_t> preferredScripts;   // hb_script_t a system face is chosen first for; empty for others
 
     bool hasGlyphFor(char32_t character) const;
@@ -54,7 +54,7 @@ struct FaceRole {
     std::string name;
     std::vector<std::string> candidatePaths;
     std::string package;
-    std::vector<uint32_t> scripts;     // hb_script_t whose characters go to this face first
+    std::vector<uint32_t> scripts;   // hb_script_t whose characters go to this face first
 };
 
 class FontLibrary {
@@ -80,4 +80,4 @@ private:
     bool m_bSystemChainFound = false;                          // false until the chain was looked for
 };
 
-}  // namespace engine::text
+}   // namespace engine::text

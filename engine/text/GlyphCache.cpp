@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kMaxCachedBytes = 8 * 1024 * 1024;
 // Outlines only (embedded bitmaps would come as one-bit masks), lightly hinted.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER;
-}  // namespace
+}   // namespace
 
 GlyphCache& GlyphCache::shared() {
     static GlyphCache cache;
@@ -64,4 +64,4 @@ void GlyphCache::setEnabled(bool enabled) {
     m_uCachedBytes = 0;
 }
 
-}  // namespace engine::text
+}   // namespace engine::text

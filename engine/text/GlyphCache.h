@@ -23,9 +23,9 @@ namespace engine::text {
 struct Font;
 
 struct GlyphBitmap {
-    int left = 0;                    // pixels from the pen to the bitmap's left edge
-    int top = 0;                     // pixels from the baseline up to the bitmap's top row
-    int width = 0;                   // pixels
+    int left = 0;    // pixels from the pen to the bitmap's left edge
+    int top = 0;     // pixels from the baseline up to the bitmap's top row
+    int width = 0;   // pixels
     int rows = 0;
     std::vector<uint8_t> coverage;   // width x rows, rows from the top
 };
@@ -54,10 +54,10 @@ private:
 
     bool render(Font* font, uint32_t glyphIndex, int pixelSize64, GlyphBitmap& out) const;
 
-    bool m_bEnabled = true;                                       // true at first
-    std::unordered_map<Key, GlyphBitmap, KeyHash> m_mapGlyphs;    // rendered glyphs
-    size_t m_uCachedBytes = 0;                                    // coverage bytes held, 0 at first
-    GlyphBitmap m_scratch;                                        // the last glyph when the cache is off
+    bool m_bEnabled = true;                                      // true at first
+    std::unordered_map<Key, GlyphBitmap, KeyHash> m_mapGlyphs;   // rendered glyphs
+    size_t m_uCachedBytes = 0;                                   // coverage bytes held, 0 at first
+    GlyphBitmap m_scratch;                                       // the last glyph when the cache is off
 };
 
-}  // namespace engine::text
+}   // namespace engine::text

@@ -67,7 +67,7 @@ size_t lineEnd(const ShapedParagraph& paragraph, const ParagraphWidths& widths, 
     return firstCluster;   // a cluster wider than the box still takes a line
 }
 
-}  // namespace
+}   // namespace
 
 bool mayBreakBefore(const std::u32string& text, size_t position) {
     char32_t before = text[position - 1];
@@ -94,4 +94,4 @@ std::vector<LineRange> breakLines(const ShapedParagraph& paragraph, int32_t maxW
     return lines;
 }
 
-}  // namespace engine::text
+}   // namespace engine::text

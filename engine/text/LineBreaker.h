@@ -32,4 +32,4 @@ bool mayBreakBefore(const std::u32string& text, size_t position);
 // The paragraph's lines in logical order; one line when `maxWidth64` (26.6 pixels) is 0 or less.
 std::vector<LineRange> breakLines(const ShapedParagraph& paragraph, int32_t maxWidth64);
 
-}  // namespace engine::text
+}   // namespace engine::text

@@ -52,7 +52,8 @@ void reorderVisually(std::vector<LinePiece>& pieces) {
             }
             size_t end = i;
             while (end < pieces.size() && pieces[end].level >= level) ++end;
-            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(end));
+            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                         pieces.begin() + static_cast<std::ptrdiff_t>(end));
             i = end;
         }
     }
@@ -65,7 +66,8 @@ LaidOutLine placeLine(const ShapedParagraph& paragraph, const LineRange& range) 
     int64_t pen = 0;
     for (const LinePiece& piece : pieces) {
         for (const ShapedGlyph* glyph : piece.glyphs) {
-            line.glyphs.push_back({glyph->font, glyph->index, static_cast<int32_t>(pen + glyph->offsetX), glyph->offsetY});
+            line.glyphs.push_back(
+                {glyph->font, glyph->index, static_cast<int32_t>(pen + glyph->offsetX), glyph->offsetY});
             pen += glyph->advance;
         }
     }
@@ -92,7 +94,7 @@ std::vector<std::u32string> paragraphsOf(const std::u32string& text, size_t most
     return paragraphs;
 }
 
-}  // namespace
+}   // namespace
 
 LineMetrics lineMetricsOf(Font* font, int pixelSize64) {
     hb_font_set_scale(font->hbFont, pixelSize64, pixelSize64);
@@ -129,4 +131,4 @@ TextLayoutResult layOutText(const std::u32string& text, const std::vector<Font*>
     return result;
 }
 
-}  // namespace engine::text
+}   // namespace engine::text

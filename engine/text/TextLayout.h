@@ -39,10 +39,10 @@ struct LaidOutLine {
 };
 
 struct TextLayoutResult {
-    std::vector<LaidOutLine> lines;    // top to bottom; at least one
-    int lineHeight = 0;                // pixels
-    int ascender = 0;                  // pixels from a line's top to its baseline
-    bool cut = false;                  // true when lines past `maxLines` were left out
+    std::vector<LaidOutLine> lines;   // top to bottom; at least one
+    int lineHeight = 0;               // pixels
+    int ascender = 0;                 // pixels from a line's top to its baseline
+    bool cut = false;                 // true when lines past `maxLines` were left out
 };
 
 struct LineMetrics {
@@ -58,4 +58,4 @@ LineMetrics lineMetricsOf(Font* font, int pixelSize64);
 TextLayoutResult layOutText(const std::u32string& text, const std::vector<Font*>& fonts, int pixelSize64,
                             int32_t maxWidth64, size_t maxLines);
 
-}  // namespace engine::text
+}   // namespace engine::text

@@ -162,7 +162,7 @@ std::shared_ptr<ShapedParagraph> shapeUncached(const std::u32string& text, const
     return paragraph;
 }
 
-}  // namespace
+}   // namespace
 
 std::shared_ptr<const ShapedParagraph> shapeParagraph(const std::u32string& paragraph, const std::vector<Font*>& fonts,
                                                       int pixelSize64) {
@@ -182,4 +182,4 @@ void setShapeCacheEnabled(bool enabled) {
     shapeCache().entries.clear();
 }
 
-}  // namespace engine::text
+}   // namespace engine::text

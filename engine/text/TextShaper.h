@@ -30,12 +30,12 @@ namespace engine::text {
 struct Font;
 
 struct ShapedGlyph {
-    Font* font = nullptr;       // not owned
-    uint32_t index = 0;         // glyph of the font; 0 is its missing glyph
-    int32_t advance = 0;        // 26.6 pixels
-    int32_t offsetX = 0;        // 26.6 pixels from the pen
-    int32_t offsetY = 0;        // 26.6 pixels, up
-    uint32_t cluster = 0;       // index of the paragraph's first character this glyph shows
+    Font* font = nullptr;   // not owned
+    uint32_t index = 0;     // glyph of the font; 0 is its missing glyph
+    int32_t advance = 0;    // 26.6 pixels
+    int32_t offsetX = 0;    // 26.6 pixels from the pen
+    int32_t offsetY = 0;    // 26.6 pixels, up
+    uint32_t cluster = 0;   // index of the paragraph's first character this glyph shows
 };
 
 struct ShapedRun {
@@ -59,4 +59,4 @@ std::shared_ptr<const ShapedParagraph> shapeParagraph(const std::u32string& para
 // Switches the cache of shaped paragraphs; switching empties it.
 void setShapeCacheEnabled(bool enabled);
 
-}  // namespace engine::text
+}   // namespace engine::text

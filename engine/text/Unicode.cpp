@@ -37,7 +37,7 @@ char32_t nextCodePoint(std::string_view text, size_t& i) {
     i = next;
     return valid ? code : kReplacementCharacter;
 }
-}  // namespace
+}   // namespace
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
@@ -121,4 +121,4 @@ std::string shortPreview(std::string_view text, size_t maxCharacters) {
     return preview;
 }
 
-}  // namespace engine::unicode
+}   // namespace engine::unicode

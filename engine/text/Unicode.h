@@ -30,4 +30,4 @@ std::string utf16ToUtf8(std::u16string_view text);
 // "..." when there were more.
 std::string shortPreview(std::string_view text, size_t maxCharacters);
 
-}  // namespace engine::unicode
+}   // namespace engine::unicode

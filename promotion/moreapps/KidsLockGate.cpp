@@ -29,7 +29,7 @@ std::string formatDigit(const char* format, int digit) {
     std::snprintf(name, sizeof name, format, digit);
     return name;
 }
-}  // namespace
+}   // namespace
 
 KidsLockGate::KidsLockGate(const KidsLockAssets& assets) : m_assets(assets) {}
 
@@ -78,8 +78,9 @@ void KidsLockGate::onEnter() {
     holder->addChild(m_pRoot);
     dim->addChild(holder);
     holder->setScale(0);
-    dim->runAction(Sequence::create({FadeTo::create(kDimSeconds, kDimOpacity),
-                                     TargetedAction::create(holder, EaseBackOut::create(ScaleTo::create(kPopInSeconds, 1)))}));
+    dim->runAction(
+        Sequence::create({FadeTo::create(kDimSeconds, kDimOpacity),
+                          TargetedAction::create(holder, EaseBackOut::create(ScaleTo::create(kPopInSeconds, 1)))}));
 }
 
 void KidsLockGate::onExit() {
@@ -93,7 +94,8 @@ void KidsLockGate::keyBackClicked() {
 }
 
 void KidsLockGate::refreshLayout() {
-    for (int i = 0; i < kDigits; ++i) m_apInputSlots[i] = VelaUtil::findFirstChildByTag(m_pRoot, kInputSlotTags[i], true);
+    for (int i = 0; i < kDigits; ++i)
+        m_apInputSlots[i] = VelaUtil::findFirstChildByTag(m_pRoot, kInputSlotTags[i], true);
     m_pWordPlaceholder = VelaUtil::findFirstChildByTag(m_pRoot, "wordnum_placeholder", true);
     m_nInputCount = 0;
     m_bAllCorrect = true;
@@ -123,7 +125,8 @@ void KidsLockGate::buildWordRow() {
     Node* row = Node::create();
     float x = 0;
     for (int i = 0; i < kDigits; ++i) {
-        std::vector<std::pair<Sprite*, bool>> pieces{{imageSprite(formatDigit(m_assets.wordImageFormat, m_aAnswer[i])), false}};
+        std::vector<std::pair<Sprite*, bool>> pieces{
+            {imageSprite(formatDigit(m_assets.wordImageFormat, m_aAnswer[i])), false}};
         if (i + 1 < kDigits) pieces.push_back({imageSprite(m_assets.commaImage), true});
         for (auto [sprite, isComma] : pieces) {
             const Size size = sprite->getContentSize();
@@ -158,12 +161,14 @@ void KidsLockGate::onClickNum(Ref* sender) {
     if (!button) return;
     const int digit = button->getTag();
     m_bAllCorrect = m_bAllCorrect && digit == m_aAnswer[m_nInputCount];
-    if (Node* slot = m_apInputSlots[m_nInputCount]) slot->addChild(imageSprite(formatDigit(m_assets.digitImageFormat, digit)));
+    if (Node* slot = m_apInputSlots[m_nInputCount])
+        slot->addChild(imageSprite(formatDigit(m_assets.digitImageFormat, digit)));
     ++m_nInputCount;
     if (m_nInputCount < kDigits) return;
 
     if (m_bAllCorrect) {
-        m_pRoot->runAction(Sequence::create({DelayTime::create(kSuccessDelay), CallFunc::create([this] { onSuccess(); })}));
+        m_pRoot->runAction(
+            Sequence::create({DelayTime::create(kSuccessDelay), CallFunc::create([this] { onSuccess(); })}));
         return;
     }
     FiniteTimeAction* followUp;
@@ -180,8 +185,8 @@ void KidsLockGate::onClickNum(Ref* sender) {
 Action* KidsLockGate::shakeThen(FiniteTimeAction* followUp) const {
     auto* swing = Sequence::create({MoveBy::create(2 * kShakeQuarter, Point(2 * kShakeOffset, 0)),
                                     MoveBy::create(2 * kShakeQuarter, Point(-2 * kShakeOffset, 0))});
-    return Sequence::create({MoveBy::create(kShakeQuarter, Point(-kShakeOffset, 0)), Repeat::create(swing, kShakeSwings),
-                             MoveBy::create(kShakeQuarter, Point(kShakeOffset, 0)),
+    return Sequence::create({MoveBy::create(kShakeQuarter, Point(-kShakeOffset, 0)),
+                             Repeat::create(swing, kShakeSwings), MoveBy::create(kShakeQuarter, Point(kShakeOffset, 0)),
                              followUp});
 }
 

@@ -37,19 +37,19 @@ class FiniteTimeAction;
 class LayerColor;
 class Sprite;
 class Node;
-}  // namespace engine
+}   // namespace engine
 
 // What one twin draws and plays.
 struct KidsLockAssets {
     const char* layoutFile;        // the popup's layout
     const char* wordImageFormat;   // "%d" is the digit
     const char* commaImage;
-    const char* digitImageFormat;  // the pressed digit in its slot; "%d" is the digit
+    const char* digitImageFormat;   // the pressed digit in its slot; "%d" is the digit
     const char* clickSound;
-    float wordGap;                 // design units after each image of the row
-    float commaDrop;               // commas sit this far below the line, anchored bottom-left; 0: centred like the words
-    bool backKeyPlaysClick;        // the back key plays the click sound before cancelling
-    bool stopsEffectsOnExit;       // leaving the stage stops every sound effect
+    float wordGap;             // design units after each image of the row
+    float commaDrop;           // commas sit this far below the line, anchored bottom-left; 0: centred like the words
+    bool backKeyPlaysClick;    // the back key plays the click sound before cancelling
+    bool stopsEffectsOnExit;   // leaving the stage stops every sound effect
 };
 
 class KidsLockGate : public VelaPopupScene {
@@ -95,13 +95,13 @@ private:
     engine::Action* shakeThen(engine::FiniteTimeAction* followUp) const;
     void playClick() const;
 
-    const KidsLockAssets& m_assets;           // the twin's static table
-    std::string m_strKey;                     // the caller's key, handed back unchanged; "" at first
-    std::array<int32_t, kDigits> m_aAnswer{}; // digits to enter, each 0..9; drawn in initWithKey
-    engine::Node* m_pRoot = nullptr;          // not retained (the holder keeps it); null until on stage
+    const KidsLockAssets& m_assets;                        // the twin's static table
+    std::string m_strKey;                                  // the caller's key, handed back unchanged; "" at first
+    std::array<int32_t, kDigits> m_aAnswer{};              // digits to enter, each 0..9; drawn in initWithKey
+    engine::Node* m_pRoot = nullptr;                       // not retained (the holder keeps it); null until on stage
     std::array<engine::Node*, kDigits> m_apInputSlots{};   // not retained; null when the layout lacks them
-    engine::Node* m_pWordPlaceholder = nullptr;           // not retained; null when the layout lacks it
-    int32_t m_nInputCount = 0;                // digits pressed in this attempt, 0..3
-    bool m_bAllCorrect = true;                // every digit pressed so far in this attempt matched
-    int32_t m_nFailCount = 0;                 // wrong attempts followed by another try, 0..2
+    engine::Node* m_pWordPlaceholder = nullptr;            // not retained; null when the layout lacks it
+    int32_t m_nInputCount = 0;                             // digits pressed in this attempt, 0..3
+    bool m_bAllCorrect = true;                             // every digit pressed so far in this attempt matched
+    int32_t m_nFailCount = 0;                              // wrong attempts followed by another try, 0..2
 };

@@ -36,7 +36,7 @@ ZoGameAppLaunch::AppLaunchInfo launchInfo(const LinkInfoData& link) {
     info.appId = link.storeId;
     return info;
 }
-}  // namespace
+}   // namespace
 
 const Json::Value& jsonMember(const Json::Value& value, const char* name) {
     static const Json::Value none;
@@ -51,7 +51,8 @@ std::string jsonText(const Json::Value& value, const char* name) {
 }
 
 bool isRemoteAddress(const std::string& url) {
-    return strutil::startsWith(strutil::toLower(url), "http://") || strutil::startsWith(strutil::toLower(url), "https://");
+    return strutil::startsWith(strutil::toLower(url), "http://") ||
+           strutil::startsWith(strutil::toLower(url), "https://");
 }
 
 bool isResourcePath(const std::string& path) {
@@ -86,8 +87,10 @@ std::unique_ptr<URLImageData> URLImageData::fromJson(const Json::Value& value, c
     auto image = std::make_unique<URLImageData>();
     image->url = jsonText(value, "url");
     if (!isRemoteAddress(image->url) && !isResourcePath(image->url)) {
-        ENGINE_LOGW(kLogTag, "%s: entry \"%s\": image address \"%s\" is neither http(s) nor a path inside the app's resources; the image is left out",
-                    source.c_str(), entryId.c_str(), image->url.c_str());
+        ENGINE_LOGW(
+            kLogTag,
+            "%s: entry \"%s\": image address \"%s\" is neither http(s) nor a path inside the app's resources; the image is left out",
+            source.c_str(), entryId.c_str(), image->url.c_str());
         return nullptr;
     }
     image->checksum = jsonText(value, "checksum");
@@ -162,4 +165,4 @@ ConfigData ConfigData::fromJson(const Json::Value& value) {
     return config;
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -26,20 +26,20 @@ namespace KansoMoreApps {
 
 // Where an entry may be shown. Empty lists and a zero version restrict nothing.
 struct ConditionData {
-    std::string lang;        // language list
-    std::string country;     // country list
-    double minOsVer = 0;     // lowest OS version; 0: none
-    std::string fromId;      // list of the app ids that may show the entry
+    std::string lang;      // language list
+    std::string country;   // country list
+    double minOsVer = 0;   // lowest OS version; 0: none
+    std::string fromId;    // list of the app ids that may show the entry
 
     static ConditionData fromJson(const Json::Value& value);
 };
 
 struct URLImageData {
-    std::string url;          // http(s) address, or a path inside the app's resources
-    std::string checksum;     // kept as read; nothing depends on it
-    int32_t size = 0;         // kept as read; nothing depends on it
+    std::string url;                // http(s) address, or a path inside the app's resources
+    std::string checksum;           // kept as read; nothing depends on it
+    int32_t size = 0;               // kept as read; nothing depends on it
     uint8_t color[3] = {0, 0, 0};   // r, g, b of the placeholder
-    bool hasColor = false;    // "color" held exactly three numbers
+    bool hasColor = false;          // "color" held exactly three numbers
 
     // (r, g, b, 255) with a colour, the default without.
     engine::Color4B getColor(const engine::Color4B& defaultColor) const;
@@ -59,19 +59,19 @@ class ImagesData {
 public:
     virtual ~ImagesData() = default;
 
-    std::string id;                           // exactly as written (map key)
+    std::string id;   // exactly as written (map key)
     ConditionData cond;
-    std::unique_ptr<URLImageData> banner;     // owned; null when absent
-    std::unique_ptr<URLImageData> icon;       // owned; null when absent
-    std::unique_ptr<URLImageData> text;       // owned; null when absent
-    std::unique_ptr<URLImageData> topBanner;  // owned; null when absent
+    std::unique_ptr<URLImageData> banner;      // owned; null when absent
+    std::unique_ptr<URLImageData> icon;        // owned; null when absent
+    std::unique_ptr<URLImageData> text;        // owned; null when absent
+    std::unique_ptr<URLImageData> topBanner;   // owned; null when absent
 
     static std::unique_ptr<ImagesData> fromJson(const Json::Value& value, const std::string& source);
 };
 
 class LinkInfoData {
 public:
-    std::string id;          // exactly as written (map key)
+    std::string id;   // exactly as written (map key)
     ConditionData cond;
     std::string urlScheme;
     std::string storeId;
@@ -87,7 +87,7 @@ public:
 
 struct NoticeIconData {
     std::string id;
-    bool skipIf = false;     // skip it when its app is installed or has no link
+    bool skipIf = false;   // skip it when its app is installed or has no link
     double weight = 0;
 
     static NoticeIconData fromJson(const Json::Value& value);
@@ -95,7 +95,7 @@ struct NoticeIconData {
 
 struct ConfigData {
     std::string key;
-    std::string value;       // only a string value is taken
+    std::string value;   // only a string value is taken
     ConditionData cond;
 
     static ConfigData fromJson(const Json::Value& value);
@@ -106,4 +106,4 @@ const Json::Value& jsonMember(const Json::Value& value, const char* name);
 // A string member's text; empty for anything else.
 std::string jsonText(const Json::Value& value, const char* name);
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

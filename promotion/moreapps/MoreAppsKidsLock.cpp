@@ -33,4 +33,4 @@ void MoreAppsKidsLock::deliverResult(const std::string& key, bool success, bool 
     if (m_pListener) m_pListener->onMoreAppsKidsLockResult(key, success, cancel);
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

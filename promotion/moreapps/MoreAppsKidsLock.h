@@ -38,4 +38,4 @@ private:
     MoreAppsKidsLockResultListener* m_pListener = nullptr;   // not owned; may be null (the result goes nowhere)
 };
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/base/JsonText.h"
 #include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
+#include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/VelaUtil.h"
@@ -29,7 +29,7 @@ constexpr int kStageCatalogue = 3;
 std::string g_strVersionFileUrlTemplate;   // empty: no endpoint, so no refresh
 
 std::string propertyKeyOfDownload(const std::string& url) { return MoreAppsMgr::kDownloadCompletePrefix + url; }
-}  // namespace
+}   // namespace
 
 // ---- environment ---------------------------------------------------------------------------
 
@@ -98,15 +98,9 @@ void MoreAppsMgr::continueChain(const std::string& url, int stage) {
     Json::Value file = loadJsonFromFile(path);
     if (file.isNull()) return;
     switch (stage) {
-        case kStageVersionFile:
-            fetchNextInChain(listFileUrlFromVersionFile(file), kStageListFile, url);
-            break;
-        case kStageListFile:
-            fetchNextInChain(catalogueUrlFromListFile(file, m_env.myId), kStageCatalogue, url);
-            break;
-        default:
-            reserveParseData(url);
-            break;
+        case kStageVersionFile: fetchNextInChain(listFileUrlFromVersionFile(file), kStageListFile, url); break;
+        case kStageListFile: fetchNextInChain(catalogueUrlFromListFile(file, m_env.myId), kStageCatalogue, url); break;
+        default: reserveParseData(url); break;
     }
 }
 
@@ -154,7 +148,8 @@ Json::Value MoreAppsMgr::loadJsonFromFile(const std::string& path) {
     Json::Value root;
     std::string errors;
     if (!engine::parseJsonText(files.getStringFromFile(path), root, errors)) {
-        ENGINE_LOGW(kLogTag, "%s: not JSON (%s)", path.c_str(), strutil::trim(strutil::replaceAll(errors, "\n", " ")).c_str());
+        ENGINE_LOGW(kLogTag, "%s: not JSON (%s)", path.c_str(),
+                    strutil::trim(strutil::replaceAll(errors, "\n", " ")).c_str());
         return Json::Value();
     }
     return root;
@@ -168,7 +163,8 @@ bool MoreAppsMgr::parseData(const std::string& path) {
 
 bool MoreAppsMgr::parseCatalogue(const Json::Value& root, const std::string& source) {
     if (!root.isObject()) {
-        ENGINE_LOGW(kLogTag, "%s: the catalogue is not a JSON object; the apps shown stay as they were", source.c_str());
+        ENGINE_LOGW(kLogTag, "%s: the catalogue is not a JSON object; the apps shown stay as they were",
+                    source.c_str());
         return false;
     }
     clearData();
@@ -326,7 +322,8 @@ void MoreAppsMgr::registerDownloadCompleteCallback(const std::string& url, Reque
     m_mapDownloadCallbacks[url][callback] = value;
 }
 
-void MoreAppsMgr::unregisterDownloadCompleteCallback(const std::string& url, RequestDownloadCompleteCallback* callback) {
+void MoreAppsMgr::unregisterDownloadCompleteCallback(const std::string& url,
+                                                     RequestDownloadCompleteCallback* callback) {
     auto found = m_mapDownloadCallbacks.find(url);
     if (found == m_mapDownloadCallbacks.end()) return;
     found->second.erase(callback);
@@ -364,23 +361,19 @@ bool MoreAppsMgr::isDownloaded(const std::string& url) const {
     return !error && size == static_cast<uintmax_t>(expected);
 }
 
-void MoreAppsMgr::onZoGameContentProxyDownloadState(const char* url, uint64_t bytesDone, uint64_t, DownloadState state) {
+void MoreAppsMgr::onZoGameContentProxyDownloadState(const char* url, uint64_t bytesDone, uint64_t,
+                                                    DownloadState state) {
     if (!url) return;
     switch (state) {
         case kDownloadStateComplete:
             ZoGameProperty::sharedInstance()->setInt(propertyKeyOfDownload(url).c_str(), static_cast<int>(bytesDone));
             notifyDownloadComplete(url, true);
             break;
-        case kDownloadStateAlreadyCached:
-            notifyDownloadComplete(url, true);
-            break;
+        case kDownloadStateAlreadyCached: notifyDownloadComplete(url, true); break;
         case kDownloadStateFailed:
         case kDownloadStateCancelled:
-        case kDownloadStateCorrupt:
-            notifyDownloadComplete(url, false);
-            break;
-        default:
-            break;
+        case kDownloadStateCorrupt: notifyDownloadComplete(url, false); break;
+        default: break;
     }
 }
 
@@ -407,4 +400,4 @@ std::string MoreAppsMgr::getLocalPathFromUrl(const std::string& url) const {
     return ZoGameContentProxy::sharedInstance()->getFilePathFromUrl(url.c_str());
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -59,12 +59,12 @@ public:
     static constexpr const char* kFallbackNoticeIcon = "reskansomoreapps/ui/fallback_icon.png";
 
     struct EnvVar {
-        std::string dataUrl;     // the version file's address
-        std::string lang;        // device language in catalogue form ("en", "zh-hans", "zh-hant")
-        std::string country;     // device country code
-        std::string market;      // store name; also the launch info's market
-        double osVersion = 0;    // OS version as a number; 0 when unreadable
-        std::string myId;        // this app's id in the catalogue
+        std::string dataUrl;    // the version file's address
+        std::string lang;       // device language in catalogue form ("en", "zh-hans", "zh-hant")
+        std::string country;    // device country code
+        std::string market;     // store name; also the launch info's market
+        double osVersion = 0;   // OS version as a number; 0 when unreadable
+        std::string myId;       // this app's id in the catalogue
 
         // Fills every field from the device; dataUrl from the version-file template and market.
         void init(const std::string& myId, const std::string& market);
@@ -134,21 +134,23 @@ private:
     bool isRegistered(const std::string& url, RequestDownloadCompleteCallback* callback) const;
     void continueChain(const std::string& url, int stage);
     void fetchNextInChain(const std::string& url, int stage, const std::string& from);
-    void appendListedIds(const Json::Value& list, std::vector<std::string>& ids, const URLImageData* (MoreAppsMgr::*image)(const std::string&) const);
+    void appendListedIds(const Json::Value& list, std::vector<std::string>& ids,
+                         const URLImageData* (MoreAppsMgr::*image)(const std::string&) const);
 
-    EnvVar m_env;                                                 // set by init; empty at first
-    std::vector<std::unique_ptr<ImagesData>> m_vecImagesData;     // every image entry of the last catalogue, owned
-    std::vector<std::unique_ptr<LinkInfoData>> m_vecLinkInfoData; // every link entry, owned
-    std::map<std::string, const ImagesData*> m_mapImagesData;     // entries whose condition held; into the list
-    std::map<std::string, const LinkInfoData*> m_mapLinkInfoData; // entries whose condition held; into the list
-    std::vector<std::string> m_vecTopBannerIds;                   // filtered main lists (see parseCatalogue)
+    EnvVar m_env;                                                   // set by init; empty at first
+    std::vector<std::unique_ptr<ImagesData>> m_vecImagesData;       // every image entry of the last catalogue, owned
+    std::vector<std::unique_ptr<LinkInfoData>> m_vecLinkInfoData;   // every link entry, owned
+    std::map<std::string, const ImagesData*> m_mapImagesData;       // entries whose condition held; into the list
+    std::map<std::string, const LinkInfoData*> m_mapLinkInfoData;   // entries whose condition held; into the list
+    std::vector<std::string> m_vecTopBannerIds;                     // filtered main lists (see parseCatalogue)
     std::vector<std::string> m_vecThumbIconIds;
     std::vector<std::string> m_vecAppIds;
-    std::vector<NoticeIconData> m_vecNoticeIcons;                 // all notice icons, in file order
-    std::map<std::string, ConfigData> m_mapConfigData;            // config entries whose condition held; later wins
-    std::map<std::string, std::map<RequestDownloadCompleteCallback*, int>> m_mapDownloadCallbacks;   // url → callbacks (not owned) → value
-    std::set<std::string> m_setRequestedUrls;                     // asked for and not yet reported
-    bool m_bHandlerAdded = false;                                 // registered with the content proxy
+    std::vector<NoticeIconData> m_vecNoticeIcons;        // all notice icons, in file order
+    std::map<std::string, ConfigData> m_mapConfigData;   // config entries whose condition held; later wins
+    std::map<std::string, std::map<RequestDownloadCompleteCallback*, int>>
+        m_mapDownloadCallbacks;                 // url → callbacks (not owned) → value
+    std::set<std::string> m_setRequestedUrls;   // asked for and not yet reported
+    bool m_bHandlerAdded = false;               // registered with the content proxy
 };
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

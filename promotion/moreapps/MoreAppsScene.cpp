@@ -44,7 +44,7 @@ void place(Node* node, const Point& anchor, const Point& position) {
     node->setAnchorPoint(anchor);
     node->setPosition(position);
 }
-}  // namespace
+}   // namespace
 
 MoreAppsScene* MoreAppsScene::create(Delegate* delegate) {
     auto* scene = new MoreAppsScene();
@@ -191,7 +191,8 @@ Node* MoreAppsScene::maskedView(UrlImageView* view, const char* mask, const Poin
     return clip;
 }
 
-Node* MoreAppsScene::createAppPanel(int, const URLImageData* banner, const URLImageData* icon, const URLImageData* text) {
+Node* MoreAppsScene::createAppPanel(int, const URLImageData* banner, const URLImageData* icon,
+                                    const URLImageData* text) {
     Node* panel = Node::create();
     panel->setContentSize(Size(kPanelWidth, kPanelHeight));
     if (UrlImageView* view = UrlImageView::create(Size(kPanelWidth, 223), banner)) {
@@ -284,15 +285,18 @@ void MoreAppsScene::onMoreAppsKidsLockResult(const std::string&, bool success, b
 
 void MoreAppsScene::logLink(const char* event, const char* result) const {
     const std::string myId = MoreAppsMgr::sharedInstance()->getEnvVarCopy().myId;
-    const char* pairs[] = {"my_id", myId.c_str(), "to_id", m_currentLink.id.c_str(), "url", m_currentLink.urlScheme.c_str(),
-                           "storeid", m_currentLink.storeId.c_str(), "by", m_strBy.c_str()};
+    const char* pairs[] = {"my_id",   myId.c_str(),
+                           "to_id",   m_currentLink.id.c_str(),
+                           "url",     m_currentLink.urlScheme.c_str(),
+                           "storeid", m_currentLink.storeId.c_str(),
+                           "by",      m_strBy.c_str()};
     ZoGameWebLog* webLog = ZoGameWebLog::sharedInstance();
     if (result)
-        webLog->log(event, "result", result, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7],
-                    pairs[8], pairs[9], nullptr);
+        webLog->log(event, "result", result, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6],
+                    pairs[7], pairs[8], pairs[9], nullptr);
     else
-        webLog->log(event, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7], pairs[8], pairs[9],
-                    nullptr);
+        webLog->log(event, pairs[0], pairs[1], pairs[2], pairs[3], pairs[4], pairs[5], pairs[6], pairs[7], pairs[8],
+                    pairs[9], nullptr);
 }
 
 void MoreAppsScene::keyBackClicked() {
@@ -317,4 +321,4 @@ void MoreAppsScene::onEnterTransitionDidFinish() {
     TextureCache::shared().removeUnusedTextures();
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -76,7 +76,8 @@ public:
     void onEnterTransitionDidFinish() override;
 
     void closeMoreAppsScene(const std::string& by);
-    engine::Node* createAppPanel(int index, const URLImageData* banner, const URLImageData* icon, const URLImageData* text);
+    engine::Node* createAppPanel(int index, const URLImageData* banner, const URLImageData* icon,
+                                 const URLImageData* text);
 
     // The page's height for this many app ids.
     static float contentHeightFor(size_t appCount);
@@ -108,4 +109,4 @@ private:
     std::string m_strBy;                              // where it was tapped
 };
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

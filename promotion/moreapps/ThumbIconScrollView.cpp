@@ -19,7 +19,7 @@ Sprite* stripImage(const char* file) {
     if (Sprite* sprite = Sprite::create(file)) return sprite;
     return Sprite::create();   // the image's own diagnostic names it
 }
-}  // namespace
+}   // namespace
 
 ThumbIconScrollView* ThumbIconScrollView::create() { return createInitialised<ThumbIconScrollView>(); }
 
@@ -96,4 +96,4 @@ void ThumbIconScrollView::layoutItems() {
     }
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -42,9 +42,9 @@ private:
     void layoutItems();
     void addTouchCatcher(engine::Node* node, const engine::Point& anchor, const engine::Point& position);
 
-    VelaScrollView* m_pScrollView = nullptr;    // child; made in init
-    engine::Node* m_pContainer = nullptr;       // the scroll view's content; made in init
-    std::vector<engine::Node*> m_vecItems;      // each retained; empty at first
+    VelaScrollView* m_pScrollView = nullptr;   // child; made in init
+    engine::Node* m_pContainer = nullptr;      // the scroll view's content; made in init
+    std::vector<engine::Node*> m_vecItems;     // each retained; empty at first
 };
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -148,4 +148,4 @@ void UrlImageView::onLoadAsyncComplete(Texture2D* texture) {
     if (++g_nLoadedImages % kLoadsBetweenTextureDrops == 0) TextureCache::shared().removeUnusedTextures();
 }
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -23,7 +23,7 @@ namespace engine {
 class LayerColor;
 class Sprite;
 class Texture2D;
-}  // namespace engine
+}   // namespace engine
 
 namespace KansoMoreApps {
 
@@ -59,15 +59,15 @@ public:
 private:
     void addPlaceholder(const engine::Color4B& color);
 
-    std::string m_strUrl;                      // address to download; empty for a local image
-    std::string m_strLocalPath;                // the file to show; empty until ready
-    engine::Sprite* m_pSprite = nullptr;       // child (the tree holds it); null until loaded
+    std::string m_strUrl;                           // address to download; empty for a local image
+    std::string m_strLocalPath;                     // the file to show; empty until ready
+    engine::Sprite* m_pSprite = nullptr;            // child (the tree holds it); null until loaded
     engine::LayerColor* m_pPlaceholder = nullptr;   // child; null without a colour
-    engine::Color4B m_color{255, 255, 255, 0}; // placeholder colour; alpha 0: none
-    bool m_bReady = false;                     // the file is on the device
-    bool m_bInScreen = false;                  // the last on-screen state
-    bool m_bLoading = false;                   // an asynchronous load is on its way
-    bool m_bRemoveTextureWhenNotVisible = true;   // drop the sprite off screen
+    engine::Color4B m_color{255, 255, 255, 0};      // placeholder colour; alpha 0: none
+    bool m_bReady = false;                          // the file is on the device
+    bool m_bInScreen = false;                       // the last on-screen state
+    bool m_bLoading = false;                        // an asynchronous load is on its way
+    bool m_bRemoveTextureWhenNotVisible = true;     // drop the sprite off screen
 };
 
-}  // namespace KansoMoreApps
+}   // namespace KansoMoreApps

@@ -125,7 +125,8 @@ protected:
         const Json::Value settings = readJson("config/menu_setting.txt");
         for (const Json::Value& entry : settings["menu_list"]) {
             std::string type = entry["menu_type"].asString();
-            if (type == "game_item" || (withEmptyPage && type == "game_item_empty")) ids.push_back(entry["menu_id"].asInt());
+            if (type == "game_item" || (withEmptyPage && type == "game_item_empty"))
+                ids.push_back(entry["menu_id"].asInt());
         }
         return ids;
     }
@@ -135,13 +136,15 @@ struct LayoutContract {
     std::string file;
     std::vector<std::string> tags;
     std::vector<std::string> selectors;
-    std::vector<std::string> timelines;  // "*" stands for the auto-play timeline
+    std::vector<std::string> timelines;   // "*" stands for the auto-play timeline
     bool particlesTagged1 = false;
 };
 
 const std::vector<LayoutContract> kLayouts = {
-    {"main/main_top.ccbi", {"pobojump_app_1", "pobojump_store_1", "pobojump_app_2", "pobojump_store_2", "spMoreapps", "btnMoreapps"},
-     {"onClickMoreappsBtn"}, {}},
+    {"main/main_top.ccbi",
+     {"pobojump_app_1", "pobojump_store_1", "pobojump_app_2", "pobojump_store_2", "spMoreapps", "btnMoreapps"},
+     {"onClickMoreappsBtn"},
+     {}},
     {"main/panel_base.ccbi", {"panel_bg", "panel_select", "panel_normal"}, {}, {"*", "go"}},
     {"main/panel_paper.ccbi", {"panel_normal"}, {}, {"*", "go"}},
     {"main/panel_free.ccbi", {"banner", "banner_bubble", "banner_text"}, {}, {"*", "go"}},
@@ -151,11 +154,16 @@ const std::vector<LayoutContract> kLayouts = {
     {"main/main_loading.ccbi", {}, {}, {}},
     {"game/game_main_bg.ccbi", {}, {}, {}},
     {"game/game_canvas.ccbi", {"draw", "sketch", "frame"}, {}, {}},
-    {"game/game_top_1.ccbi", {"btnHome", "btnUndo", "btnSave", "pobojump_app_1", "pobojump_store_1", "pobojump_app_2", "pobojump_store_2"},
-     {"onClickHomeBtn", "onClickUndoBtn", "onClickSaveBtn"}, {}},
-    {"game/game_menu_tools.ccbi", {"menu_layer", "menu_tab", "tool_tab", "btnToolOpen", "btnToolClose", "btnToolCrayonNormal",
-      "btnToolCrayonSelected", "btnToolPaintNormal", "btnToolPaintSelected", "btnToolGlitterNormal", "btnToolGlitterSelected",
-      "btnToolStickerNormal", "btnToolStickerSelected"}, {}, {}},
+    {"game/game_top_1.ccbi",
+     {"btnHome", "btnUndo", "btnSave", "pobojump_app_1", "pobojump_store_1", "pobojump_app_2", "pobojump_store_2"},
+     {"onClickHomeBtn", "onClickUndoBtn", "onClickSaveBtn"},
+     {}},
+    {"game/game_menu_tools.ccbi",
+     {"menu_layer", "menu_tab", "tool_tab", "btnToolOpen", "btnToolClose", "btnToolCrayonNormal",
+      "btnToolCrayonSelected", "btnToolPaintNormal", "btnToolPaintSelected", "btnToolGlitterNormal",
+      "btnToolGlitterSelected", "btnToolStickerNormal", "btnToolStickerSelected"},
+     {},
+     {}},
     {"game/game_menu_bottom.ccbi", {}, {}, {}},
     {"game/game_tool_eraser.ccbi", {"tool", "shadow_normal", "shadow_selected"}, {}, {}},
     {"game/game_tool_crayon.ccbi", {"tool", "shadow_normal", "shadow_selected"}, {}, {}},
@@ -169,9 +177,14 @@ const std::vector<LayoutContract> kLayouts = {
     {"intro_cover/640x960.ccbi", {}, {}, {"*"}},
     {"intro_cover/768x1024.ccbi", {}, {}, {"*"}},
     {"intro_cover/640x1136.ccbi", {}, {}, {"*"}},
-    {"kidslock/kidslock_popup.ccbi", {"inp_1", "inp_2", "inp_3", "wordnum_placeholder"}, {"onClickNum", "onClickClose"}, {}},
-    {"reskansomoreapps/kidslock/kidslock_popup.ccbi", {"inp_1", "inp_2", "inp_3", "wordnum_placeholder"},
-     {"onClickNum", "onClickClose"}, {}},
+    {"kidslock/kidslock_popup.ccbi",
+     {"inp_1", "inp_2", "inp_3", "wordnum_placeholder"},
+     {"onClickNum", "onClickClose"},
+     {}},
+    {"reskansomoreapps/kidslock/kidslock_popup.ccbi",
+     {"inp_1", "inp_2", "inp_3", "wordnum_placeholder"},
+     {"onClickNum", "onClickClose"},
+     {}},
 };
 
 TEST_F(ContentPack, EveryLayoutLoadsWithWhatItsSceneLooksFor) {
@@ -192,8 +205,10 @@ TEST_F(ContentPack, EveryLayoutLoadsWithWhatItsSceneLooksFor) {
             if (!owner.selectors.count(selector)) missing.push_back("selector " + selector);
         auto* animations = dynamic_cast<LayoutAnimationManager*>(root->getUserObject());
         for (const std::string& timeline : contract.timelines) {
-            bool present = animations && (timeline == "*" ? animations->getAutoPlaySequenceId() != LayoutAnimationManager::kNoTimeline
-                                                          : animations->getSequenceId(timeline) != LayoutAnimationManager::kNoTimeline);
+            bool present =
+                animations &&
+                (timeline == "*" ? animations->getAutoPlaySequenceId() != LayoutAnimationManager::kNoTimeline
+                                 : animations->getSequenceId(timeline) != LayoutAnimationManager::kNoTimeline);
             if (!present) missing.push_back("timeline " + timeline);
         }
         if (contract.particlesTagged1 && !dynamic_cast<ParticleSystem*>(root->getChildByTag(1)))
@@ -214,15 +229,31 @@ TEST_F(ContentPack, EveryLayoutOfTheSourcesIsChecked) {
 }
 
 TEST_F(ContentPack, EveryImageAndSoundTheCodeNamesIsThere) {
-    std::vector<std::string> images = {
-        "game/img/crayon.png", "game/img/spray.png", "game/img/canvas_draw.png", "game/img/canvas_half.png", "game/img/frame.png",
-        "game/img/main_bg.png", "game/img/game_bg_bottom.png", "game/img/share_bg.png",
-        "main/img_ui/main_bg_top.png", "main/img_ui/main_bg_pattern.png", "main/img_ui/main_bounce_bottom.png",
-        "main/img_ui/main_bg_bottom.png", "main/img_ui/jump/main_jump_popup_bg_1.png", "main/img_ui/moew/main_moew_popup_bg.png",
-        "main/img_ui/jump/main_jump_download_btn.png", "main/img_ui/more/main_more_download_btn.png",
-        "reskansomoreapps/ui/mask_icon.png", "reskansomoreapps/ui/btn_home.png", "reskansomoreapps/ui/btn_top_go.png",
-        "reskansomoreapps/ui/bottom.png", "reskansomoreapps/ui/mask_banner.png", "reskansomoreapps/ui/btn_go.png",
-        "reskansomoreapps/ui/all_icon_bg.png", "reskansomoreapps/ui/all_icon_bg_2.png", "reskansomoreapps/ui/all_icon_bg_3.png"};
+    std::vector<std::string> images = {"game/img/crayon.png",
+                                       "game/img/spray.png",
+                                       "game/img/canvas_draw.png",
+                                       "game/img/canvas_half.png",
+                                       "game/img/frame.png",
+                                       "game/img/main_bg.png",
+                                       "game/img/game_bg_bottom.png",
+                                       "game/img/share_bg.png",
+                                       "main/img_ui/main_bg_top.png",
+                                       "main/img_ui/main_bg_pattern.png",
+                                       "main/img_ui/main_bounce_bottom.png",
+                                       "main/img_ui/main_bg_bottom.png",
+                                       "main/img_ui/jump/main_jump_popup_bg_1.png",
+                                       "main/img_ui/moew/main_moew_popup_bg.png",
+                                       "main/img_ui/jump/main_jump_download_btn.png",
+                                       "main/img_ui/more/main_more_download_btn.png",
+                                       "reskansomoreapps/ui/mask_icon.png",
+                                       "reskansomoreapps/ui/btn_home.png",
+                                       "reskansomoreapps/ui/btn_top_go.png",
+                                       "reskansomoreapps/ui/bottom.png",
+                                       "reskansomoreapps/ui/mask_banner.png",
+                                       "reskansomoreapps/ui/btn_go.png",
+                                       "reskansomoreapps/ui/all_icon_bg.png",
+                                       "reskansomoreapps/ui/all_icon_bg_2.png",
+                                       "reskansomoreapps/ui/all_icon_bg_3.png"};
     for (const char* prefix : {"kidslock/", "reskansomoreapps/kidslock/"}) {
         images.push_back(std::string(prefix) + "kidslock_wordnum_comma.png");
         for (int digit = 0; digit < 10; ++digit) {
@@ -260,10 +291,11 @@ TEST_F(ContentPack, EveryImageAndSoundTheCodeNamesIsThere) {
             if (entry.isMember(key)) images.push_back(entry[key]["url"].asString());
 
     const std::vector<std::string> sounds = {
-        "sound/game/main_bgm.mp3", "sound/main/main_bgm.mp3", "sound/main/shararang.mp3", "sound/main/main_sound_btn.wav",
-        "sound/main/jump.mp3", "sound/main/go.mp3", "sound/game/sticker_01.mp3", "sound/game/paint_01.mp3",
-        "sound/game/coloring_01.mp3", "sound/game/sticker_02.wav", "sound/game/paint_02.mp3", "sound/game/coloring_02.mp3",
-        "sound/game/eraser_02.mp3", "sound/game/game_ending.mp3", "reskansomoreapps/button.mp3"};
+        "sound/game/main_bgm.mp3",       "sound/main/main_bgm.mp3",    "sound/main/shararang.mp3",
+        "sound/main/main_sound_btn.wav", "sound/main/jump.mp3",        "sound/main/go.mp3",
+        "sound/game/sticker_01.mp3",     "sound/game/paint_01.mp3",    "sound/game/coloring_01.mp3",
+        "sound/game/sticker_02.wav",     "sound/game/paint_02.mp3",    "sound/game/coloring_02.mp3",
+        "sound/game/eraser_02.mp3",      "sound/game/game_ending.mp3", "reskansomoreapps/button.mp3"};
 
     std::vector<std::string> missing;
     for (const std::string& image : images)
@@ -274,11 +306,25 @@ TEST_F(ContentPack, EveryImageAndSoundTheCodeNamesIsThere) {
 }
 
 TEST_F(ContentPack, EveryLanguageHasEveryTextTheCodeReads) {
-    const std::vector<std::string> keys = {
-        "app_title", "exit_program", "photo_saved_success_msg", "title_confirm", "photo_saved_failed_msg", "btn_ok",
-        "review_dlg_title", "review_dlg_msg", "review_dlg_rate", "review_dlg_later", "localpush_2day_msg", "localpush_3day_msg",
-        "localpush_7day_msg", "localpush_14day_msg", "fb_notinstalled_for_aos", "tw_notinstalled_for_aos",
-        "ig_notinstalled_for_aos", "ks_notinstalled_for_aos", "sw_notinstalled_for_aos"};
+    const std::vector<std::string> keys = {"app_title",
+                                           "exit_program",
+                                           "photo_saved_success_msg",
+                                           "title_confirm",
+                                           "photo_saved_failed_msg",
+                                           "btn_ok",
+                                           "review_dlg_title",
+                                           "review_dlg_msg",
+                                           "review_dlg_rate",
+                                           "review_dlg_later",
+                                           "localpush_2day_msg",
+                                           "localpush_3day_msg",
+                                           "localpush_7day_msg",
+                                           "localpush_14day_msg",
+                                           "fb_notinstalled_for_aos",
+                                           "tw_notinstalled_for_aos",
+                                           "ig_notinstalled_for_aos",
+                                           "ks_notinstalled_for_aos",
+                                           "sw_notinstalled_for_aos"};
     std::vector<std::string> missing;
     // English is the base file itself; each other language must translate every key, not inherit it.
     for (const char* language : {"", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja", "hu", "pt", "ar"}) {
@@ -295,7 +341,8 @@ TEST_F(ContentPack, EveryLanguageHasEveryTextTheCodeReads) {
 TEST_F(ContentPack, HalfSizeLineDrawingsSuitTheRegionFill) {
     Image* blank = Image::createWithImageFile("game/img/canvas_half.png");
     ASSERT_NE(blank, nullptr);
-    for (size_t i = 3; i < blank->getDataLen(); i += 4) ASSERT_EQ(blank->getData()[i], 0) << "canvas_half.png is not transparent";
+    for (size_t i = 3; i < blank->getDataLen(); i += 4)
+        ASSERT_EQ(blank->getData()[i], 0) << "canvas_half.png is not transparent";
 
     std::vector<int> pictures = pictureIds(false);
     std::vector<int> pages = pictureIds(true);
@@ -343,8 +390,9 @@ TEST_F(ContentPack, PicturesAreMadeOfClosedRegions) {
             largest = std::max(largest, area);
         }
         EXPECT_GE(sizeable, 12) << "regions a child can fill";
-        EXPECT_LT(largest, page * 85 / 100) << "one region takes " << largest * 100 / page << "% of the page: a line has a gap";
+        EXPECT_LT(largest, page * 85 / 100)
+            << "one region takes " << largest * 100 / page << "% of the page: a line has a gap";
     }
 }
 
-}  // namespace
+}   // namespace

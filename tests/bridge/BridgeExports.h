@@ -9,13 +9,14 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameMsgBox_onZoGameMsgBoxResult(JNIEn
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(JNIEnv*, jclass, jint, jint);
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_ZoGamePatcher_onCheckToBeUpdatedFile(JNIEnv*, jclass, jstring);
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_ZoGameContentProxy_onZoGameContentProxyDownloadState(JNIEnv*, jclass, jstring,
-                                                                                             jlong, jlong, jint);
+                                                                                              jlong, jlong, jint);
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_HostClientProxy_nativeSendMessageToClient(JNIEnv*, jclass, jstring,
-                                                                                            jstring);
+                                                                                             jstring);
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_ShareHelper_nativeOnShareImageResult(JNIEnv*, jclass, jint);
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_MoviePlayerProxy_nativeNotifyOnScreenShotReceived(JNIEnv*, jclass,
-                                                                                                    jbyteArray);
+                                                                                                     jbyteArray);
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_anicommon_CameraProxy_nativeNotifyOnCameraProxyCaptureComplete(JNIEnv*, jclass,
-                                                                                                       jstring, jboolean,
-                                                                                                       jstring);
+                                                                                                        jstring,
+                                                                                                        jboolean,
+                                                                                                        jstring);
 }

@@ -36,7 +36,7 @@ Lines linesOf(const std::string& text) {
 }
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
-}  // namespace
+}   // namespace
 
 // ---- web log ------------------------------------------------------------------
 
@@ -48,10 +48,13 @@ TEST_F(BridgeWebLog, ThePairsEndAtTheFirstNullKeyOrValueAndGoWithTheirEvent) {
     webLog->log("plain", nullptr);
     webLog->log("two", "k1", "v1", "k2", "v2", nullptr);
     EXPECT_EQ(recordedCalls("ZoGameWebLog."), (Lines{
-        "ZoGameWebLog.addLogArgs(\"a\", \"1\")", "ZoGameWebLog.sendLog(\"e\")",
-        "ZoGameWebLog.sendLog(\"plain\")",
-        "ZoGameWebLog.addLogArgs(\"k1\", \"v1\")", "ZoGameWebLog.addLogArgs(\"k2\", \"v2\")", "ZoGameWebLog.sendLog(\"two\")",
-    }));
+                                                  "ZoGameWebLog.addLogArgs(\"a\", \"1\")",
+                                                  "ZoGameWebLog.sendLog(\"e\")",
+                                                  "ZoGameWebLog.sendLog(\"plain\")",
+                                                  "ZoGameWebLog.addLogArgs(\"k1\", \"v1\")",
+                                                  "ZoGameWebLog.addLogArgs(\"k2\", \"v2\")",
+                                                  "ZoGameWebLog.sendLog(\"two\")",
+                                              }));
     Lines events = linesOf(readHostFile("weblog.jsonl"));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_TRUE(contains(events[0], R"("event":"e","params":{"a":"1"})")) << events[0];
@@ -149,7 +152,7 @@ struct BoxHandler : ZoGameMsgBoxHandler {
     std::vector<std::string> inputs;
 };
 using Results = std::vector<std::pair<int, int>>;
-}  // namespace
+}   // namespace
 
 using BridgeMsgBox = bridgetest::HostFixture;
 
@@ -157,10 +160,14 @@ TEST_F(BridgeMsgBox, TheBoxIsBuiltInOrderAndItsResultArrivesOnceWithTheCallersId
     BoxHandler handler;
     ZoGameMsgBox::sharedInstance()->show(&handler, 4357, "Review", "Do you like it?", "Yes", "Later", "No", nullptr);
     int seqId = ZoGameMsgBox::g_iCurrentSeqId;
-    EXPECT_EQ(recordedCalls("ZoGameMsgBox."), (Lines{
-        "ZoGameMsgBox.reset()", "ZoGameMsgBox.addBtn(\"Yes\")", "ZoGameMsgBox.addBtn(\"Later\")", "ZoGameMsgBox.addBtn(\"No\")",
-        "ZoGameMsgBox.showMsgBox(\"Review\", \"Do you like it?\", " + std::to_string(seqId) + ", 4357)",
-    }));
+    EXPECT_EQ(recordedCalls("ZoGameMsgBox."),
+              (Lines{
+                  "ZoGameMsgBox.reset()",
+                  "ZoGameMsgBox.addBtn(\"Yes\")",
+                  "ZoGameMsgBox.addBtn(\"Later\")",
+                  "ZoGameMsgBox.addBtn(\"No\")",
+                  "ZoGameMsgBox.showMsgBox(\"Review\", \"Do you like it?\", " + std::to_string(seqId) + ", 4357)",
+              }));
     EXPECT_TRUE(handler.results.empty()) << "answered before the next frame";
     bridgetest::drainCallbacks();
     EXPECT_EQ(handler.results, (Results{{4357, 0}}));   // headless: the first button
@@ -203,9 +210,8 @@ TEST_F(BridgeMsgBox, AnInputBoxAnswersTheButtonAndTheText) {
     bridgetest::queueMessageBoxAnswer(1, "Mina");
     BoxHandler handler;
     ZoGameMsgBox::sharedInstance()->showInputBox(&handler, 77, "Name", "Who drew it?", "OK", "Cancel", nullptr);
-    EXPECT_EQ(recordedCalls("ZoGameMsgBox.show").back(),
-              "ZoGameMsgBox.showMsgInputBox(\"Name\", \"Who drew it?\", " + std::to_string(ZoGameMsgBox::g_iCurrentSeqId) +
-                  ", 77)");
+    EXPECT_EQ(recordedCalls("ZoGameMsgBox.show").back(), "ZoGameMsgBox.showMsgInputBox(\"Name\", \"Who drew it?\", " +
+                                                             std::to_string(ZoGameMsgBox::g_iCurrentSeqId) + ", 77)");
     bridgetest::drainCallbacks();
     EXPECT_EQ(handler.inputs, (std::vector<std::string>{"77:1:Mina"}));
     EXPECT_TRUE(handler.results.empty());
@@ -232,11 +238,12 @@ TEST_F(BridgeAppLaunch, AnAppIsFoundByItsUrlSchemeAndRunUnderItsPackageName) {
     farm.packageName = launch->getProperPkgName(farm);
     EXPECT_EQ(farm.packageName, "kr.example.farm.global");
     EXPECT_TRUE(launch->runApp(farm));
-    EXPECT_EQ(recordedCalls("ZoGameAppLaunch."), (Lines{
-        R"(ZoGameAppLaunch.isInstalled("", "kidsfarm://"))",
-        R"(ZoGameAppLaunch.getProperPkgName("", "kidsfarm://"))",
-        R"(ZoGameAppLaunch.runApp("kr.example.farm.global", "kidsfarm://"))",
-    }));
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch."),
+              (Lines{
+                  R"(ZoGameAppLaunch.isInstalled("", "kidsfarm://"))",
+                  R"(ZoGameAppLaunch.getProperPkgName("", "kidsfarm://"))",
+                  R"(ZoGameAppLaunch.runApp("kr.example.farm.global", "kidsfarm://"))",
+              }));
     EXPECT_TRUE(contains(readHostFile("app-launch.jsonl"),
                          R"("action":"run","packageName":"kr.example.farm.global","urlScheme":"kidsfarm://"})"));
 }
@@ -273,8 +280,9 @@ TEST_F(BridgeLocalPush, TheItemGoesInFieldOrderAndAKeyAddedAgainReplacesItsNotif
     ZoGameLocalPush::sharedInstance()->addLocalPush(item);
     EXPECT_EQ(recordedCalls("ZoGameLocalPush.").front(),
               R"(ZoGameLocalPush.addLocalPush("reminder_1", "20240201100000", "Your picture waits", 1, ""))");
-    EXPECT_EQ(readHostFile("local-push.json"),
-              R"({"format":1,"pushes":[{"key":"reminder_1","fireTime":"20240202100000","message":"Your picture waits","number":1,"extra":""}]})");
+    EXPECT_EQ(
+        readHostFile("local-push.json"),
+        R"({"format":1,"pushes":[{"key":"reminder_1","fireTime":"20240202100000","message":"Your picture waits","number":1,"extra":""}]})");
     ZoGameLocalPush::sharedInstance()->removeAllLocalPushes();
     EXPECT_EQ(readHostFile("local-push.json"), R"({"format":1,"pushes":[]})");
 }
@@ -310,7 +318,7 @@ struct ContentServer {
     }
     std::string folder;
 };
-}  // namespace
+}   // namespace
 
 class BridgePatcher : public bridgetest::HostFixture {
 protected:
@@ -339,8 +347,9 @@ TEST_F(BridgePatcher, ACycleAsksWhatToFetchFetchesItVerifiedAndReportsQuarters) 
     m_server.put("b.png", "second picture");
     m_server.put("c.png", "third picture");
     m_server.put("d.png", "fourth picture");
-    m_handler.answer = std::string("[") + R"({"url": "a.png", "size": 13, "checksum": ")" + bridgetest::md5Hex("first picture") +
-                       R"("}, {"url": "b.png", "size": 14, "checksum": ")" + bridgetest::md5Hex("second picture") +
+    m_handler.answer = std::string("[") + R"({"url": "a.png", "size": 13, "checksum": ")" +
+                       bridgetest::md5Hex("first picture") + R"("}, {"url": "b.png", "size": 14, "checksum": ")" +
+                       bridgetest::md5Hex("second picture") +
                        R"("}, {"url": "c.png", "size": 13, "checksum": "00000000000000000000000000000000"},)" +
                        R"( {"url": "../outside.png", "size": 1}])";
 
@@ -387,7 +396,8 @@ TEST_F(BridgePatcher, DownloadStatusIsAPercentageAndAZeroTotalIsComplete) {
         int done, total;
         float percent;
     } cases[] = {{30, 120, 25.0f}, {0, 0, 100.0f}, {5, 0, 100.0f}, {120, 120, 100.0f}, {0, 7, 0.0f}};
-    for (const Case& c : cases) Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(bridgetest::env(), nullptr, c.done, c.total);
+    for (const Case& c : cases)
+        Java_kr_co_nuvolk_ZoGamePatcher_onNotiDownloadStatus(bridgetest::env(), nullptr, c.done, c.total);
     std::vector<float> expected;
     for (const Case& c : cases) expected.push_back(c.percent);
     EXPECT_EQ(m_handler.percents, expected);
@@ -407,7 +417,9 @@ TEST_F(BridgePatcher, WithoutAHandlerTheListQuestionIsAnsweredEmpty) {
 // No C++ exception reaches the JVM: the entry logs its name and the error and answers its failure result.
 TEST_F(BridgePatcher, AHandlerThatThrowsIsStoppedAtTheJniBorder) {
     struct ThrowingHandler : PatchHandler {
-        const char* onZoPatcherCheckToBeUpdatedFile(const char*) override { throw std::length_error("basic_string::_M_create"); }
+        const char* onZoPatcherCheckToBeUpdatedFile(const char*) override {
+            throw std::length_error("basic_string::_M_create");
+        }
         void onZoPatcherDownloadStatus(float) override { throw std::bad_alloc(); }
     } throwing;
     ZoGamePatcher::sharedInstance()->setHandlerImpl(&throwing);
@@ -419,9 +431,12 @@ TEST_F(BridgePatcher, AHandlerThatThrowsIsStoppedAtTheJniBorder) {
     EXPECT_FALSE(env->ExceptionCheck());
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(env->GetStringUTFLength(answer), 0);
-    EXPECT_TRUE(log.contains("ZoGamePatcher.onCheckToBeUpdatedFile: a C++ exception was stopped at the JNI border "
-                             "(basic_string::_M_create)")) << log.text();
-    EXPECT_TRUE(log.contains("ZoGamePatcher.onNotiDownloadStatus: a C++ exception was stopped at the JNI border (std::bad_alloc)"))
+    EXPECT_TRUE(
+        log.contains("ZoGamePatcher.onCheckToBeUpdatedFile: a C++ exception was stopped at the JNI border "
+                     "(basic_string::_M_create)"))
+        << log.text();
+    EXPECT_TRUE(log.contains(
+        "ZoGamePatcher.onNotiDownloadStatus: a C++ exception was stopped at the JNI border (std::bad_alloc)"))
         << log.text();
     env->DeleteLocalRef(answer);
     env->DeleteLocalRef(list);
@@ -452,7 +467,7 @@ void reportState(const char* url, jint state) {
 }
 
 bool hasEnded(const StateHandler& handler) { return handler.last.state >= 2; }
-}  // namespace
+}   // namespace
 
 class BridgeDownloadTags : public bridgetest::HostFixture {
 protected:
@@ -517,7 +532,8 @@ TEST_F(BridgeDownloadTags, OneHandlerUnderTwoTagsHearsBothAndANewDownloadTakesTh
 
 TEST_F(BridgeDownloadTags, AHandlerRemovingItselfDuringItsCallIsNotCalledAgain) {
     struct Leaving : StateHandler {
-        void onZoGameContentProxyDownloadState(const char* url, uint64_t done, uint64_t second, DownloadState state) override {
+        void onZoGameContentProxyDownloadState(const char* url, uint64_t done, uint64_t second,
+                                               DownloadState state) override {
             StateHandler::onZoGameContentProxyDownloadState(url, done, second, state);
             ZoGameContentProxy::sharedInstance()->removeHandler(this, 0);
         }
@@ -536,9 +552,11 @@ TEST_F(BridgeDownloadTags, CancellingATagCancelsItsUrlsInOrderAndKeepsTheirTagsU
     m_proxy->download("http://cdn/a.png", "", false, 4);
     m_proxy->download("http://cdn/m.png", "", false, 8);
     EXPECT_TRUE(m_proxy->cancelAllDownloads(4));
-    EXPECT_EQ(recordedCalls("ZoGameContentProxy.cancel"), (Lines{
-        R"(ZoGameContentProxy.cancelDownload("http://cdn/a.png"))", R"(ZoGameContentProxy.cancelDownload("http://cdn/z.png"))",
-    }));
+    EXPECT_EQ(recordedCalls("ZoGameContentProxy.cancel"),
+              (Lines{
+                  R"(ZoGameContentProxy.cancelDownload("http://cdn/a.png"))",
+                  R"(ZoGameContentProxy.cancelDownload("http://cdn/z.png"))",
+              }));
     EXPECT_EQ(m_proxy->getTagFromUrl("http://cdn/a.png"), 4);
     reportState("http://cdn/a.png", 5);
     EXPECT_EQ(m_proxy->getTagFromUrl("http://cdn/a.png"), 0);
@@ -648,8 +666,9 @@ TEST_F(BridgeDownload, FileAddressesAreTakenOnlyUnderTheConfiguredRoots) {
     start();
     ASSERT_TRUE(downloadToTheEnd("file://" + m_folder.path() + "/root/inside.json"));
     EXPECT_EQ(m_handler.last.state, ZoGameContentProxyHandler::kDownloadStateComplete);
-    for (const std::string& refused : {"file://" + m_folder.path() + "/outside.json",
-                                       "file://" + m_folder.path() + "/root/../outside.json", std::string("ftp://host/x")}) {
+    for (const std::string& refused :
+         {"file://" + m_folder.path() + "/outside.json", "file://" + m_folder.path() + "/root/../outside.json",
+          std::string("ftp://host/x")}) {
         EXPECT_FALSE(m_proxy->download(refused.c_str(), "", false, 123123)) << refused;
         m_proxy->removeTagFromUrl(refused);
     }

@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new bridgetest::JvmEnvironment(
-        BRIDGE_TEST_CLASS_PATH, BRIDGE_TEST_CORE_LIBRARY, BRIDGE_TEST_DESKTOP_LIBRARY));
+    ::testing::AddGlobalTestEnvironment(
+        new bridgetest::JvmEnvironment(BRIDGE_TEST_CLASS_PATH, BRIDGE_TEST_CORE_LIBRARY, BRIDGE_TEST_DESKTOP_LIBRARY));
 #ifdef BRIDGE_TEST_WITH_GL
     ::testing::AddGlobalTestEnvironment(new testsupport::GLTestEnvironment);
 #endif

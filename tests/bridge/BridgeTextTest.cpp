@@ -15,10 +15,10 @@ using bridgetest::recordedCalls;
 namespace {
 // Each holds at least one character that Java keeps as a surrogate pair.
 const std::vector<std::string> kTexts = {
-    "Look what I drew \xF0\x9F\x8E\xA8!",                       // U+1F3A8 artist palette
-    "\xF0\x9F\x98\x80",                                          // an emoji alone
-    "\xF0\xA0\x80\x8B \xE3\x81\xAC\xE3\x82\x8A\xE3\x81\x88",     // U+2000B, then kana
-    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xF0\x9F\x91\x8B",  // Arabic and a waving hand
+    "Look what I drew \xF0\x9F\x8E\xA8!",                          // U+1F3A8 artist palette
+    "\xF0\x9F\x98\x80",                                            // an emoji alone
+    "\xF0\xA0\x80\x8B \xE3\x81\xAC\xE3\x82\x8A\xE3\x81\x88",       // U+2000B, then kana
+    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xF0\x9F\x91\x8B",   // Arabic and a waving hand
 };
 
 struct InputHandler : ZoGameMsgBoxHandler {
@@ -26,7 +26,7 @@ struct InputHandler : ZoGameMsgBoxHandler {
     void onZoGameMsgInputBoxResult(int, int, const std::string& text) override { texts.push_back(text); }
     std::vector<std::string> texts;
 };
-}  // namespace
+}   // namespace
 
 using BridgeText = bridgetest::HostFixture;
 

@@ -14,9 +14,9 @@
 #include "bridge/CameraProxy.h"
 #include "bridge/HostClientProxy.h"
 #include "bridge/MoviePlayerProxy.h"
-#include "engine/platform/FileUtils.h"
 #include "bridge/ShareHelper.h"
 #include "bridge/UIHelper.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
 
 using bridgetest::Lines;
@@ -28,7 +28,8 @@ namespace {
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (!std::filesystem::is_directory(folder)) return names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -70,7 +71,7 @@ struct MovieReports : MoviePlayerProxyHandler {
     std::vector<std::string> reports;
     std::string screenshot;
 };
-}  // namespace
+}   // namespace
 
 // ---- host messages -------------------------------------------------------------
 
@@ -86,8 +87,9 @@ TEST_F(DeviceHostMessages, TheHostAnswersRegionAndPermissionsAtTheNextFrame) {
     proxy->sendMessageToHost("getregion", "");
     proxy->sendMessageToHost("check_permission", "");
     EXPECT_EQ(recordedCalls("HostClientProxy."), (Lines{
-        R"(HostClientProxy.onMessageFromClient("getregion", ""))", R"(HostClientProxy.onMessageFromClient("check_permission", ""))",
-    }));
+                                                     R"(HostClientProxy.onMessageFromClient("getregion", ""))",
+                                                     R"(HostClientProxy.onMessageFromClient("check_permission", ""))",
+                                                 }));
     EXPECT_TRUE(m_handler.heard.empty());
     bridgetest::drainCallbacks();
     EXPECT_EQ(m_handler.heard, (std::vector<std::string>{"initregion=US", "check_permission=SUCCESS_ALL"}));
@@ -127,8 +129,10 @@ TEST_F(DeviceHostMessages, ToastsAreRecordedAndMessagesWithoutMeaningHereAreOnly
     HostClientProxy::sharedInstance()->sendMessageToHost("showad", nullptr);
     HostClientProxy::sharedInstance()->sendMessageToHost("teleport", "");
     Lines lines = bridgetest::recordedLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(I/HostClientProxy: toast "Press back again to leave")"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(HostClientProxy.onMessageFromClient("showad", null))"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(I/HostClientProxy: toast "Press back again to leave")"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), R"(HostClientProxy.onMessageFromClient("showad", null))"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), R"(W/HostClientProxy: unknown message "teleport" is ignored)"),
               lines.end());
     EXPECT_EQ(bridgetest::drainCallbacks(), 0);
@@ -311,7 +315,7 @@ std::vector<bool> askForStorage() {
     engine::PermissionService::shared().deliverAnswers();
     return handler.answers;
 }
-}  // namespace
+}   // namespace
 
 using DevicePermissions = bridgetest::HostFixture;
 

@@ -34,7 +34,7 @@ public:
 private:
     JavaVM* m_pVM;
 };
-}  // namespace
+}   // namespace
 
 TEST(HostMissing, GettersAnswerTheirFailureResultNeverTheDefault) {
     testsupport::LogCapture log;
@@ -61,7 +61,8 @@ TEST(HostMissing, EveryServiceAnswersItsFixedFailureResultUnderItsOwnTag) {
         {"ZoGameContentProxy", [] { return !ZoGameContentProxy::sharedInstance()->download("u", "", false, 7); }},
         {"ZoGameContentProxy", [] { return ZoGameContentProxy::sharedInstance()->getDownloadedSize("u") == 0; }},
         {"ZoGameContentProxy", [] { return ZoGameContentProxy::sharedInstance()->getFreeSpace() == 0; }},
-        {"ZoGameAppLaunch", [] {
+        {"ZoGameAppLaunch",
+         [] {
              ZoGameAppLaunch::AppLaunchInfo info;
              return !ZoGameAppLaunch::sharedInstance()->isInstalled(info) &&
                     ZoGameAppLaunch::sharedInstance()->getProperPkgName(info).empty();
@@ -132,7 +133,9 @@ TEST(HostMissing, AHostMethodThatThrowsAnswersTheFailureResultAndLeavesNoExcepti
 
 TEST(HostMissing, AMessageBoxStillTakesASequenceIdAndItsResultStillArrivesOnce) {
     struct Handler : ZoGameMsgBoxHandler {
-        void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override { results.push_back({msgBoxId, buttonIndex}); }
+        void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override {
+            results.push_back({msgBoxId, buttonIndex});
+        }
         std::vector<std::pair<int, int>> results;
     } handler;
     int before = ZoGameMsgBox::g_iCurrentSeqId;

@@ -23,11 +23,12 @@ Lines warningsWith(const std::string& piece) {
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
-}  // namespace
+}   // namespace
 
 using HostStore = bridgetest::HostFixture;
 
@@ -37,7 +38,7 @@ TEST_F(HostStore, PropertiesSurviveARestartExactly) {
     store->setInt("play_coloring_count", -2147483647 - 1);
     store->setDouble("installed_time", 0.1);
     store->setString("deviceregion", "k\"r\\\n\xED\x95\x9C");   // quotes, a backslash, a newline, Hangul
-    start();   // a new host reads the folder afresh
+    start();                                                    // a new host reads the folder afresh
     EXPECT_TRUE(store->getBool("reviewed", false));
     EXPECT_EQ(store->getInt("play_coloring_count", 0), -2147483647 - 1);
     EXPECT_EQ(store->getDouble("installed_time", 0.0), 0.1);
@@ -94,7 +95,8 @@ TEST_F(HostStore, BadSettingsAreReportedByFileAndMemberAndTheDefaultsStandIn) {
         const char* settings;
         const char* warning;
     } cases[] = {
-        {R"({"device": {"region": "kr",)", "settings.json: line 1, column 28: a member name in quotes was expected; using the defaults"},
+        {R"({"device": {"region": "kr",)",
+         "settings.json: line 1, column 28: a member name in quotes was expected; using the defaults"},
         {R"({"device": {"regoin": "kr"}})", R"(unknown setting "device.regoin" is ignored)"},
         {R"({"device": {"region": 82}})", R"("device.region" should be a text; the default is used)"},
         {R"({"messageBoxes": {"answers": [-1]}})", R"("messageBoxes.answers"[0] is not a button index)"},
@@ -102,7 +104,8 @@ TEST_F(HostStore, BadSettingsAreReportedByFileAndMemberAndTheDefaultsStandIn) {
     for (const Case& c : cases) {
         writeSettings(c.settings);
         start();
-        EXPECT_EQ(warningsWith(c.warning).size(), 1u) << c.settings << "\n" << testing::PrintToString(bridgetest::recordedLines());
+        EXPECT_EQ(warningsWith(c.warning).size(), 1u) << c.settings << "\n"
+                                                      << testing::PrintToString(bridgetest::recordedLines());
         EXPECT_EQ(ZoGameUtils::sharedInstance()->getCountryCode(), "US") << c.settings;
     }
 }

@@ -43,7 +43,7 @@ void loadForHostClasses(const std::string& library) {
         g_pEnv->DeleteLocalRef(path);
     });
 }
-}  // namespace
+}   // namespace
 
 JvmEnvironment::JvmEnvironment(std::string classPath, std::string coreLibrary, std::string desktopLibrary)
     : m_strClassPath(std::move(classPath)),
@@ -164,11 +164,12 @@ void callServer(const char* method, const char* signature, const std::function<v
     expectNoPendingException();
     g_pEnv->DeleteLocalRef(server);
 }
-}  // namespace
+}   // namespace
 
 jbyteArray javaBytes(const std::string& bytes) {
     jbyteArray array = g_pEnv->NewByteArray(static_cast<jsize>(bytes.size()));
-    g_pEnv->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<const jbyte*>(bytes.data()));
+    g_pEnv->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()),
+                               reinterpret_cast<const jbyte*>(bytes.data()));
     return array;
 }
 
@@ -228,4 +229,4 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
-}  // namespace bridgetest
+}   // namespace bridgetest

@@ -84,4 +84,4 @@ protected:
     testsupport::TempDir m_folder;   // files/ is the writable folder; settings.json beside it
 };
 
-}  // namespace bridgetest
+}   // namespace bridgetest

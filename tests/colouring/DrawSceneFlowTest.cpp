@@ -4,7 +4,6 @@
 // tap, drawing stopped in the background, the jump's popup and the back key,
 // home with its last action.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <algorithm>
@@ -17,8 +16,8 @@
 #include "colouring/GamaDrawToolTable.h"
 #include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "content/MainScene.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -273,4 +272,4 @@ TEST_F(DrawSceneFlow, TheHomeButtonLeavesWithItsOwnLastActionAndTheSceneAnswersN
     EXPECT_EQ(ZoGameMsgBox::sharedInstance()->getSeqId2Info(seqId, true).handler, nullptr)
         << "the destroyed scene unregistered itself";
 }
-}  // namespace
+}   // namespace

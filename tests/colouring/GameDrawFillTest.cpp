@@ -42,8 +42,10 @@ protected:
         std::vector<Color4B> line;
         for (const std::string& row : kBox)
             for (char c : row) line.push_back(c == '#' ? kBlack : kClear);
-        ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, line)->saveToFile(m_assets.write("game/img/sketch/1_half.png", "")));
-        ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, {})->saveToFile(m_assets.write("game/img/canvas_half.png", "")));
+        ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, line)
+                        ->saveToFile(m_assets.write("game/img/sketch/1_half.png", "")));
+        ASSERT_TRUE(testsupport::makeImage(kHalfWidth, kHalfHeight, {})
+                        ->saveToFile(m_assets.write("game/img/canvas_half.png", "")));
         m_savedPaths = engine::FileUtils::shared().getSearchPaths();
         engine::FileUtils::shared().setSearchPaths({m_assets.path()});
     }
@@ -74,8 +76,12 @@ TEST_F(GameDrawFillTest, MaskCoversTheTappedRegionAndTheNextFillReplacesIt) {
     Image* mask = drawnMask(fill);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x) {
-            if (insideBox(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y; }
-            if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kOrange) << x << ", " << y; }
+            if (insideBox(x, y)) {
+                EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y;
+            }
+            if (onOuterRing(x, y)) {
+                EXPECT_EQ(pixelAt(mask, x, y), kOrange) << x << ", " << y;
+            }
         }
 
     // Inside the box now: the ring, all around this region, goes from the mask.
@@ -83,8 +89,12 @@ TEST_F(GameDrawFillTest, MaskCoversTheTappedRegionAndTheNextFillReplacesIt) {
     mask = drawnMask(fill);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 20; ++x) {
-            if (insideBox(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kBlue) << x << ", " << y; }
-            if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y; }
+            if (insideBox(x, y)) {
+                EXPECT_EQ(pixelAt(mask, x, y), kBlue) << x << ", " << y;
+            }
+            if (onOuterRing(x, y)) {
+                EXPECT_EQ(pixelAt(mask, x, y), kClear) << x << ", " << y;
+            }
         }
 
     // A lost GL context brings the mask back as the last fill left it.
@@ -138,8 +148,12 @@ TEST_F(GameDrawFillTest, CompositionColoursExactlyTheRegionAndASecondColourRepla
         Image* picture = canvas->createImage();
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x) {
-                if (insideBox(x, y)) { EXPECT_EQ(pixelAt(picture, x, y), colour) << x << ", " << y; }
-                if (onOuterRing(x, y)) { EXPECT_EQ(pixelAt(picture, x, y), kWhite) << x << ", " << y; }
+                if (insideBox(x, y)) {
+                    EXPECT_EQ(pixelAt(picture, x, y), colour) << x << ", " << y;
+                }
+                if (onOuterRing(x, y)) {
+                    EXPECT_EQ(pixelAt(picture, x, y), kWhite) << x << ", " << y;
+                }
             }
     }
 }
@@ -149,8 +163,8 @@ TEST_F(GameDrawFillTest, WholePageTakesTheToolColourUnderTheColourImage) {
     RenderTexture* canvas = RenderTexture::create(4, 2);
     canvas->clear(1, 1, 1, 1);
     // The colour image: transparent on the left, red on the right.
-    Sprite* colourImage = Sprite::createWithTexture(testsupport::makeTexture(
-        4, 2, {kClear, kClear, kRed, kRed, kClear, kClear, kRed, kRed}));
+    Sprite* colourImage = Sprite::createWithTexture(
+        testsupport::makeTexture(4, 2, {kClear, kClear, kRed, kRed, kClear, kClear, kRed, kRed}));
     colourImage->setPosition(2, 1);
     GameDrawFill::fillWholePage(canvas, {255, 128, 0}, colourImage);
     Image* picture = canvas->createImage();
@@ -162,4 +176,4 @@ TEST_F(GameDrawFillTest, WholePageTakesTheToolColourUnderTheColourImage) {
     }
 }
 
-}  // namespace
+}   // namespace

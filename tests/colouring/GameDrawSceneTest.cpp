@@ -5,12 +5,10 @@
 // The fixture's picture is 32 x 32 points: a black wall down the middle
 // (x 15-16), a colour image red above y 16 and yellow below, white paper.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,14 +101,17 @@ protected:
 
     void writeAssets() {
         m_assets.write("game/game_main_bg.ccbi", R"json({"root": {"class": "Node"}})json");
-        m_assets.write("game/game_canvas.ccbi", R"json({"root": {"class": "Node", "properties": {"contentSize": [32, 32]},
+        m_assets.write("game/game_canvas.ccbi",
+                       R"json({"root": {"class": "Node", "properties": {"contentSize": [32, 32]},
           "children": [
             {"class": "Sprite", "memberVariable": "@tag(sketch);",
              "properties": {"displayFrame": "game/img/sketch/1.png", "position": [16, 16], "visible": false}},
             {"class": "Node", "memberVariable": "@tag(draw);",
              "properties": {"contentSize": [32, 32], "anchorPoint": [0.5, 0.5], "position": [16, 16]}}]}})json");
-        save("game/img/sketch/1.png", painted(kSide, kSide, [](int x, int) { return x == 15 || x == 16 ? kBlack : kClear; }));
-        save("game/img/sketch/1_half.png", painted(16, 16, [](int x, int) { return x == 7 || x == 8 ? kBlack : kClear; }));
+        save("game/img/sketch/1.png",
+             painted(kSide, kSide, [](int x, int) { return x == 15 || x == 16 ? kBlack : kClear; }));
+        save("game/img/sketch/1_half.png",
+             painted(16, 16, [](int x, int) { return x == 7 || x == 8 ? kBlack : kClear; }));
         save("game/img/canvas_half.png", solid(16, 16, kClear));
         save("game/img/color/1.png", painted(kSide, kSide, [](int, int y) { return y < 16 ? kRed : kYellow; }));
         save("game/img/canvas_draw.png", solid(kSide, kSide, kWhite));
@@ -168,7 +169,7 @@ protected:
     std::vector<std::string> m_savedPaths;
     std::string m_savedWritable;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(GameDrawSceneTest, CanvasStartsWhiteWithTheLinesAndOneSnapshot) {
     GameDrawScene* scene = makeScene();
@@ -294,7 +295,8 @@ TEST_F(GameDrawSceneTest, AStrokeLiftedOutsideIsOneStepAndOtherFingersDoNothing)
 TEST_F(GameDrawSceneTest, SevenOperationsAndSevenUndosEndAtThePictureAfterTheSecond) {
     // At one pixel a point, and at 64 / 91 (a 540-pixel screen's 0.70): 32 points are 22 whole pixels.
     for (int designWidth : {0, 91}) {
-        if (designWidth) Director::shared().setDesignResolutionSize(designWidth, designWidth, ResolutionPolicy::FixedWidth);
+        if (designWidth)
+            Director::shared().setDesignResolutionSize(designWidth, designWidth, ResolutionPolicy::FixedWidth);
         GameDrawScene* scene = makeScene();
         selectTool(kCrayon);
         std::vector<Image*> after;

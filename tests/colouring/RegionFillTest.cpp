@@ -36,7 +36,8 @@ Image* lineDrawing(const std::vector<std::string>& rows) {
 }
 
 Image* blankFillImage(int width, int height) {
-    return testsupport::makeImage(width, height, std::vector<Color4B>(static_cast<size_t>(width) * height, {0, 0, 0, 0}));
+    return testsupport::makeImage(width, height,
+                                  std::vector<Color4B>(static_cast<size_t>(width) * height, {0, 0, 0, 0}));
 }
 
 // The fill image as text: 'o' where the fill colour is, '.' where it is still transparent, '?' otherwise.
@@ -58,8 +59,8 @@ const Color4B kOrange{255, 128, 0, 255};
 struct FillCase {
     const char* name;
     std::vector<std::string> drawing;
-    int x, y;                           // the tap, in pixels
-    std::vector<std::string> expected;  // 'o' filled
+    int x, y;                            // the tap, in pixels
+    std::vector<std::string> expected;   // 'o' filled
 };
 
 ImageRect boundsOf(const std::vector<std::string>& rows) {
@@ -73,13 +74,20 @@ ImageRect boundsOf(const std::vector<std::string>& rows) {
 TEST(RegionFillTest, TapColoursTheFourConnectedRegionUpToTheWalls) {
     const FillCase cases[] = {
         {"closed outline: exactly the inside, faint fringe included",
-         {"........", ".######.", ".#....#.", ".#.f..#.", ".######.", "........"}, 3, 2,
+         {"........", ".######.", ".#....#.", ".#.f..#.", ".######.", "........"},
+         3,
+         2,
          {"........", "........", "..oooo..", "..oooo..", "........", "........"}},
         {"a one-pixel gap leaks out",
-         {"......", ".####.", ".#..#.", ".#....", ".####.", "......"}, 2, 2,
+         {"......", ".####.", ".#..#.", ".#....", ".####.", "......"},
+         2,
+         2,
          {"oooooo", "o....o", "o.oo.o", "o.oooo", "o....o", "oooooo"}},
         {"a diagonal gap holds", {"..#", ".#.", "#.."}, 0, 0, {"oo.", "o..", "..."}},
-        {"a fringe pixel starts a fill; dark fringe is a wall", {"fF..", "F...", "..c.", "...."}, 0, 0,
+        {"a fringe pixel starts a fill; dark fringe is a wall",
+         {"fF..", "F...", "..c.", "...."},
+         0,
+         0,
          {"o...", "....", "....", "...."}},
         {"coloured pixels are walls", {"fF..", "F...", "..c.", "...."}, 3, 3, {"..oo", ".ooo", "oo.o", "oooo"}},
     };
@@ -167,7 +175,7 @@ TEST(RegionFillTest, SpanFillWritesExactlyTheBreadthFirstRegion) {
         std::vector<Color4B> pixels;
         for (int i = 0; i < width * height; ++i)
             pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? kWalls[nextRandom() % 3]
-                                                                             : kPaper[nextRandom() % 3]);
+                                                                            : kPaper[nextRandom() % 3]);
         Image* line = testsupport::makeImage(width, height, pixels);
         for (int tap = 0; tap < 6; ++tap) {
             int x = static_cast<int>(nextRandom() % width), y = static_cast<int>(nextRandom() % height);
@@ -200,4 +208,4 @@ TEST(RegionFillTest, ImagesOfDifferentSizesAreRefusedByName) {
     EXPECT_TRUE(testsupport::allPixelsAre(other, kClear));
 }
 
-}  // namespace
+}   // namespace

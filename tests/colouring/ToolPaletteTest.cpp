@@ -120,7 +120,7 @@ protected:
         return cell->getChildren()[0]->getChildren()[0];
     }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(ToolPalette, CellWidthsFollowTheDrawMenuWithItsOwnLastWidth) {
     GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
@@ -129,7 +129,10 @@ TEST_F(ToolPalette, CellWidthsFollowTheDrawMenuWithItsOwnLastWidth) {
         int menu;
         std::vector<float> widths;
     } cases[] = {
-        {0, {69, 69, 69, 69, 93}}, {1, {93, 93, 93, 87}}, {2, {81, 91}}, {3, {152, 152, 162}},
+        {0, {69, 69, 69, 69, 93}},
+        {1, {93, 93, 93, 87}},
+        {2, {81, 91}},
+        {3, {152, 152, 162}},
     };
     for (const Case& c : cases) {
         GameDrawSettingManager::shareInstance()->setMenuIndex(c.menu);
@@ -204,8 +207,8 @@ TEST_F(ToolPalette, EachKindsCellSitsByItsOffsetsAndTheChosenOneRisesWithTheBurs
 
 TEST_F(ToolPalette, ToolKindsWrittenInAnyCaseGetTheirOwnCells) {
     std::string shouted = kSettings;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"eraser\"", "\"Eraser\""},
-                                   {"\"crayon\"", "\"CRAYON\""}})
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"eraser\"", "\"Eraser\""}, {"\"crayon\"", "\"CRAYON\""}})
         for (size_t at = shouted.find(from); at != std::string::npos; at = shouted.find(from, at + 1))
             shouted.replace(at, from.size(), to);
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
@@ -271,9 +274,9 @@ TEST_F(ToolPalette, OpeningSlidesTheStripInAndRaisesTheSecondCrayonCell) {
     step(0.1f);
     ASSERT_NE(strip->getTouchEffect(), nullptr) << "0.4 s after entering";
     EXPECT_EQ(strip->getTouchEffect()->getParent(), cellLayout(strip, 1));
-    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
-              (Lines{R"(ZoGameWebLog.addLogArgs("type", "crayon_1"))", R"(ZoGameWebLog.addLogArgs("action", "default_first"))",
-                     R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
+    EXPECT_EQ(recordedCalls("ZoGameWebLog."), (Lines{R"(ZoGameWebLog.addLogArgs("type", "crayon_1"))",
+                                                     R"(ZoGameWebLog.addLogArgs("action", "default_first"))",
+                                                     R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
 }
 
 TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheScroll) {
@@ -306,10 +309,10 @@ TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheS
     EXPECT_EQ(strip->getContentOffset(), Point(-40, 0)) << "the scroll position stays";
     EXPECT_EQ(cellLayout(strip, 3)->getPosition().y, 0);
     EXPECT_EQ(cellLayout(strip, 2)->getPosition().y, -46);
-    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
-              (Lines{R"(ZoGameWebLog.addLogArgs("type", "paint"))", R"(ZoGameWebLog.sendLog("select_tool"))",
-                     R"(ZoGameWebLog.addLogArgs("type", "paint_3"))", R"(ZoGameWebLog.addLogArgs("action", "default"))",
-                     R"(ZoGameWebLog.sendLog("select_tool_sub"))",
-                     R"(ZoGameWebLog.addLogArgs("type", "paint_4"))", R"(ZoGameWebLog.addLogArgs("action", "selected"))",
-                     R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
+    EXPECT_EQ(
+        recordedCalls("ZoGameWebLog."),
+        (Lines{R"(ZoGameWebLog.addLogArgs("type", "paint"))", R"(ZoGameWebLog.sendLog("select_tool"))",
+               R"(ZoGameWebLog.addLogArgs("type", "paint_3"))", R"(ZoGameWebLog.addLogArgs("action", "default"))",
+               R"(ZoGameWebLog.sendLog("select_tool_sub"))", R"(ZoGameWebLog.addLogArgs("type", "paint_4"))",
+               R"(ZoGameWebLog.addLogArgs("action", "selected"))", R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
 }

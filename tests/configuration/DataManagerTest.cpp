@@ -48,7 +48,8 @@ Texts urlsOf(const char* answer) {
 
 int linesFrom(const testsupport::LogCapture& log, const std::string& tag) {
     int count = 0;
-    for (size_t at = log.text().find(tag + ": "); at != std::string::npos; at = log.text().find(tag + ": ", at + 1)) ++count;
+    for (size_t at = log.text().find(tag + ": "); at != std::string::npos; at = log.text().find(tag + ": ", at + 1))
+        ++count;
     return count;
 }
 
@@ -61,17 +62,22 @@ protected:
     }
     DataManager* m_pData = DataManager::shareInstance();
 };
-}  // namespace
+}   // namespace
 
 TEST_F(DataManagerTest, KeysMatchWithoutCaseOrSpacesAndTheLanguageEntryWins) {
-    m_pData->parseData(listOf({entry("  Title_Text ", "plain"), entry("TITLE_TEXT-KO", "korean"), entry("only-ja", "j")}));
+    m_pData->parseData(
+        listOf({entry("  Title_Text ", "plain"), entry("TITLE_TEXT-KO", "korean"), entry("only-ja", "j")}));
     struct Case {
         const char* language;
         const char* key;
         const char* value;
     } cases[] = {
-        {"en", "title_text", "plain"},  {"en", "TITLE_TEXT ", "plain"}, {"ko", "Title_Text\t", "korean"},
-        {"KO", "title_text", "korean"}, {"ja", "only", "j"},            {"en", "only", "(none)"},
+        {"en", "title_text", "plain"},
+        {"en", "TITLE_TEXT ", "plain"},
+        {"ko", "Title_Text\t", "korean"},
+        {"KO", "title_text", "korean"},
+        {"ja", "only", "j"},
+        {"en", "only", "(none)"},
         {"ko", "title_text-ko", "korean"},
     };
     for (const Case& c : cases) {
@@ -81,8 +87,9 @@ TEST_F(DataManagerTest, KeysMatchWithoutCaseOrSpacesAndTheLanguageEntryWins) {
 }
 
 TEST_F(DataManagerTest, TypedGettersReadTheTextAndMissingKeysAnswerTheirDefaults) {
-    m_pData->parseData(listOf({entry("count", " 42px"), entry("ratio", "1.5em"), entry("word", "abc"),
-                               entry("names", " red , green ,blue "), entry("numbers", "3, x,,-7"), entry("empty", "")}));
+    m_pData->parseData(
+        listOf({entry("count", " 42px"), entry("ratio", "1.5em"), entry("word", "abc"),
+                entry("names", " red , green ,blue "), entry("numbers", "3, x,,-7"), entry("empty", "")}));
     EXPECT_EQ(m_pData->getConfigDataAsInt("count", -1), 42);
     EXPECT_EQ(m_pData->getConfigDataAsInt("word", -1), 0) << "a text that is no number reads 0, not the default";
     EXPECT_EQ(m_pData->getConfigDataAsInt("missing", -1), -1);
@@ -132,7 +139,7 @@ TEST_F(DataManagerTest, TheUpdateAnswerIsSortedByUrlWithoutRepeatsAndHoldsTheObj
         entry("z_first", fileObject("b.png", 1), "file"),
         entry("a_second", fileObject("b.png", 2), "file"),   // same URL: the first in key order stays
         entry("m_third", fileObject("a.png", 3), "file"),
-        entry("plain", fileObject("c.png"), "File"),         // not "file": a text value
+        entry("plain", fileObject("c.png"), "File"),   // not "file": a text value
         entry("no_url", R"({"size": 4})", "file"),
         entry("empty_url", fileObject(""), "file"),
         entry("not_json", "{broken", "file"),
@@ -168,7 +175,7 @@ TEST_F(DataManagerTest, AListThatCannotBeUsedLeavesDefaultsAndSaysWhyInOneLine) 
         {R"([1, 2])", "\"config\" is not an array"},
         {R"({"config": {"k": "count", "v": "5"}})", "\"config\" is not an array"},
         {R"({"config": "count=5"})", "\"config\" is not an array"},
-        {std::string(100000, '[') , "does not parse"},   // deeper than the reader goes
+        {std::string(100000, '['), "does not parse"},   // deeper than the reader goes
     };
     for (const Case& c : cases) {
         m_pData->parseData(listOf({entry("count", "5")}));
@@ -189,7 +196,8 @@ TEST_F(DataManagerTest, EntriesOfTheWrongKindAreLeftOutAndTheRestIsKept) {
         {"k": "number_value", "v": 5},
         {"k": "object_type", "v": "x", "vt": {"a": 1}},
         {"k": "   ", "v": "empty key"},
-        {"k": ")" + std::string(300, 'x') + R"(", "v": "huge key"},
+        {"k": ")" + std::string(300, 'x') +
+                       R"(", "v": "huge key"},
         {"k": "bell\u0007", "v": "odd key"},
         {"k": "null_type", "v": "2", "vt": null},
         {"v": "no key"}
@@ -202,7 +210,8 @@ TEST_F(DataManagerTest, EntriesOfTheWrongKindAreLeftOutAndTheRestIsKept) {
     for (const char* gone : {"number_value", "object_type", "bell\a"})
         EXPECT_EQ(m_pData->getConfigData(gone), nullptr) << gone;
     EXPECT_EQ(linesFrom(log, "DataManager"), 1) << log.text();
-    EXPECT_TRUE(log.contains("entry 1 is not an object; entry 2: \"k\" is not a text; \"number_value\": \"v\" is not a text; "
-                             "and 5 more"))
+    EXPECT_TRUE(
+        log.contains("entry 1 is not an object; entry 2: \"k\" is not a text; \"number_value\": \"v\" is not a text; "
+                     "and 5 more"))
         << log.text();
 }

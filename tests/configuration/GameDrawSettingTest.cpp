@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/platform/FileUtils.h"
 #include "support/GLTestEnvironment.h"
 
@@ -107,13 +107,13 @@ TEST_F(GameDrawSettingTest, EachLoadRebuildsOnlyItsOwnLists) {
     ASSERT_TRUE(load(R"({"menu_list": [], "settings": [{"color_list": [{"type": "crayon", "file": "x"}]}],
                          "particle_color": []})",
                      Manager::kSettings));
-    EXPECT_EQ(manager().getMainMenuTotal(), 4);          // untouched by updateSetting
+    EXPECT_EQ(manager().getMainMenuTotal(), 4);   // untouched by updateSetting
     EXPECT_EQ(manager().getSettingTotal(), 1);
     ASSERT_TRUE(load(R"({"settings": []})", Manager::kMainMenu));
-    EXPECT_EQ(manager().getMainMenuTotal(), 0);          // no "menu_list": an empty list
+    EXPECT_EQ(manager().getMainMenuTotal(), 0);   // no "menu_list": an empty list
     EXPECT_EQ(manager().getSettingTotal(), 1);
     EXPECT_NE(manager().getParticleColorRandom(), Color3B::white());   // only initSettings rebuilds them
-    EXPECT_EQ(manager().getMenuIndex(), 1);              // never touched by a load
+    EXPECT_EQ(manager().getMenuIndex(), 1);                            // never touched by a load
     EXPECT_EQ(manager().getSavePath(), "/pictures/1.png");
 }
 
@@ -157,10 +157,10 @@ TEST(MenuConditionsTest, BannersFollowTheirSwitchAndThePlayCount) {
         int limit;
         bool shown;
     } cases[] = {
-        {"banner_item_2", 0, "true", 3, false}, {"banner_item_2", 2, "true", 3, false},
-        {"banner_item_2", 3, "TRUE", 3, true},  {"banner_item_2", 7, "True", 3, true},
+        {"banner_item_2", 0, "true", 3, false},   {"banner_item_2", 2, "true", 3, false},
+        {"banner_item_2", 3, "TRUE", 3, true},    {"banner_item_2", 7, "True", 3, true},
         {"banner_item_1", 99, "false", 0, false}, {"Banner_Item_1", 0, "true", 0, true},
-        {"banner_item_1", 5, "yes", 0, false},  {"game_item", -1, "false", 9, true},
+        {"banner_item_1", 5, "yes", 0, false},    {"game_item", -1, "false", 9, true},
     };
     for (const Case& c : cases) {
         MenuConditions conditions = conditionsWithCount(c.playCount);
@@ -200,11 +200,16 @@ TEST(ColourTextTest, PairsReadOnlyTheCharactersThereAre) {
         const char* text;
         int64_t r, g, b;
     } cases[] = {
-        {"#ff8000", 255, 128, 0}, {"xff8000", 255, 128, 0}, {"#FFffFF", 255, 255, 255},
-        {"#ff80a", 255, 128, 10},  // the last pair has one character
-        {"#ff80", 255, 128, 0},    {"#f", 15, 0, 0}, {"#", 0, 0, 0}, {"", 0, 0, 0},
-        {"#zz8000", 0, 128, 0},    // no digit
-        {"#1g2h3i", 1, 2, 3},      // digits up to the first non-digit
+        {"#ff8000", 255, 128, 0},
+        {"xff8000", 255, 128, 0},
+        {"#FFffFF", 255, 255, 255},
+        {"#ff80a", 255, 128, 10},   // the last pair has one character
+        {"#ff80", 255, 128, 0},
+        {"#f", 15, 0, 0},
+        {"#", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"#zz8000", 0, 128, 0},   // no digit
+        {"#1g2h3i", 1, 2, 3},     // digits up to the first non-digit
     };
     for (const Case& c : cases) {
         Manager::ColorComponents parsed = Manager::parseColorText(c.text);
@@ -308,17 +313,29 @@ TEST_F(GameDrawSettingTest, WrongKindsAreSkippedByKeyAndTheRestLoads) {
         size_t firstTabTools;
     } cases[] = {
         {R"({"menu_list": {"visible": true}, "settings": [{"color_list": [{"type": "crayon"}]}]})",
-         "config/menu_setting.txt: menu_list is not an array", {}, 1},
+         "config/menu_setting.txt: menu_list is not an array",
+         {},
+         1},
         {R"({"menu_list": [7, {"visible": true, "menu_id": 4}], "settings": [{"color_list": "crayon"}]})",
-         "config/menu_setting.txt: menu_list[0] is not an object", {4}, 0},
+         "config/menu_setting.txt: menu_list[0] is not an object",
+         {4},
+         0},
         {R"({"menu_list": [{"visible": true, "menu_id": "seven"}], "settings": [{"file_list": [[1]]}]})",
-         "config/menu_setting.txt: menu_list[0].menu_id is not an integer", {0}, 0},
+         "config/menu_setting.txt: menu_list[0].menu_id is not an integer",
+         {0},
+         0},
         {R"({"menu_list": [{"visible": "yes", "menu_id": 3}], "settings": [{"color_list": [{"type": {}}]}]})",
-         "config/menu_setting.txt: menu_list[0].visible is not a boolean", {}, 1},
+         "config/menu_setting.txt: menu_list[0].visible is not a boolean",
+         {},
+         1},
         {R"({"settings": [{"color_list": [{"type": ["crayon"], "color": 5}]}]})",
-         "config/menu_setting.txt: settings[0].color_list[0].type is not a text", {}, 1},
+         "config/menu_setting.txt: settings[0].color_list[0].type is not a text",
+         {},
+         1},
         {R"({"settings": [{"file_list": [{"type": "sticker", "color": "#ffffff"}, 3]}]})",
-         "config/menu_setting.txt: settings[0].file_list[1] is not an object", {}, 1},
+         "config/menu_setting.txt: settings[0].file_list[1] is not an object",
+         {},
+         1},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
@@ -330,7 +347,7 @@ TEST_F(GameDrawSettingTest, WrongKindsAreSkippedByKeyAndTheRestLoads) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -360,4 +377,4 @@ TEST(ShippedSettingsTest, LoadCleanlyAndEveryDrawMenuOpensOnATool) {
     files.setSearchPaths(saved);
 }
 
-}  // namespace
+}   // namespace

@@ -36,12 +36,13 @@ protected:
         for (const std::string& line : recordedCalls("ZoGameLocalPush.addLocalPush")) {
             size_t keyStart = line.find('"') + 1, keyEnd = line.find('"', keyStart);
             size_t timeStart = line.find('"', keyEnd + 1) + 1, timeEnd = line.find('"', timeStart);
-            reminders.push_back(line.substr(keyStart, keyEnd - keyStart) + "@" + line.substr(timeStart, timeEnd - timeStart));
+            reminders.push_back(line.substr(keyStart, keyEnd - keyStart) + "@" +
+                                line.substr(timeStart, timeEnd - timeStart));
         }
         return reminders;
     }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(Reminders, TheFirstRunRecordsItsTimeAndSchedulesAllFourEvenings) {
     nowAt(kFirstRun, "20260101200000");
@@ -67,8 +68,11 @@ TEST_F(Reminders, LaterRunsAddOnlyTheRemindersStillAhead) {
         {4.5, "20260106080000", 0, {"local_push_key_2@20260108190000", "local_push_key_3@20260115190000"}},
         {13.96, "20260115190100", 0, {}},   // the evening of day 14, after 19:00
         {13.9, "20260115183000", 7, {"local_push_key_3@20260115190700"}},
-        {0.5, "20260102080000", 7, {"local_push_key_0@20260103190700", "local_push_key_1@20260104190700",
-                                   "local_push_key_2@20260108190700", "local_push_key_3@20260115190700"}},
+        {0.5,
+         "20260102080000",
+         7,
+         {"local_push_key_0@20260103190700", "local_push_key_1@20260104190700", "local_push_key_2@20260108190700",
+          "local_push_key_3@20260115190700"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.localTime);

@@ -10,8 +10,8 @@
 
 #include "JvmTestSupport.h"
 #include "bridge/ShareHelper.h"
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "content/GameEndingScene.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -53,7 +53,8 @@ protected:
         FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
         VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", nullptr);
         GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
-        settings->loadFromText(kSettings, GameDrawSettingManager::kAllParts, GameDrawSettingManager::ToolFileKey::File, false);
+        settings->loadFromText(kSettings, GameDrawSettingManager::kAllParts, GameDrawSettingManager::ToolFileKey::File,
+                               false);
         std::vector<Color4B> pixels(720 * 800, kPictureColour);
         m_strPicture = m_folder.file("20261223170000.png");
         testsupport::makeImage(720, 800, pixels, false)->saveToFile(m_strPicture);
@@ -98,7 +99,7 @@ protected:
 std::string shareLine(int target, const std::string& picture, const std::string& text) {
     return "ShareHelper.shareImage(" + std::to_string(target) + ", \"" + picture + "\", \"" + text + "\")";
 }
-}  // namespace
+}   // namespace
 
 TEST_F(EndingScene, TheButtonsShareToTheNetworkOfTheStoreAndLanguageWithTheComposedText) {
     DataManager::shareInstance()->parseData(R"({"config": [
@@ -113,23 +114,29 @@ TEST_F(EndingScene, TheButtonsShareToTheNetworkOfTheStoreAndLanguageWithTheCompo
         const char* language;
         Lines shares;   // buttons 1, 2, 3
     } cases[] = {
-        {"colouringbook_google_kr", "ko",
-         {shareLine(3, m_strPicture, "우리 아이 그림 #색칠공부 #색칠놀이 #아이그림 #ColouringBook #KidsArt https://k.example/ko"),
+        {"colouringbook_google_kr",
+         "ko",
+         {shareLine(3, m_strPicture,
+                    "우리 아이 그림 #색칠공부 #색칠놀이 #아이그림 #ColouringBook #KidsArt https://k.example/ko"),
           shareLine(0, m_strPicture, plain + " " + link + "fb"),
           shareLine(1, m_strPicture, plain + " " + tags + " " + link + "tw")}},
-        {"colouringbook_xiaomi_cn", "zh",   // the upper-case suffix finds the lower-case keys
+        {"colouringbook_xiaomi_cn",
+         "zh",   // the upper-case suffix finds the lower-case keys
          {shareLine(2, m_strPicture, "看我的画 " + tags + " " + link + "ig"),
           shareLine(1, m_strPicture, "看我的画 " + tags + " " + link + "tw"),
           shareLine(5, m_strPicture, "看我的画 #涂色# " + link + "sw")}},
-        {"colouringbook_baidu_cn", "en",
+        {"colouringbook_baidu_cn",
+         "en",
          {shareLine(2, m_strPicture, "Look! " + tags + " " + link + "ig"),
           shareLine(0, m_strPicture, "Look! " + link + "fb"),
           shareLine(1, m_strPicture, "Look! " + tags + " " + link + "tw")}},
-        {"colouringbook_baidu_cn", "ja",   // a Chinese store reads other languages' keys in English
+        {"colouringbook_baidu_cn",
+         "ja",   // a Chinese store reads other languages' keys in English
          {shareLine(2, m_strPicture, "Look! " + tags + " " + link + "ig"),
           shareLine(0, m_strPicture, "Look! " + link + "fb"),
           shareLine(1, m_strPicture, "Look! " + tags + " " + link + "tw")}},
-        {"colouringbook_google_jp", "ja",
+        {"colouringbook_google_jp",
+         "ja",
          {shareLine(2, m_strPicture, "みて! " + tags + " " + link + "ig"),
           shareLine(0, m_strPicture, "みて! " + link + "fb"),
           shareLine(1, m_strPicture, "みて! " + tags + " " + link + "tw")}},
@@ -254,7 +261,8 @@ TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
         } else {
             std::vector<MenuItem*> items;
             VelaUtil::findAllChildsByClass(ending, items);
-            auto home = std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
+            auto home =
+                std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
             ASSERT_NE(home, items.end()) << "the top bar's home button";
             (*home)->activate();   // through the selector the layout names
         }
@@ -262,6 +270,7 @@ TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
                   (Lines{"ZoGameWebLog.addLogArgs(\"last_act\", \"" + std::string(c.lastAction) + "\")",
                          R"(ZoGameWebLog.sendLog("game_ending"))"}))
             << c.lastAction;
-        EXPECT_EQ(SimpleAudioEngine::shared().isEffectLoaded(buttonSound), !c.backKey) << "the button sound, not the back key's";
+        EXPECT_EQ(SimpleAudioEngine::shared().isEffectLoaded(buttonSound), !c.backKey)
+            << "the button sound, not the back key's";
     }
 }

@@ -10,8 +10,8 @@
 #include "JvmTestSupport.h"
 #include "bridge/ZoGameProperty.h"
 #include "colouring/GameDrawScene.h"
-#include "configuration/GameDrawSettingManager.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "content/MainScene.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Label.h"
@@ -83,7 +83,7 @@ protected:
 
     testsupport::TempDir m_menu;   // the test's menu file, found before the pack's
 };
-}  // namespace
+}   // namespace
 
 TEST_F(MenuScene, SevenEntriesMakeFourRowsInTwoColumnsUnderTheHeader) {
     MainScene* menu = MainScene::create("intro");
@@ -130,8 +130,8 @@ TEST_F(MenuScene, ATapInTheBottomStripSavesNothingAndStartsNothing) {
 }
 
 TEST_F(MenuScene, EveryMenuTapLogsItsItem) {
-    const char* cases[][2] = {{"@game_draw(3);", "3"}, {"@banner_item_1();", "banner_item_1"},
-                              {"@banner_item_2();", "banner_item_2"}};
+    const char* cases[][2] = {
+        {"@game_draw(3);", "3"}, {"@banner_item_1();", "banner_item_1"}, {"@banner_item_2();", "banner_item_2"}};
     for (const auto& [command, item] : cases) {
         MainScene* menu = enter("draw");
         bridgetest::restartHost(m_folder.path() + "/files/", m_folder.file("settings.json"));
@@ -222,11 +222,13 @@ TEST_F(MenuScene, ABannerOfAnAppNotInstalledOffersItAndPicturesWaitForTheAnswer)
     step(120);   // the touch effect, then the jump
     EXPECT_EQ(recordedCalls("ZoGameMsgBox.showMsgBox").size(), 1u);
     EXPECT_TRUE(menu->isMessageBoxShowing());
-    EXPECT_EQ(VelaUtil::findFirstChildByTag(menu, "touch_effect", false), nullptr) << "the effect went when the jump started";
+    EXPECT_EQ(VelaUtil::findFirstChildByTag(menu, "touch_effect", false), nullptr)
+        << "the effect went when the jump started";
 
     menu->onPoboJumpInputEnabled();   // as the popup's close button does
     tap(menu, "@game_draw(1);", 30);
-    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), -1) << "ignored while the box shows";
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), -1)
+        << "ignored while the box shows";
     menu->onZoGameMsgBoxResult(PoboJumpFlow::kInstallMessageBoxId, 0);
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size(), 1u);
     EXPECT_FALSE(menu->isMessageBoxShowing());
@@ -234,7 +236,8 @@ TEST_F(MenuScene, ABannerOfAnAppNotInstalledOffersItAndPicturesWaitForTheAnswer)
 }
 
 TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
-    m_menu.write("config/menu_setting.txt", R"({"menu_list": [{"visible": true, "menu_id": 101, "menu_type": "Banner_Item_1",
+    m_menu.write("config/menu_setting.txt",
+                 R"({"menu_list": [{"visible": true, "menu_id": 101, "menu_type": "Banner_Item_1",
         "menu_file1": "main/img_panel/banner_free.png"}]})");
     GameDrawSettingManager::shareInstance()->initSettings();
     struct Case {
@@ -245,7 +248,11 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
         Color3B colour;
     } cases[] = {
         {R"({"k": "banner_item_1_text", "v": "Hi!"}, {"k": "banner_item_1_textsize", "v": "30"},
-            {"k": "banner_item_1_textcolor", "v": "#1020a0"})", true, "Hi!", 30, {0x10, 0x20, 0xa0}},
+            {"k": "banner_item_1_textcolor", "v": "#1020a0"})",
+         true,
+         "Hi!",
+         30,
+         {0x10, 0x20, 0xa0}},
         {R"({"k": "show_ad", "v": "false"})", true, "message", 24, {0xfc, 0x59, 0xb1}},   // the defaults
         {R"({"k": "banner_item_1_text", "v": ""})", false, "", 0, {}},
     };

@@ -12,9 +12,9 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kTall = "main/img_ui/main_bg_top.png";             // 768 x 300
-constexpr const char* kShort = "main/img_ui/main_bounce_bottom.png";     // 768 x 200
-constexpr const char* kPattern = "main/img_ui/main_bg_pattern.png";      // 768 x 151
+constexpr const char* kTall = "main/img_ui/main_bg_top.png";           // 768 x 300
+constexpr const char* kShort = "main/img_ui/main_bounce_bottom.png";   // 768 x 200
+constexpr const char* kPattern = "main/img_ui/main_bg_pattern.png";    // 768 x 151
 
 class ScrollScene : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ protected:
     Layer* m_pContent = nullptr;           // in the view
     VelaScrollView* m_pView = nullptr;     // in the scene
 };
-}  // namespace
+}   // namespace
 
 TEST_F(ScrollScene, TheViewShowsTheTopAndMayBePulledPastEachEndByItsImage) {
     m_pScene->setScrollView(m_pView, {kTall, kShort}, {kPattern});

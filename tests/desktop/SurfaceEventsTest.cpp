@@ -82,10 +82,10 @@ std::vector<SurfaceEventKind> kindsOf(const std::vector<SurfaceEvent>& events) {
     return kinds;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(SurfaceEvents, LeftMouseDragIsTouchZeroInSurfacePixels) {
-    mouseMotion(10, 10);                        // moving without a press is no touch
+    mouseMotion(10, 10);   // moving without a press is no touch
     mouseButton(SDL_MOUSEBUTTONDOWN, 100, 200);
     mouseMotion(110, 220);
     mouseButton(SDL_MOUSEBUTTONUP, 120, 240);
@@ -113,7 +113,7 @@ TEST_F(SurfaceEvents, FingersTakeTheLowestFreeIdAndPositionsScaleFromTheWindow) 
     finger(SDL_FINGERUP, 7001, 0.25f, 0.5f);
     finger(SDL_FINGERDOWN, 7003, 0.5f, 0.25f);   // reuses the freed id 0
     finger(SDL_FINGERMOTION, 7002, 1.0f, 1.0f);
-    finger(SDL_FINGERMOTION, 9999, 0.5f, 0.5f);  // a finger the app never saw go down
+    finger(SDL_FINGERMOTION, 9999, 0.5f, 0.5f);   // a finger the app never saw go down
 
     std::vector<SurfaceEvent> all = taken();
     ASSERT_EQ(all.size(), 5u);

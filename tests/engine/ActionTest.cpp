@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
-#include "engine/base/AutoreleasePool.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Node.h"
 
 using namespace engine;
@@ -32,7 +32,7 @@ public:
     }
     float level = -1;
 };
-}  // namespace
+}   // namespace
 
 TEST(Actions, IntervalActionsReachTheirEndStates) {
     Stage stage;
@@ -57,8 +57,11 @@ TEST(Actions, SequencesRunCallbacksAtTheirTimesAndRepeatsCount) {
     Stage stage;
     std::vector<std::string> log;
     int step = 0;
-    auto mark = [&](const std::string& what) { return CallFunc::create([&, what] { log.push_back(what + "@" + std::to_string(step)); }); };
-    stage.run(Sequence::create({mark("start"), DelayTime::create(0.3f), mark("mid"), MoveBy::create(0.2f, {10, 0}), mark("end")}));
+    auto mark = [&](const std::string& what) {
+        return CallFunc::create([&, what] { log.push_back(what + "@" + std::to_string(step)); });
+    };
+    stage.run(Sequence::create(
+        {mark("start"), DelayTime::create(0.3f), mark("mid"), MoveBy::create(0.2f, {10, 0}), mark("end")}));
     stage.run(Repeat::create(Sequence::create({DelayTime::create(0.2f), mark("beat")}), 3));
     for (step = 1; step <= 10; ++step) stage.actions.update(kFrame);
     EXPECT_EQ(log, (std::vector<std::string>{"start@1", "beat@2", "mid@3", "beat@4", "end@5", "beat@6"}));
@@ -68,7 +71,8 @@ TEST(Actions, SequencesRunCallbacksAtTheirTimesAndRepeatsCount) {
 TEST(Actions, RepeatForeverKeepsItsRhythmAndStopsWhenRemoved) {
     Stage stage;
     int beats = 0;
-    auto* forever = RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++beats; })}));
+    auto* forever =
+        RepeatForever::create(Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++beats; })}));
     forever->setTag(7);
     stage.run(forever);
     stage.steps(10);   // 1.0 s: beats at 0.25, 0.5, 0.75, 1.0
@@ -117,7 +121,7 @@ struct Receiver : Ref {
     void take(Ref* object) { received = object; }
     Ref* received = nullptr;
 };
-}  // namespace
+}   // namespace
 
 TEST(Actions, CallFuncOHoldsItsObjectUntilItGoes) {
     auto* argument = new Receiver();

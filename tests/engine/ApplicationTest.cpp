@@ -42,7 +42,7 @@ private:
     }
     std::pair<bool, std::string> m_language, m_lang;
 };
-}  // namespace
+}   // namespace
 
 TEST(Application, LocalesComeFromTheEnvironmentAndPickTheLanguage) {
     struct Case {
@@ -62,7 +62,8 @@ TEST(Application, LocalesComeFromTheEnvironmentAndPickTheLanguage) {
     for (const Case& c : cases) {
         ScopedLocaleEnvironment env(c.language, c.lang);
         app.setPreferredLocales(Application::localesFromEnvironment());
-        EXPECT_EQ(app.getPreferredLocales(), c.locales) << (c.language ? c.language : "-") << " / " << (c.lang ? c.lang : "-");
+        EXPECT_EQ(app.getPreferredLocales(), c.locales)
+            << (c.language ? c.language : "-") << " / " << (c.lang ? c.lang : "-");
         EXPECT_EQ(app.getCurrentLanguage(), c.current);
     }
     EXPECT_STREQ(Application::languageCode(LanguageType::Arabic), "ar");
@@ -79,12 +80,13 @@ struct Asker : PermissionRequestHandler {
     std::vector<std::pair<int, bool>> answers;
     std::function<void()> then;
 };
-}  // namespace
+}   // namespace
 
 TEST(Permissions, AnswersArriveAtTheNextDeliveryAndCancelledOnesNever) {
     PermissionService& service = PermissionService::shared();
     Asker first, gone;
-    service.setResolver([](const PermissionRequest& r, std::function<void(bool)> answer) { answer(r.requestCode != 2); });
+    service.setResolver(
+        [](const PermissionRequest& r, std::function<void(bool)> answer) { answer(r.requestCode != 2); });
     service.requestPermission({1, kPermissionWriteExternalStorage, "", "", false, &first});
     service.requestPermission({9, kPermissionWriteExternalStorage, "", "", false, &gone});
     // Asking again from inside an answer waits for the next delivery.

@@ -64,7 +64,7 @@ protected:
     std::string m_strTune;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(AudioTest, EffectsPlayWithIncreasingIdsAndStopOneOrAll) {
     FileUtils::shared().setSearchPaths({m_dir.path()});

@@ -16,7 +16,7 @@ public:
 private:
     int* m_pDeaths;
 };
-}  // namespace
+}   // namespace
 
 TEST(Autorelease, ObjectLivesUntilThePoolDrains) {
     AutoreleasePool::shared().drain();
@@ -47,8 +47,8 @@ TEST(Autorelease, AssigningTheHeldObjectToItsOwnFieldKeepsItAlive) {
     Tracked* field = nullptr;
     auto* object = new Tracked(&deaths);
     assignRetained(field, static_cast<Tracked*>(object));
-    object->release();                 // only the field holds it now
-    assignRetained(field, field);      // must not free it on the way
+    object->release();              // only the field holds it now
+    assignRetained(field, field);   // must not free it on the way
     EXPECT_EQ(deaths, 0);
     releaseAndClear(field);
     EXPECT_EQ(deaths, 1);

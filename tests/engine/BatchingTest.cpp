@@ -19,10 +19,10 @@
 
 using namespace engine;
 using namespace testsupport::colours;
-using testsupport::spriteAt;
 using testsupport::makeSolidTexture;
 using testsupport::makeTexture;
 using testsupport::pixelAt;
+using testsupport::spriteAt;
 
 namespace {
 
@@ -59,7 +59,7 @@ Drawn drawScene(Node* root) {
     return {target->createImage(), calls};
 }
 
-}  // namespace
+}   // namespace
 
 TEST(Batching, TwoHundredSpritesDrawInAFewCallsWithTheSamePixels) {
     REQUIRE_GL();
@@ -123,7 +123,8 @@ TEST(Batching, ShapesOfMoreVerticesThanOneCallHoldsAreDrawnWhole) {
         std::function<Point(size_t)> vertexAt;
     } cases[] = {
         // The first triangle covers the bottom-right half, the last the top-left; those between are empty.
-        {"a list of triangles", GL_TRIANGLES, [&](size_t i) {
+        {"a list of triangles", GL_TRIANGLES,
+         [&](size_t i) {
              if (i < 3) return corner(std::array{0, 1, 3}[i]);
              if (i >= kCount / 3 * 3 - 3) return corner(std::array{0, 3, 2}[i % 3]);
              return Point(0, 0);
@@ -132,7 +133,8 @@ TEST(Batching, ShapesOfMoreVerticesThanOneCallHoldsAreDrawnWhole) {
         {"a strip climbing the target slowly", GL_TRIANGLE_STRIP,
          [&](size_t i) { return Point(i % 2 ? kSide : 0, static_cast<float>(i) * (kSide + 1) / kCount - 0.5f); }},
         // Each piece covers its own sector of the circle.
-        {"a fan around a circle bigger than the target", GL_TRIANGLE_FAN, [&](size_t i) {
+        {"a fan around a circle bigger than the target", GL_TRIANGLE_FAN,
+         [&](size_t i) {
              if (i == 0) return Point(kSide / 2.0f, kSide / 2.0f);
              float angle = 2 * 3.14159265f * static_cast<float>(i - 1) / (kCount - 2);
              return Point(kSide / 2.0f + 10 * std::cos(angle), kSide / 2.0f + 10 * std::sin(angle));

@@ -57,7 +57,7 @@ std::vector<Texture2D*> intruders(int count) {
     for (int i = 0; i < count; ++i) made.push_back(testsupport::makeSolidTexture(4, 2, kGrey));
     return made;
 }
-}  // namespace
+}   // namespace
 
 TEST(ContextLoss, AnOldRenderTextureKeepsItsPixelsAndNeverTouchesANewOne) {
     REQUIRE_GL();

@@ -36,11 +36,26 @@ public:
         scene->autorelease();
         return scene;
     }
-    void onEnter() override { note("enter"); Scene::onEnter(); }
-    void onEnterTransitionDidFinish() override { note("entered"); Scene::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { note("exiting"); Scene::onExitTransitionDidStart(); }
-    void onExit() override { note("exit"); Scene::onExit(); }
-    void cleanup() override { note("cleanup"); Scene::cleanup(); }
+    void onEnter() override {
+        note("enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note("entered");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        note("exiting");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        note("exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        note("cleanup");
+        Scene::cleanup();
+    }
 
 private:
     void note(const char* what) { m_pJournal->push_back(m_strName + "." + what); }
@@ -78,7 +93,7 @@ protected:
     }
     std::vector<std::string> m_journal;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(DirectorTest, ReplacePushAndPopTakeEffectAtTheNextFrame) {
     REQUIRE_GL();
@@ -95,11 +110,10 @@ TEST_F(DirectorTest, ReplacePushAndPopTakeEffectAtTheNextFrame) {
     frames(1);
     director.replaceScene(JournalScene::create("c", &m_journal));
     frames(1);
-    EXPECT_EQ(m_journal, (std::vector<std::string>{
-                             "a.enter", "a.entered",
-                             "a.exiting", "a.exit", "b.enter", "b.entered",        // pushed over: no clean-up
-                             "b.exiting", "b.exit", "b.cleanup", "a.enter", "a.entered",
-                             "a.exiting", "a.exit", "a.cleanup", "c.enter", "c.entered"}));
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"a.enter", "a.entered", "a.exiting", "a.exit", "b.enter",
+                                                   "b.entered",   // pushed over: no clean-up
+                                                   "b.exiting", "b.exit", "b.cleanup", "a.enter", "a.entered",
+                                                   "a.exiting", "a.exit", "a.cleanup", "c.enter", "c.entered"}));
 
     m_journal.clear();
     director.popScene();   // the last scene: the loop ends
@@ -160,14 +174,15 @@ struct TapReceiver : Ref {
     void tapped(Ref* sender) { senders.push_back(sender); }
     std::vector<Ref*> senders;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(DirectorTest, AMenuItemActivatesOnlyWhenTheFingerLiftsOverIt) {
     REQUIRE_GL();
     Director& director = Director::shared();
     auto* receiver = new TapReceiver();
     Sprite* image = Sprite::createWithTexture(testsupport::makeSolidTexture(10, 10, Color4B{0, 0, 255, 255}));
-    MenuItemSprite* item = MenuItemSprite::create(image, nullptr, nullptr, receiver, menu_selector(TapReceiver::tapped));
+    MenuItemSprite* item =
+        MenuItemSprite::create(image, nullptr, nullptr, receiver, menu_selector(TapReceiver::tapped));
     item->setPosition(20, 20);
     MenuItem* hidden = MenuItem::create(receiver, menu_selector(TapReceiver::tapped));
     hidden->setContentSize({64, 64});
@@ -225,8 +240,18 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
     frames(1);
     int throws = 0, fires = 0;
     Scheduler& scheduler = director.getScheduler();
-    scheduler.scheduleUpdate([&](float) { ++throws; throw std::length_error("basic_string::_M_create"); }, scene, -1, false);
-    scheduler.schedule([&](float) { ++fires; throw 42; }, scene, "blink", 0, Scheduler::kRepeatForever, 0, false);
+    scheduler.scheduleUpdate(
+        [&](float) {
+            ++throws;
+            throw std::length_error("basic_string::_M_create");
+        },
+        scene, -1, false);
+    scheduler.schedule(
+        [&](float) {
+            ++fires;
+            throw 42;
+        },
+        scene, "blink", 0, Scheduler::kRepeatForever, 0, false);
     auto* sparkles = ParticleSystem::create(10);
     sparkles->setLife(10);
     sparkles->setEmissionRate(60);
@@ -242,7 +267,8 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
     EXPECT_EQ(throws, 3);
     EXPECT_EQ(fires, 3);
     EXPECT_GT(sparkles->getParticleCount(), 0u);   // its update, after the throwing one, still ran
-    EXPECT_TRUE(log.contains("a step of engine::Scene threw (basic_string::_M_create); the frame goes on")) << log.text();
+    EXPECT_TRUE(log.contains("a step of engine::Scene threw (basic_string::_M_create); the frame goes on"))
+        << log.text();
     EXPECT_TRUE(log.contains("(key \"blink\") threw (an exception that is no std::exception)")) << log.text();
     EXPECT_TRUE(log.contains("an action of the engine::ParticleSystem with tag 5 threw (bad call-back); it is stopped"))
         << log.text();

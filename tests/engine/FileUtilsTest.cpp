@@ -15,7 +15,7 @@ protected:
     }
     testsupport::TempDir m_dir;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(FileUtilsTest, ResolutionFoldersComeFirstAndGiveTheirScale) {
     m_dir.write("assets/res-en-ipadhd/a.png", "en-hd");

@@ -15,8 +15,8 @@
 
 using namespace engine;
 using namespace testsupport::colours;
-using testsupport::spriteAt;
 using testsupport::makeSolidTexture;
+using testsupport::spriteAt;
 
 namespace {
 
@@ -32,7 +32,7 @@ stats::FrameCounters countDrawing(int w, int h, std::initializer_list<Node*> nod
     return counted;
 }
 
-}  // namespace
+}   // namespace
 
 TEST(FrameStats, ShadedPixelsAreTheDrawnAreaClippedToTheTarget) {
     REQUIRE_GL();

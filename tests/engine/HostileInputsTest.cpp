@@ -18,14 +18,15 @@ using namespace engine;
 
 namespace {
 constexpr long kPeakBudgetMegabytes = 300;
-}  // namespace
+}   // namespace
 
 TEST(HostileInputs, AHugeImageHeaderAndAHugeParticleLayoutStayWithinTheMemoryBudget) {
     REQUIRE_GL();
     testsupport::TempDir dir;
     // The same bytes with an honest size decode: only the claimed size is refused.
-    Image* honest = Image::createWithImageData(reinterpret_cast<const uint8_t*>(testsupport::pngClaimingSize(1, 1).data()),
-                                               testsupport::pngClaimingSize(1, 1).size(), "honest.png");
+    Image* honest =
+        Image::createWithImageData(reinterpret_cast<const uint8_t*>(testsupport::pngClaimingSize(1, 1).data()),
+                                   testsupport::pngClaimingSize(1, 1).size(), "honest.png");
     ASSERT_NE(honest, nullptr);
     EXPECT_EQ(testsupport::pixelAt(honest, 0, 0), (Color4B{255, 0, 0, 255}));
 
@@ -48,7 +49,8 @@ TEST(HostileInputs, AHugeImageHeaderAndAHugeParticleLayoutStayWithinTheMemoryBud
     dir.write("sparks.ccbi", R"({"root": {"class": "ParticleSystem",
         "properties": {"totalParticles": 2147483647, "emissionRate": 1e38, "life": 1e39}}})");
     FileUtils::shared().setSearchPaths({dir.path()});
-    Node* root = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile("sparks.ccbi", nullptr, {100, 100});
+    Node* root = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())
+                     ->readNodeGraphFromFile("sparks.ccbi", nullptr, {100, 100});
     FileUtils::shared().setSearchPaths({""});
     ASSERT_NE(root, nullptr);
     for (int frame = 0; frame < 60; ++frame) root->update(1.0f / 60);

@@ -17,7 +17,7 @@ std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-}  // namespace
+}   // namespace
 
 TEST(Image, DecodingPremultipliesColourByAlpha) {
     testsupport::TempDir dir;

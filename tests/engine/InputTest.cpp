@@ -17,7 +17,8 @@ namespace {
 // A delegate that records its events as "name:event" and claims when told to.
 class Listener : public TouchDelegate, public KeypadDelegate {
 public:
-    Listener(std::string name, std::vector<std::string>* log, bool claims) : m_name(std::move(name)), m_log(log), m_claims(claims) {}
+    Listener(std::string name, std::vector<std::string>* log, bool claims)
+        : m_name(std::move(name)), m_log(log), m_claims(claims) {}
     bool touchBegan(Touch* touch) override {
         record("began" + std::to_string(touch->getID()));
         if (onBegan) onBegan();
@@ -40,7 +41,7 @@ private:
 };
 
 using Points = std::vector<std::pair<int, Point>>;
-}  // namespace
+}   // namespace
 
 TEST(Touches, ASwallowingClaimStopsTheTouchButAPassingOneLetsItThrough) {
     TouchDispatcher dispatcher;
@@ -113,7 +114,7 @@ struct Observer : Ref {
     void heard(Ref* object) { objects.push_back(object); }
     std::vector<Ref*> objects;
 };
-}  // namespace
+}   // namespace
 
 TEST(Notifications, ObserversHearPostsByNameUntilRemoved) {
     NotificationCenter& centre = NotificationCenter::shared();
@@ -125,7 +126,7 @@ TEST(Notifications, ObserversHearPostsByNameUntilRemoved) {
 
     centre.postNotification("come_to_background", sender);
     centre.postNotification("come_to_foreground");
-    centre.postNotification("from_one", sender);       // wrong sender: filtered out
+    centre.postNotification("from_one", sender);   // wrong sender: filtered out
     centre.postNotification("from_one", background);
     EXPECT_EQ(background->objects, (std::vector<Ref*>{sender}));
     EXPECT_EQ(sender->objects, (std::vector<Ref*>{background}));

@@ -43,7 +43,9 @@ Image* picture(Label* label, int extraWidth = 0) {
     return target->createImage();
 }
 
-Image* picture(const std::string& text, float fontSize = 32) { return picture(Label::create(text, "system", fontSize)); }
+Image* picture(const std::string& text, float fontSize = 32) {
+    return picture(Label::create(text, "system", fontSize));
+}
 
 bool samePixels(const Image* a, const Image* b) {
     return a->getWidth() == b->getWidth() && a->getHeight() == b->getHeight() &&
@@ -86,7 +88,7 @@ protected:
     void SetUp() override { REQUIRE_GL(); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(LabelScripts, TwoTitlesOfOneLengthDrawDifferentPicturesWithRealGlyphs) {
     struct Case {
@@ -94,11 +96,9 @@ TEST_F(LabelScripts, TwoTitlesOfOneLengthDrawDifferentPicturesWithRealGlyphs) {
         std::string first;
         std::string second;
     } cases[] = {
-        {"Japanese", "ぬりえ", "えほん"},
-        {"Korean", "색칠 공부", "그림 놀이"},
+        {"Japanese", "ぬりえ", "えほん"},      {"Korean", "색칠 공부", "그림 놀이"},
         {"Chinese", "涂色书", "畫畫本"},   // Simplified, then Traditional
-        {"Russian", "Раскраска", "Рисование"},
-        {"Arabic", "كتاب رسم", "لون جميل"},
+        {"Russian", "Раскраска", "Рисование"}, {"Arabic", "كتاب رسم", "لون جميل"},
     };
     Image* missing = picture(kMissingCharacter);
     ASSERT_FALSE(inkColumnsOf(missing).empty()) << "the missing glyph should draw a box";
@@ -170,12 +170,12 @@ TEST_F(LabelScripts, LinesBreakAtSpacesAndBetweenChineseOrJapaneseCharacters) {
         {U"book case", 5, true},    // after the space
         {U"book case", 4, false},   // before it: the space stays on the line it ends
         {U"book", 2, false},        // inside a word
-        {U"ぬりえ", 1, true},        // between kana
-        {U"涂色书", 2, true},        // between Han characters
-        {U"色칠", 1, true},          // next to a Han character
-        {U"색칠", 1, false},         // inside a Korean word
-        {U"ぬり。", 2, false},       // a full stop never starts a line
-        {U"「ぬ", 1, false},         // an opening bracket never ends one
+        {U"ぬりえ", 1, true},       // between kana
+        {U"涂色书", 2, true},       // between Han characters
+        {U"色칠", 1, true},         // next to a Han character
+        {U"색칠", 1, false},        // inside a Korean word
+        {U"ぬり。", 2, false},      // a full stop never starts a line
+        {U"「ぬ", 1, false},        // an opening bracket never ends one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::mayBreakBefore(c.text, c.position), c.mayBreak)
@@ -184,8 +184,8 @@ TEST_F(LabelScripts, LinesBreakAtSpacesAndBetweenChineseOrJapaneseCharacters) {
     // A box two kana wide puts six kana on three lines; Latin words stay whole.
     const float kana = Label::create("ぬ", "system", 20)->getContentSize().width;
     const float lineHeight = Label::create("ぬ", "system", 20)->getContentSize().height;
-    Label* japanese = Label::create("ぬりえをしよ", "system", 20, Size(kana * 2 + 1, 0), TextHAlignment::Left,
-                                    TextVAlignment::Top);
+    Label* japanese =
+        Label::create("ぬりえをしよ", "system", 20, Size(kana * 2 + 1, 0), TextHAlignment::Left, TextVAlignment::Top);
     EXPECT_EQ(japanese->getContentSize().height, lineHeight * 3);
     const float word = Label::create("colouring", "system", 20)->getContentSize().width;
     Label* english = Label::create("colouring colouring", "system", 20, Size(word * 1.5f, 0), TextHAlignment::Left,
@@ -269,9 +269,10 @@ TEST_F(LabelScripts, AMissingFallbackFaceIsNamedOnceWithThePackageToInstall) {
     testsupport::LogCapture log;
     text::FaceRole role{"Test", {"/nonexistent/first.ttf", "/nonexistent/second.ttc"}, "fonts-test", {}};
     EXPECT_EQ(text::FontLibrary::shared().findRoleFont(role), nullptr);
-    EXPECT_EQ(log.text(),
-              "Label: no Test face: none of /nonexistent/first.ttf, /nonexistent/second.ttc loads (install fonts-test); "
-              "its characters show as missing glyphs\n");
+    EXPECT_EQ(
+        log.text(),
+        "Label: no Test face: none of /nonexistent/first.ttf, /nonexistent/second.ttc loads (install fonts-test); "
+        "its characters show as missing glyphs\n");
 }
 
 TEST_F(LabelScripts, ALabelsOwnFontFallsBackPerCharacterToTheSystemFaces) {

@@ -55,7 +55,7 @@ protected:
     void SetUp() override { REQUIRE_GL(); }
     void TearDown() override { FileUtils::shared().setSearchPaths({""}); }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(LabelTest, InkStaysInsideTheLabel) {
     struct Case {
@@ -155,12 +155,12 @@ TEST_F(LabelTest, LineFeedsAndNarrowBoxesAddLines) {
     } cases[] = {
         {"one two three four", 0, 1},
         {"one\ntwo\n", 0, 3},
-        {"one two three four", 45, 4},        // words wrap at spaces: no two fit side by side
-        {"mmmmmmmmmm", 40, 5},                // a word wider than the box breaks, two letters a line
+        {"one two three four", 45, 4},   // words wrap at spaces: no two fit side by side
+        {"mmmmmmmmmm", 40, 5},           // a word wider than the box breaks, two letters a line
     };
     for (const Case& c : cases) {
-        Label* label = Label::create(c.text, "system", 16, Size(c.boxWidth, 0), TextHAlignment::Left,
-                                     TextVAlignment::Top);
+        Label* label =
+            Label::create(c.text, "system", 16, Size(c.boxWidth, 0), TextHAlignment::Left, TextVAlignment::Top);
         EXPECT_EQ(label->getContentSize().height, lineHeight * c.lines) << c.text;
         if (c.boxWidth > 0) {
             EXPECT_EQ(label->getContentSize().width, c.boxWidth) << c.text;
@@ -182,8 +182,8 @@ TEST_F(LabelTest, EmptyTextOrUnusableSizeDrawsNothing) {
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
-        Label* label = Label::create(c.text, "system", c.fontSize, Size(50, 20), TextHAlignment::Left,
-                                     TextVAlignment::Top);
+        Label* label =
+            Label::create(c.text, "system", c.fontSize, Size(50, 20), TextHAlignment::Left, TextVAlignment::Top);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getContentSize(), Size());
         EXPECT_TRUE(inkOf(drawAt(label, 0, 0)).empty());

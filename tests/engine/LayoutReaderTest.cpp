@@ -50,7 +50,8 @@ protected:
     void SetUp() override {
         m_pOwner = new Owner();
         m_pOwner->init();
-        testsupport::makeImage(8, 4, std::vector<Color4B>(32, Color4B{255, 0, 0, 255}))->saveToFile(m_dir.file("red.png"));
+        testsupport::makeImage(8, 4, std::vector<Color4B>(32, Color4B{255, 0, 0, 255}))
+            ->saveToFile(m_dir.file("red.png"));
         FileUtils::shared().setSearchPaths({m_dir.path()});
     }
     void TearDown() override {
@@ -63,10 +64,13 @@ protected:
         m_dir.write(name, json);
         return LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(name, m_pOwner, canvas);
     }
-    static LayoutAnimationManager* managerOf(Node* root) { return dynamic_cast<LayoutAnimationManager*>(root->getUserObject()); }
+    static LayoutAnimationManager* managerOf(Node* root) {
+        return dynamic_cast<LayoutAnimationManager*>(root->getUserObject());
+    }
     // Steps the shared action manager, as frames would.
     static void advance(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) Director::shared().getActionManager().update(0.01f);
+        for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i)
+            Director::shared().getActionManager().update(0.01f);
     }
 
     testsupport::TempDir m_dir;
@@ -85,7 +89,7 @@ const char* kMenuLayout = R"({
         {"class": "MenuItemImage", "properties": {"normalImage": "red.png", "block": {"selector": "onTap"}}}]}
     ]}
 })";
-}  // namespace
+}   // namespace
 
 TEST_F(LayoutReaderTest, TreePropertiesAndOwnerCallbacksReadRight) {
     REQUIRE_GL();
@@ -210,7 +214,9 @@ TEST_F(LayoutReaderTest, AOneNodeMotionPlaysOnAnotherNode) {
     EXPECT_NEAR(target->getScale(), 2, 0.01f);
 
     testsupport::LogCapture log;
-    Node* twoActors = read("two.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Node", "id": "a"}, {"class": "Node", "id": "b"}]},
+    Node* twoActors =
+        read("two.ccbi",
+             R"({"root": {"class": "Node", "children": [{"class": "Node", "id": "a"}, {"class": "Node", "id": "b"}]},
       "timelines": [{"name": "t", "duration": 1, "tracks": [
         {"node": "a", "property": "rotation", "keyframes": [{"time": 0, "value": 0}]},
         {"node": "b", "property": "rotation", "keyframes": [{"time": 0, "value": 0}]}]}]})");
@@ -231,13 +237,14 @@ public:
         speed = typedValue(value).asFloat();
         return true;
     }
-    void onHandleUnknownProperty(Node*, Node*, const std::string& name, const Json::Value& value, LayoutReader*) override {
+    void onHandleUnknownProperty(Node*, Node*, const std::string& name, const Json::Value& value,
+                                 LayoutReader*) override {
         fallback.emplace_back(name, value.asInt());
     }
     float speed = 0;
     std::vector<std::pair<std::string, int>> fallback;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(LayoutReaderTest, CustomLoadersGetTheirPropertiesAndTheRestInTheirFallback) {
     auto* loader = BlinkerLoader::create();
@@ -257,22 +264,26 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
     REQUIRE_GL();
     struct Case {
         const char* file;
-        const char* json;       // null: the file does not exist
+        const char* json;   // null: the file does not exist
         bool rootExpected;
         const char* message;
     } cases[] = {
         {"missing.ccbi", nullptr, false, "missing.ccbi: layout file not found"},
         {"broken.ccbi", "{\"root\": {\"class\": \"Node\",", false, "broken.ccbi: not valid JSON"},
         {"rootless.ccbi", "{\"nodes\": []}", false, "rootless.ccbi: a layout is an object whose \"root\""},
-        {"unknownroot.ccbi", R"({"root": {"class": "Gizmo"}})", false, "unknownroot.ccbi: root:Gizmo: unknown class \"Gizmo\""},
-        {"unknownchild.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Gizmo", "children": [{"class": "Node"}]}, {"class": "Node"}]}})",
+        {"unknownroot.ccbi", R"({"root": {"class": "Gizmo"}})", false,
+         "unknownroot.ccbi: root:Gizmo: unknown class \"Gizmo\""},
+        {"unknownchild.ccbi",
+         R"({"root": {"class": "Node", "children": [{"class": "Gizmo", "children": [{"class": "Node"}]}, {"class": "Node"}]}})",
          true, "unknownchild.ccbi: root:Node/0:Gizmo: unknown class \"Gizmo\"; the node and its children are skipped"},
-        {"badtype.ccbi", R"({"root": {"class": "Node", "id": "r", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})",
+        {"badtype.ccbi",
+         R"({"root": {"class": "Node", "id": "r", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})",
          true, "badtype.ccbi: root:Node \"r\": property \"position\": expected [x, y]"},
         {"badtrack.ccbi", R"({"root": {"class": "Node"}, "timelines": [{"name": "t", "duration": 1,
             "tracks": [{"node": "ghost", "property": "position", "keyframes": []}]}]})",
          true, "badtrack.ccbi: timeline \"t\": a track names the node \"ghost\""},
-        {"kinds.ccbi", R"({"root": {"class": "Label", "memberVariableTarget": 4, "properties": {"horizontalAlignment": 3}},
+        {"kinds.ccbi",
+         R"({"root": {"class": "Label", "memberVariableTarget": 4, "properties": {"horizontalAlignment": 3}},
             "timelines": [5, {"name": "t", "duration": 1, "autoPlay": "yes", "id": 99999999999,
                               "tracks": [7, {"node": 3, "keyframes": 2}], "callbacks": {"a": 1}}]})",
          true, "kinds.ccbi: timeline 0 needs a \"name\" and a \"duration\""},
@@ -282,7 +293,8 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         Node* root = c.json ? read(c.file, c.json)
-                            : LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile(c.file, m_pOwner, {1, 1});
+                            : LayoutReader::create(NodeLoaderLibrary::sharedLibrary())
+                                  ->readNodeGraphFromFile(c.file, m_pOwner, {1, 1});
         EXPECT_EQ(root != nullptr, c.rootExpected) << c.file;
         EXPECT_TRUE(log.contains(c.message)) << c.file << ":\n" << log.text();
         if (root) {
@@ -291,21 +303,29 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
     }
 
     // A layout embedding itself through another is cut at the repeat, with the chain named.
-    m_dir.write("ping.ccbi", R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "pong.ccbi"}}]}})");
-    m_dir.write("pong.ccbi", R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "ping.ccbi"}}]}})");
+    m_dir.write(
+        "ping.ccbi",
+        R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "pong.ccbi"}}]}})");
+    m_dir.write(
+        "pong.ccbi",
+        R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "ping.ccbi"}}]}})");
     {
         testsupport::LogCapture log;
-        Node* ping = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile("ping.ccbi", m_pOwner, {1, 1});
+        Node* ping = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())
+                         ->readNodeGraphFromFile("ping.ccbi", m_pOwner, {1, 1});
         ASSERT_NE(ping, nullptr);
         EXPECT_TRUE(log.contains("pong.ccbi: embeds itself (ping.ccbi -> pong.ccbi -> ping.ccbi)")) << log.text();
     }
 
     // The skipped child took its subtree with it; the sibling and the good properties remain.
-    Node* partial = read("partial.ccbi", R"({"root": {"class": "Node", "children": [{"class": "Gizmo"}, {"class": "Node", "properties": {"tag": 3}}]}})");
+    Node* partial = read(
+        "partial.ccbi",
+        R"({"root": {"class": "Node", "children": [{"class": "Gizmo"}, {"class": "Node", "properties": {"tag": 3}}]}})");
     ASSERT_NE(partial, nullptr);
     ASSERT_EQ(partial->getChildrenCount(), 1u);
     EXPECT_EQ(partial->getChildren()[0]->getTag(), 3);
-    Node* typed = read("typed.ccbi", R"({"root": {"class": "Node", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})");
+    Node* typed = read(
+        "typed.ccbi", R"({"root": {"class": "Node", "properties": {"position": "left", "tag": 2.5, "rotation": 30}}})");
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(typed->getPosition(), Point(0, 0));
     EXPECT_EQ(typed->getTag(), Node::kInvalidTag);

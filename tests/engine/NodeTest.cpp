@@ -20,11 +20,26 @@ public:
         node->autorelease();
         return node;
     }
-    void onEnter() override { m_pJournal->push_back(m_strName + ".enter"); Node::onEnter(); }
-    void onEnterTransitionDidFinish() override { m_pJournal->push_back(m_strName + ".entered"); Node::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { m_pJournal->push_back(m_strName + ".exiting"); Node::onExitTransitionDidStart(); }
-    void onExit() override { m_pJournal->push_back(m_strName + ".exit"); Node::onExit(); }
-    void cleanup() override { m_pJournal->push_back(m_strName + ".cleanup"); Node::cleanup(); }
+    void onEnter() override {
+        m_pJournal->push_back(m_strName + ".enter");
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        m_pJournal->push_back(m_strName + ".entered");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        m_pJournal->push_back(m_strName + ".exiting");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        m_pJournal->push_back(m_strName + ".exit");
+        Node::onExit();
+    }
+    void cleanup() override {
+        m_pJournal->push_back(m_strName + ".cleanup");
+        Node::cleanup();
+    }
 
 private:
     std::vector<std::string>* m_pJournal = nullptr;
@@ -37,7 +52,7 @@ std::vector<int> tagsInDrawOrder(Node* parent) {
     for (Node* child : parent->getChildren()) tags.push_back(child->getTag());
     return tags;
 }
-}  // namespace
+}   // namespace
 
 TEST(Node, ChildrenSortByZAndTiesKeepArrivalOrder) {
     Node* parent = Node::create();
@@ -76,7 +91,8 @@ TEST(Node, LifeCycleCallsReachTheSubtreeInOrder) {
     journal.clear();
     a->retain();
     root->removeChild(a, true);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.exiting", "b.exiting", "a.exit", "b.exit", "a.cleanup", "b.cleanup"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.exiting", "b.exiting", "a.exit", "b.exit", "a.cleanup", "b.cleanup"}));
     EXPECT_FALSE(a->isRunning());
     EXPECT_EQ(a->getParent(), nullptr);
     a->release();
@@ -167,7 +183,7 @@ class ClippingNode : public Node {
 public:
     bool hasClippingArea() const override { return true; }
 };
-}  // namespace
+}   // namespace
 
 TEST(Node, ClipTestLooksForAClippingAncestor) {
     auto* view = new ClippingNode();
@@ -185,7 +201,8 @@ TEST(Node, ClipTestLooksForAClippingAncestor) {
         Point inContent;
         bool clipped;
     } cases[] = {{{60, 10}, false}, {{40, 10}, true}, {{140, 99}, false}, {{140, 101}, true}, {{160, 50}, true}};
-    for (const Case& c : cases) EXPECT_EQ(content->checkClipped(c.inContent), c.clipped) << c.inContent.x << ", " << c.inContent.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(content->checkClipped(c.inContent), c.clipped) << c.inContent.x << ", " << c.inContent.y;
     EXPECT_FALSE(loose->checkClipped({-1000, 5000}));
     view->release();
 }

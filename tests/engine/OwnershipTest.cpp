@@ -62,18 +62,21 @@ public:
 private:
     bool* m_pGone = nullptr;   // not owned; set true by the destructor
 };
-}  // namespace
+}   // namespace
 
 TEST(Ownership, ASceneGoesDespiteTheCallBacksItHoldsThatTargetIt) {
     REQUIRE_GL();
     Texture2D* texture = testsupport::makeSolidTexture(4, 4, Color4B{0, 255, 0, 255});
     const std::vector<std::pair<const char*, std::function<void(WatchedScene*)>>> holders = {
-        {"a button in a menu", [&](WatchedScene* scene) {
+        {"a button in a menu",
+         [&](WatchedScene* scene) {
              scene->addChild(Menu::create({MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, nullptr,
                                                                   scene, menu_selector(WatchedScene::onPlay))}));
          }},
-        {"an action kept for later", [](WatchedScene* scene) {
-             scene->setUserObject(Sequence::create({DelayTime::create(1), CallFunc::create(scene, callfunc_selector(WatchedScene::onTick))}));
+        {"an action kept for later",
+         [](WatchedScene* scene) {
+             scene->setUserObject(Sequence::create(
+                 {DelayTime::create(1), CallFunc::create(scene, callfunc_selector(WatchedScene::onTick))}));
          }},
     };
     for (const auto& [holder, build] : holders) {
@@ -90,8 +93,9 @@ TEST(Ownership, ARunningCallBackActionKeepsItsTargetUntilItHasCalled) {
     scene->retain();
     ActionManager actions;
     Node* runner = Node::create();
-    actions.addAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(scene, callfunc_selector(WatchedScene::onTick))}),
-                      runner, false);
+    actions.addAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create(scene, callfunc_selector(WatchedScene::onTick))}),
+        runner, false);
     scene->release();
     AutoreleasePool::shared().drain();
     ASSERT_FALSE(gone);
@@ -129,7 +133,8 @@ TEST(Ownership, AReplacedLayoutSceneGoesAndReleasesItsTextures) {
     Director& director = Director::shared();
     bool gone = false;
     WatchedScene* scene = WatchedScene::create(&gone);
-    Node* home = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile("home.ccbi", scene, {64, 64});
+    Node* home =
+        LayoutReader::create(NodeLoaderLibrary::sharedLibrary())->readNodeGraphFromFile("home.ccbi", scene, {64, 64});
     ASSERT_NE(home, nullptr);
     scene->addChild(home);
     director.runWithScene(scene);

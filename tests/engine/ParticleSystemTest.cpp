@@ -48,11 +48,12 @@ Image* drawInto(int width, int height, Node* node) {
 
 ::testing::AssertionResult nearColour(Color4B actual, Color4B expected, int tolerance) {
     auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) || off(actual.a, expected.a))
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
+        off(actual.a, expected.a))
         return ::testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
     return ::testing::AssertionSuccess();
 }
-}  // namespace
+}   // namespace
 
 // ---- emission ------------------------------------------------------------------
 
@@ -67,8 +68,8 @@ TEST(ParticleSystem, EmitsFloorOfRateTimesTimeAtEveryStepUpToItsCapacity) {
         for (int frame = 1; frame <= c.frames; ++frame) {
             system->update(kFrame);
             size_t expected = std::min<size_t>(c.capacity, static_cast<size_t>(c.rate * frame / 60));
-            ASSERT_EQ(system->getParticleCount(), expected) << "rate " << c.rate << ", capacity " << c.capacity
-                                                            << ", after frame " << frame;
+            ASSERT_EQ(system->getParticleCount(), expected)
+                << "rate " << c.rate << ", capacity " << c.capacity << ", after frame " << frame;
         }
     }
 
@@ -201,9 +202,9 @@ TEST(ParticleSystem, VariancesKeepEveryParticleWithinBasePlusOrMinusVariance) {
     EXPECT_LT(shortest, 0.6f);   // the variance is used, both ways
     EXPECT_GT(longest, 1.4f);
 
-    runFrames(system, 29);       // 0.48 s: younger than the shortest possible life
+    runFrames(system, 29);   // 0.48 s: younger than the shortest possible life
     EXPECT_EQ(system->getParticleCount(), 60u);
-    runFrames(system, 62);       // 1.52 s: older than the longest
+    runFrames(system, 62);   // 1.52 s: older than the longest
     EXPECT_EQ(system->getParticleCount(), 0u);
 }
 
@@ -368,7 +369,8 @@ TEST(ParticleSystem, TheBlendFollowsTheTexturesAlphaUntilItIsSet) {
     REQUIRE_GL();
     Image* straightImage = Image::createWithRawData(std::vector<uint8_t>(4, 255).data(), 1, 1, false);
     Texture2D* straight = Texture2D::createWithImage(straightImage);
-    Texture2D* premultiplied = Texture2D::createWithImage(Image::createWithRawData(straightImage->getData(), 1, 1, true));
+    Texture2D* premultiplied =
+        Texture2D::createWithImage(Image::createWithRawData(straightImage->getData(), 1, 1, true));
 
     ParticleSystem* system = ParticleSystem::create(1);
     system->setTexture(straight);

@@ -55,7 +55,7 @@ RenderTexture* canvasWithQuadrants() {
     canvas->end();
     return canvas;
 }
-}  // namespace
+}   // namespace
 
 TEST_F(PixelDensity, ACanvasAtScreenDensityKeepsEveryPixelAndShowsOneToOne) {
     REQUIRE_GL();

@@ -29,7 +29,7 @@ Sprite* fullSprite(Image* image, uint8_t opacity) {
     sprite->setOpacity(opacity);
     return sprite;
 }
-}  // namespace
+}   // namespace
 
 TEST(PremultipliedAlpha, WhatIsDrawnOrClearedArrivesPremultipliedAndSurvivesAPng) {
     REQUIRE_GL();
@@ -53,7 +53,9 @@ TEST(PremultipliedAlpha, WhatIsDrawnOrClearedArrivesPremultipliedAndSurvivesAPng
     for (const Case& c : cases) {
         RenderTexture* target = RenderTexture::create(2, 2);
         target->beginWithClear(c.clear.r, c.clear.g, c.clear.b, c.clear.a);
-        if (c.opacity) fullSprite(testsupport::makeImage(2, 2, std::vector<Color4B>(4, c.texel), c.premultiplied), c.opacity)->visit();
+        if (c.opacity)
+            fullSprite(testsupport::makeImage(2, 2, std::vector<Color4B>(4, c.texel), c.premultiplied), c.opacity)
+                ->visit();
         target->end();
         Color4B drawn = pixelAt(target->createImage(), 1, 1);
         EXPECT_TRUE(near(drawn, c.expected, 1)) << c.name << ": " << drawn << ", expected " << c.expected;

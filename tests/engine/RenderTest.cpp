@@ -18,11 +18,11 @@
 
 using namespace engine;
 using namespace testsupport::colours;
-using testsupport::spriteAt;
 using testsupport::allPixelsAre;
 using testsupport::makeSolidTexture;
 using testsupport::makeTexture;
 using testsupport::pixelAt;
+using testsupport::spriteAt;
 
 namespace {
 
@@ -33,12 +33,13 @@ Image* drawInto(int w, int h, Color4F clear, std::initializer_list<Node*> nodes)
     target->end();
     return target->createImage();
 }
-}  // namespace
+}   // namespace
 
 TEST(Render, SpriteInARenderTextureReadsBackItsExactBytesUpright) {
     REQUIRE_GL();
     std::vector<Color4B> pixels;
-    for (int i = 0; i < 12; ++i) pixels.push_back({static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i * 20), 7, 255});
+    for (int i = 0; i < 12; ++i)
+        pixels.push_back({static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i * 20), 7, 255});
     Texture2D* texture = makeTexture(4, 3, pixels);
     Image* image = drawInto(4, 3, {0, 0, 0, 0}, {spriteAt(texture, 0, 0)});
     for (int i = 0; i < 12; ++i) EXPECT_EQ(pixelAt(image, i % 4, i / 4), pixels[i]) << "pixel " << i;
@@ -99,7 +100,8 @@ TEST(Render, AlphaTestProgramDiscardsAtAndBelowTheThreshold) {
     struct Case {
         float threshold;
         bool kept[4];
-    } cases[] = {{0.0f, {false, true, true, true}}, {0.4f, {false, false, true, true}}, {1.0f, {false, false, false, false}}};
+    } cases[] = {
+        {0.0f, {false, true, true, true}}, {0.4f, {false, false, true, true}}, {1.0f, {false, false, false, false}}};
     for (const Case& c : cases) {
         Sprite* sprite = spriteAt(texture, 0, 0);
         sprite->setShaderProgram(alphaTest);
@@ -157,8 +159,8 @@ TEST(Render, EqualZSiblingsDrawInArrivalOrderAndNegativeZGoesBehind) {
     REQUIRE_GL();
     Node* group = Node::create();
     group->addChild(spriteAt(makeSolidTexture(1, 1, kRed), 0, 0), 0);
-    group->addChild(spriteAt(makeSolidTexture(1, 1, kGreen), 0, 0), 0);     // same z, later: on top
-    group->addChild(spriteAt(makeSolidTexture(2, 1, kBlue), 0, 0), -1);     // behind both
+    group->addChild(spriteAt(makeSolidTexture(1, 1, kGreen), 0, 0), 0);   // same z, later: on top
+    group->addChild(spriteAt(makeSolidTexture(2, 1, kBlue), 0, 0), -1);   // behind both
     Image* image = drawInto(2, 1, {0, 0, 0, 0}, {group});
     EXPECT_EQ(pixelAt(image, 0, 0), kGreen);
     EXPECT_EQ(pixelAt(image, 1, 0), kBlue);

@@ -33,17 +33,18 @@ protected:
     RecordingDelegator m_recorder;
     SAXParser m_parser;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(SAXParserTest, ReportsElementsAttributesInOrderAndMergedDecodedText) {
     // Expat hands the text of <string> over in pieces (at each entity, the
     // CDATA section and the comment); the delegate sees one text.
-    m_dir.write("strings/strings.xml",
-                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                "<resources zeta=\"1\" alpha=\"2\" mid=\"&quot;3&quot;\">"
-                "<string name=\"title\">Tom &amp; Jerry &lt;3 &#x263A; caf\xC3\xA9<![CDATA[ <raw> ]]><!-- note -->end</string>"
-                "<group><empty/></group>\n"
-                "</resources>\n");
+    m_dir.write(
+        "strings/strings.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<resources zeta=\"1\" alpha=\"2\" mid=\"&quot;3&quot;\">"
+        "<string name=\"title\">Tom &amp; Jerry &lt;3 &#x263A; caf\xC3\xA9<![CDATA[ <raw> ]]><!-- note -->end</string>"
+        "<group><empty/></group>\n"
+        "</resources>\n");
     FileUtils::shared().setSearchPaths({m_dir.path()});
 
     ASSERT_TRUE(m_parser.parse("strings/strings.xml"));

@@ -36,7 +36,7 @@ void runSteps(Scheduler& scheduler, Ticker* ticker, int from, int to) {
         scheduler.update(kFrame);
     }
 }
-}  // namespace
+}   // namespace
 
 TEST(Scheduler, IntervalsDelaysAndRepeatsFireAtTheRightSteps) {
     Scheduler scheduler;
@@ -71,11 +71,13 @@ TEST(Scheduler, UpdatesRunByPriorityAndCallbacksMayUnscheduleThemselves) {
     Ticker* c = Ticker::create();
     scheduler.scheduleUpdate([&](float) { order.push_back("a"); }, a, 5, false);
     scheduler.scheduleUpdate([&](float) { order.push_back("b"); }, b, -1, false);
-    scheduler.scheduleUpdate([&](float) {
-        order.push_back("c");
-        scheduler.unscheduleUpdate(c);
-        scheduler.unscheduleAllForTarget(a);
-    }, c, 0, false);
+    scheduler.scheduleUpdate(
+        [&](float) {
+            order.push_back("c");
+            scheduler.unscheduleUpdate(c);
+            scheduler.unscheduleAllForTarget(a);
+        },
+        c, 0, false);
     scheduler.update(kFrame);
     scheduler.update(kFrame);
     // "a" was removed before its turn in the first step, so it never runs.
@@ -101,18 +103,19 @@ TEST(Scheduler, ATimerKeepsTheRemainderOfEachStepAndALongStepFiresItOnce) {
     Scheduler scheduler;
     Ticker* ticker = Ticker::create();
     std::vector<float> firings;
-    scheduler.schedule([&](float dt) { firings.push_back(dt); }, ticker, "beat", 0.1f, Scheduler::kRepeatForever, 0, false);
+    scheduler.schedule([&](float dt) { firings.push_back(dt); }, ticker, "beat", 0.1f, Scheduler::kRepeatForever, 0,
+                       false);
     for (int i = 0; i < 99; ++i) scheduler.update(0.03f);
     EXPECT_EQ(firings.size(), 29u);   // 2.97 s of 0.1 s beats; resetting at each beat would give 24
 
     firings.clear();
-    scheduler.update(0.35f);          // a hiccup: one beat, no burst to catch up
+    scheduler.update(0.35f);   // a hiccup: one beat, no burst to catch up
     ASSERT_EQ(firings.size(), 1u);
     EXPECT_NEAR(firings[0], 0.42f, 1e-5f);   // 0.07 s left over before it, and the hiccup
     scheduler.update(0.03f);
     scheduler.update(0.03f);
     EXPECT_EQ(firings.size(), 1u);
-    scheduler.update(0.03f);          // the beat keeps its phase: 0.02 s carried, then 0.09 s
+    scheduler.update(0.03f);   // the beat keeps its phase: 0.02 s carried, then 0.09 s
     EXPECT_EQ(firings.size(), 2u);
 }
 
@@ -139,12 +142,14 @@ TEST(Scheduler, APausedNodeHoldsBackActionsAndTimersAddedLater) {
     Scheduler& scheduler = Director::shared().getScheduler();
     const std::vector<std::pair<const char*, void (*)(Ticker*)>> setups = {
         {"paused with nothing running", [](Ticker* t) { t->pauseSchedulerAndActions(); }},
-        {"paused, then its action stopped", [](Ticker* t) {
+        {"paused, then its action stopped",
+         [](Ticker* t) {
              t->runAction(MoveBy::create(5.0f, {500, 0}));
              t->pauseSchedulerAndActions();
              t->stopAllActions();
          }},
-        {"paused, then its timers removed", [](Ticker* t) {
+        {"paused, then its timers removed",
+         [](Ticker* t) {
              t->schedule(schedule_selector(Ticker::once), 1.0f);
              t->pauseSchedulerAndActions();
              t->unscheduleAllSelectors();

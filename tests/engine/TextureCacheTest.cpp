@@ -20,7 +20,8 @@ namespace {
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testsupport::makeImage(4, 2, std::vector<Color4B>(8, Color4B{0, 255, 0, 255}))->saveToFile(m_dir.file("green.png"));
+        testsupport::makeImage(4, 2, std::vector<Color4B>(8, Color4B{0, 255, 0, 255}))
+            ->saveToFile(m_dir.file("green.png"));
     }
     void TearDown() override {
         TextureCache::shared().removeAllTextures();
@@ -37,7 +38,7 @@ protected:
     }
     testsupport::TempDir m_dir;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(TextureCacheTest, AddImageCachesByFullPathAndRemovesUnused) {
     REQUIRE_GL();
@@ -59,7 +60,8 @@ TEST_F(TextureCacheTest, AddImageCachesByFullPathAndRemovesUnused) {
 
 TEST_F(TextureCacheTest, ImagesInScaledFoldersTakeTheirScaleAsContentScale) {
     REQUIRE_GL();
-    testsupport::makeImage(8, 4, std::vector<Color4B>(32, Color4B{1, 1, 1, 255}))->saveToFile(m_dir.write("res-hd/art.png", ""));
+    testsupport::makeImage(8, 4, std::vector<Color4B>(32, Color4B{1, 1, 1, 255}))
+        ->saveToFile(m_dir.write("res-hd/art.png", ""));
     FileUtils::shared().setSearchPaths({m_dir.path()});
     FileUtils::shared().setSearchResolutionsOrder({{"res-hd", 2.0f}});
     Texture2D* texture = TextureCache::shared().addImage("art.png");

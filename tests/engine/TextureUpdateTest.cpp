@@ -22,7 +22,8 @@ namespace {
 std::vector<Color4B> gradient(int width, int height) {
     std::vector<Color4B> pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back({static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40), 7, 255});
+        for (int x = 0; x < width; ++x)
+            pixels.push_back({static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40), 7, 255});
     return pixels;
 }
 
@@ -36,7 +37,7 @@ Image* drawnBy(Texture2D* texture) {
     target->end();
     return target->createImage();
 }
-}  // namespace
+}   // namespace
 
 TEST(TextureUpdate, ARectangleReplacesOnlyItsOwnPixels) {
     REQUIRE_GL();
@@ -64,8 +65,10 @@ TEST(TextureUpdate, ARectangleThatDoesNotFitOrMatchIsRefusedAndChangesNothing) {
         {"past the right edge", makeImage(2, 1, {kRed, kRed}), 3, 0, "does not fit a 4 x 4 texture"},
         {"past the bottom", makeImage(1, 2, {kRed, kRed}), 0, 3, "does not fit a 4 x 4 texture"},
         {"left of the texture", makeImage(1, 1, {kRed}), -1, 0, "does not fit a 4 x 4 texture"},
-        {"larger than the texture", makeImage(5, 5, std::vector<Color4B>(25, kRed)), 0, 0, "does not fit a 4 x 4 texture"},
-        {"straight pixels", makeImage(1, 1, {kRed}, /*premultiplied=*/false), 0, 0, "the pixels are straight but the texture is premultiplied"},
+        {"larger than the texture", makeImage(5, 5, std::vector<Color4B>(25, kRed)), 0, 0,
+         "does not fit a 4 x 4 texture"},
+        {"straight pixels", makeImage(1, 1, {kRed}, /*premultiplied=*/false), 0, 0,
+         "the pixels are straight but the texture is premultiplied"},
         {"no image", nullptr, 0, 0, "without an image"},
     };
     for (const Case& c : cases) {
@@ -98,5 +101,6 @@ TEST(TextureUpdate, ARectangleOfARenderTextureReadsBackUpright) {
     testsupport::LogCapture log;
     EXPECT_EQ(canvas->createImage(3, 0, 3, 1), nullptr);
     EXPECT_EQ(canvas->createImage(0, 0, 0, 1), nullptr);
-    EXPECT_TRUE(log.contains("RenderTexture: the 3 x 1 pixels at (3, 0) do not lie inside the 5 x 4 target")) << log.text();
+    EXPECT_TRUE(log.contains("RenderTexture: the 3 x 1 pixels at (3, 0) do not lie inside the 5 x 4 target"))
+        << log.text();
 }

@@ -20,11 +20,17 @@ TEST(Unicode, EachMalformedSequenceBecomesOneReplacementAndTheRestSurvives) {
         std::string utf8;
         std::string expected;
     } cases[] = {
-        {"a\x80" "b", "a" + kFFFD + "b"},                    // a stray continuation byte
-        {"a\xE3\x81", "a" + kFFFD},                          // cut short at the end
-        {"\xC0\xAF" "z", kFFFD + "z"},                       // overlong '/'
-        {"\xED\xA0\xBD" "z", kFFFD + "z"},                   // a surrogate written as UTF-8 (modified UTF-8's half)
-        {"\xF4\x90\x80\x80", kFFFD},                         // above U+10FFFF
+        {"a\x80"
+         "b",
+         "a" + kFFFD + "b"},          // a stray continuation byte
+        {"a\xE3\x81", "a" + kFFFD},   // cut short at the end
+        {"\xC0\xAF"
+         "z",
+         kFFFD + "z"},   // overlong '/'
+        {"\xED\xA0\xBD"
+         "z",
+         kFFFD + "z"},                 // a surrogate written as UTF-8 (modified UTF-8's half)
+        {"\xF4\x90\x80\x80", kFFFD},   // above U+10FFFF
     };
     for (const Case& c : cases) {
         EXPECT_EQ(unicode::encodeUtf8(unicode::decodeUtf8(c.utf8)), c.expected);

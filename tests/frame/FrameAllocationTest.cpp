@@ -48,16 +48,18 @@ namespace {
 // An engine object without fields: making one is exactly one allocation.
 struct Token : engine::Ref {};
 constexpr int kTokensPerFrame = 8;
-}  // namespace
+}   // namespace
 
 TEST(FrameAllocations, ObjectsMadeInAFrameCostOnlyTheirOwnAllocations) {
     REQUIRE_GL();
     testsupport::SteadyScene::start();
     engine::Scheduler& scheduler = engine::Director::shared().getScheduler();
     // A brush stroke makes its dabs every frame; the pool hands them back at the frame's end.
-    scheduler.scheduleUpdate([](float) {
-        for (int i = 0; i < kTokensPerFrame; ++i) (new Token())->autorelease();
-    }, nullptr, "test.tokens", 0, false);
+    scheduler.scheduleUpdate(
+        [](float) {
+            for (int i = 0; i < kTokensPerFrame; ++i) (new Token())->autorelease();
+        },
+        nullptr, "test.tokens", 0, false);
     testsupport::SteadyScene::frames(10);
     size_t allocations = testsupport::allocationsDuring([] { testsupport::SteadyScene::frames(10); });
     EXPECT_EQ(allocations, 10u * kTokensPerFrame) << "the pool's own list grows again every frame";

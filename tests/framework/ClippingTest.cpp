@@ -81,7 +81,7 @@ protected:
     }
     Node* m_pRoot = nullptr;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(ClippingTest, AClipLayerShowsItsChildrenAndColourOnlyInsideItsRectangle) {
     REQUIRE_GL();
@@ -120,12 +120,12 @@ TEST_F(ClippingTest, AClipNodesMaskCountsOnlyPixelsAboveItsAlphaThreshold) {
         m_pRoot->removeAllChildren();
         VelaClipNode* clip = VelaClipNode::create();
         clip->setAlphaThreshold(c.threshold);
-        fill(clip, kBlue, 40, 40, 8, 8, -1);    // leading negative z: drawn first, unclipped (the list is not re-sorted)
+        fill(clip, kBlue, 40, 40, 8, 8, -1);   // leading negative z: drawn first, unclipped (the list is not re-sorted)
         Sprite* shape = Sprite::createWithTexture(halvesTexture(255, 100));
         shape->setAnchorPoint(Point(0, 0));
         shape->setScale(4);
-        clip->addChild(shape);                  // the mask: never visible itself
-        fill(clip, kRed, 0, 0, 64, 64);         // shows only where the mask counts
+        clip->addChild(shape);            // the mask: never visible itself
+        fill(clip, kRed, 0, 0, 64, 64);   // shows only where the mask counts
         m_pRoot->addChild(clip);
 
         Image* frame = draw(m_pRoot);
@@ -151,12 +151,14 @@ TEST_F(ClippingTest, AClipNodeWithOnlyNegativeChildrenDrawsThemUnclipped) {
 TEST_F(ClippingTest, NineNestedClipNodesMaskWithEightLayersAndTheNinthDrawsOnlyItsLeadingChildren) {
     REQUIRE_GL();
     // Level k (1 to 9) masks the square (k, k)-(64 - k, 64 - k) and fills it in its own colour.
-    auto colourOf = [](int k) { return Color4B{static_cast<uint8_t>(k * 25), static_cast<uint8_t>(250 - k * 25), 100, 255}; };
+    auto colourOf = [](int k) {
+        return Color4B{static_cast<uint8_t>(k * 25), static_cast<uint8_t>(250 - k * 25), 100, 255};
+    };
     Node* parent = m_pRoot;
     for (int k = 1; k <= 9; ++k) {
         VelaClipNode* clip = VelaClipNode::create();
-        if (k == 9) fill(clip, kBlue, 0, 0, 64, 64, -1);   // drawn inside the eight masks above
-        fill(clip, kGreen, k, k, 64 - 2 * k, 64 - 2 * k);  // the mask
+        if (k == 9) fill(clip, kBlue, 0, 0, 64, 64, -1);    // drawn inside the eight masks above
+        fill(clip, kGreen, k, k, 64 - 2 * k, 64 - 2 * k);   // the mask
         fill(clip, colourOf(k), 0, 0, 64, 64);              // masked content
         parent->addChild(clip);
         parent = clip;
@@ -330,7 +332,8 @@ TEST_F(ClippingTest, AnOnlyInScreenNodeDrawsItsSubtreeOnlyWhileItsRectangleTouch
         // A child on the window whatever its parent's rectangle: it is culled with it.
         m_pRoot->addChild(row);
         LayerColor* child = fill(row, kRed, 0, 0, 4, 4);
-        child->setPosition(row->convertToNodeSpace(Point(20, 20)));   // world (20, 20)-(24, 24), mirrored (16, 20)-(20, 24)
+        child->setPosition(
+            row->convertToNodeSpace(Point(20, 20)));   // world (20, 20)-(24, 24), mirrored (16, 20)-(20, 24)
         Image* frame = draw(m_pRoot);
         EXPECT_EQ(at(frame, c.scaleX < 0 ? 18 : 22, 22), c.drawn ? kRed : kBackground);
     }

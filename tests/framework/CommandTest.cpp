@@ -39,7 +39,7 @@ public:
 
 RecordingScene* makeScene() { return engine::createInitialised<RecordingScene>(); }
 
-}  // namespace
+}   // namespace
 
 TEST(CommandText, ExtractWrapTakesTheFirstCloseAfterTheFirstOpen) {
     struct Case {
@@ -51,9 +51,9 @@ TEST(CommandText, ExtractWrapTakesTheFirstCloseAfterTheFirstOpen) {
     const Case cases[] = {
         {"", '(', ')', false, "", "", ""},
         {"abc", '(', ')', false, "", "", ""},
-        {"abc(", '(', ')', false, "", "", ""},        // open is the last character
+        {"abc(", '(', ')', false, "", "", ""},   // open is the last character
         {"a(bc", '(', ')', false, "", "", ""},
-        {"a)b(c", '(', ')', false, "", "", ""},       // the only close comes before the open
+        {"a)b(c", '(', ')', false, "", "", ""},   // the only close comes before the open
         {"a(b)c", '(', ')', true, "b", "a", "c"},
         {"(x)", '(', ')', true, "x", "", ""},
         {"a()", '(', ')', true, "", "a", ""},
@@ -85,20 +85,20 @@ TEST(CommandText, ParsesTheGrammarAndCollectsErrorPiecesUntrimmed) {
         {"@pop()", "pop", {}},
         {"@changeTool(0);", "changeTool<0>", {}},
         {"  @ pop ( 1 ) ;  ", "pop<1>", {}},
-        {"@pop( )", "pop<>", {}},                                    // white space only: one empty parameter
+        {"@pop( )", "pop<>", {}},   // white space only: one empty parameter
         {"@tool(1);@game_draw(2)", "tool<1> game_draw<2>", {}},
-        {"@@@twice(1)", "@twice<1>", {}},                            // each "@" layer removes one
-        {"@ChangeTool(Crayon)", "ChangeTool<Crayon>", {}},          // case kept
+        {"@@@twice(1)", "@twice<1>", {}},                    // each "@" layer removes one
+        {"@ChangeTool(Crayon)", "ChangeTool<Crayon>", {}},   // case kept
         {"@f( a , b )", "f<a><b>", {}},
         {"@f(a,,b)", "f<a><b>", {}},
         {"@f(a, ,b)", "f<a><><b>", {}},
-        {"@f(a)b)", "f<a>", {}},                                     // the first ")" ends the parameters
-        {"@f(g(1),2)", "f<g(1>", {}},                                // no nesting
+        {"@f(a)b)", "f<a>", {}},        // the first ")" ends the parameters
+        {"@f(g(1),2)", "f<g(1>", {}},   // no nesting
         {"@a(1) trailing text; b(2) more", "a<1> b<2>", {}},
         {"@;;a(1);;;b(2);;", "a<1> b<2>", {}},
         {"@ok(1); bare ;open(; shut)( ;end(2)", "ok<1> end<2>", {" bare ", "open(", " shut)( "}},
         {"@bare; open(", "<null>", {"bare", " open("}},
-        {"pop()", "<null>", {}},                                     // not a command text at all
+        {"pop()", "<null>", {}},   // not a command text at all
         {"plainMemberName", "<null>", {}},
         {"@", "<null>", {}},
         {"   @   ", "<null>", {}},

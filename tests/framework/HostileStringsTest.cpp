@@ -13,7 +13,7 @@
 namespace {
 constexpr long kPeakBudgetMegabytes = 300;
 constexpr size_t kLineBreaks = 3'000'000;
-}  // namespace
+}   // namespace
 
 TEST(HostileStrings, ATitleWithMillionsOfLineBreaksShowsTheLinesThatFit) {
     REQUIRE_GL();

@@ -20,7 +20,7 @@ class Language : public ::testing::Test {
 protected:
     void TearDown() override { VelaUtil::setCurrentLanguageCode(""); }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(Language, CurrentCodeFollowsTheDeviceThroughTheLanguageTable) {
     struct Case {
@@ -29,8 +29,7 @@ TEST_F(Language, CurrentCodeFollowsTheDeviceThroughTheLanguageTable) {
     } cases[] = {
         {"en-GB", "en"}, {"zh-CN", "zh"}, {"fr-FR", "fr"}, {"it-IT", "it"}, {"de-DE", "de"},
         {"es-ES", "es"}, {"nl-NL", "nl"}, {"ru-RU", "ru"}, {"ko-KR", "ko"}, {"ja-JP", "ja"},
-        {"hu-HU", "hu"}, {"pt-BR", "pt"}, {"ar-EG", "ar"},
-        {"sv-SE", "en"},   // outside the table
+        {"hu-HU", "hu"}, {"pt-BR", "pt"}, {"ar-EG", "ar"}, {"sv-SE", "en"},   // outside the table
     };
     for (const Case& c : cases) {
         DeviceApp device({c.locale});
@@ -55,8 +54,7 @@ TEST_F(Language, PreferredLocalesKeepSupportedLanguagesAndReplaceOthersInPlace) 
 
     DeviceApp device({"sv-SE", "ko-KR", "zh-Hant-TW", "nl", "e-US", "EN-us", "---", "", "en,zh-TW"});
     // The language part is looked up with a plain search in the list of codes.
-    std::vector<std::string> expected = {"en-US", "ko-KR", "zh-Hant-TW", "nl", "e-US",
-                                         "en-US", "---", "", "en,zh-TW"};
+    std::vector<std::string> expected = {"en-US", "ko-KR", "zh-Hant-TW", "nl", "e-US", "en-US", "---", "", "en,zh-TW"};
     EXPECT_EQ(VelaUtil::getPreferredLanguageAndRegions(), expected);
 }
 
@@ -66,8 +64,8 @@ TEST_F(Language, TraditionalChineseNeedsAZhLanguageAndATraditionalRegion) {
         const char* region;
         bool traditional;
     } cases[] = {
-        {"ZH", "HK", true},      {"zh", "cn", false},    {"zh-Hant", "tw", true}, {"zh", "Mo", true},
-        {"en", "tw", false},     {"z", "tw", false},     {"zh", "twn", false},    {"", "", false},
+        {"ZH", "HK", true},  {"zh", "cn", false}, {"zh-Hant", "tw", true}, {"zh", "Mo", true},
+        {"en", "tw", false}, {"z", "tw", false},  {"zh", "twn", false},    {"", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VelaUtil::isTranditionalChinese(c.language, c.region), c.traditional)
@@ -79,14 +77,30 @@ TEST(SafePrice, FullWidthAndSmallSignsBecomeOrdinaryOnes) {
         const char* price;
         const char* expected;
     } cases[] = {
-        {"\xEF\xBF\xA6" "1,200", "\xE2\x82\xA9" "1,200"},                 // won
-        {"\xEF\xBC\x84" "0.99", "$0.99"},                                   // full-width dollar
-        {"\xEF\xB9\xA9" "0.99", "$0.99"},                                   // small dollar
-        {"99\xEF\xBF\xA0", "99\xC2\xA2"},                                   // cent
-        {"\xEF\xBF\xA1" "1", "\xC2\xA3" "1"},                               // pound
-        {"\xEF\xBF\xA5" "120 \xEF\xBF\xA5", "\xC2\xA5" "120 \xC2\xA5"},     // yen, twice
-        {"\xE2\x82\xAC" "1,99 \xF0\x9F\x98\x80", "\xE2\x82\xAC" "1,99 \xF0\x9F\x98\x80"},   // others unchanged
-        {"\xEF\xBF\xBF\xEF\xBF", "\xEF\xBF\xBF\xEF\xBF"},                   // U+FFFF and a cut sequence kept
+        {"\xEF\xBF\xA6"
+         "1,200",
+         "\xE2\x82\xA9"
+         "1,200"},   // won
+        {"\xEF\xBC\x84"
+         "0.99",
+         "$0.99"},   // full-width dollar
+        {"\xEF\xB9\xA9"
+         "0.99",
+         "$0.99"},                          // small dollar
+        {"99\xEF\xBF\xA0", "99\xC2\xA2"},   // cent
+        {"\xEF\xBF\xA1"
+         "1",
+         "\xC2\xA3"
+         "1"},   // pound
+        {"\xEF\xBF\xA5"
+         "120 \xEF\xBF\xA5",
+         "\xC2\xA5"
+         "120 \xC2\xA5"},   // yen, twice
+        {"\xE2\x82\xAC"
+         "1,99 \xF0\x9F\x98\x80",
+         "\xE2\x82\xAC"
+         "1,99 \xF0\x9F\x98\x80"},                          // others unchanged
+        {"\xEF\xBF\xBF\xEF\xBF", "\xEF\xBF\xBF\xEF\xBF"},   // U+FFFF and a cut sequence kept
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(VelaUtil::getSafePriceString(c.price), c.expected) << c.price;

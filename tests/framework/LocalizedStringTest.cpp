@@ -37,7 +37,7 @@ protected:
 
     testsupport::TempDir m_dir;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(LocalizedString, ReadsStringElementsAnywhereWithEscapesTurnedIntoCharacters) {
     m_dir.write("strings/escapes.xml",
@@ -134,8 +134,7 @@ TEST_F(LocalizedString, MissingCompanionKeepsTheBaseAndNamesTheCompanion) {
 }
 
 TEST_F(LocalizedString, StringElementWithoutANameIsSkippedWithAWarning) {
-    m_dir.write("strings/nameless.xml",
-                stringFile("<string>orphan</string><string name=\"kept\">yes</string>"));
+    m_dir.write("strings/nameless.xml", stringFile("<string>orphan</string><string name=\"kept\">yes</string>"));
     testsupport::LogCapture log;
     std::unique_ptr<VelaLocalizedString> table = VelaLocalizedString::createFromXml("strings/nameless.xml", "");
     EXPECT_EQ(valueOf(*table, "kept"), "yes");

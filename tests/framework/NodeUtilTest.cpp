@@ -70,7 +70,7 @@ protected:
     std::map<Node*, std::string> m_mapNames;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(TagTree, FindAllWalksPreOrderDownToTheDepth) {
     struct Case {
@@ -113,13 +113,10 @@ TEST_F(TagTree, FindFirstGoesDepthFirstThroughEachChildInTurn) {
         const char* byText;
         const char* byInt;
     } cases[] = {
-        {m_pRoot, "a", 1, true, "root", "root"},
-        {m_pRoot, "a", 1, false, "c1", "g1"},
+        {m_pRoot, "a", 1, true, "root", "root"},        {m_pRoot, "a", 1, false, "c1", "g1"},
         {m_pRoot, "x", 3, true, "gg1", "g2"},   // c1's subtree before c2
-        {node("c2"), "x", 1, true, "c2", "c2"},
-        {node("c2"), "x", 1, false, "null", "null"},
-        {m_pRoot, "missing", 99, true, "null", "null"},
-        {nullptr, "a", 1, true, "null", "null"},
+        {node("c2"), "x", 1, true, "c2", "c2"},         {node("c2"), "x", 1, false, "null", "null"},
+        {m_pRoot, "missing", 99, true, "null", "null"}, {nullptr, "a", 1, true, "null", "null"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(name(VelaUtil::findFirstChildByTag(c.from, c.textTag, c.includeSelf)), c.byText)
@@ -193,11 +190,11 @@ TEST(NodeUtil, InsideMeansTheContentRectangleEdgesIncluded) {
         Point point;
         bool inside;
     } cases[] = {
-        {{0, 0}, true},      {{10, 20}, true},     {{5, 10}, true},     {{10, 0}, true},
-        {{-0.01f, 5}, false}, {{10.01f, 5}, false}, {{5, -0.01f}, false}, {{5, 20.01f}, false},
-        {{105, 110}, false},
+        {{0, 0}, true},       {{10, 20}, true},     {{5, 10}, true},      {{10, 0}, true},     {{-0.01f, 5}, false},
+        {{10.01f, 5}, false}, {{5, -0.01f}, false}, {{5, 20.01f}, false}, {{105, 110}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(VelaUtil::isPositionInsideNode(node, c.point), c.inside) << c.point.x << ", " << c.point.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(VelaUtil::isPositionInsideNode(node, c.point), c.inside) << c.point.x << ", " << c.point.y;
     EXPECT_FALSE(VelaUtil::isPositionInsideNode(nullptr, Point(0, 0)));
 
     EXPECT_EQ(VelaUtil::getCenterOfContentSize(node), Point(5, 10));
@@ -206,7 +203,9 @@ TEST(NodeUtil, InsideMeansTheContentRectangleEdgesIncluded) {
 
 TEST(NodeUtil, MillisecondsAreTheWallClockSinceTheEpoch) {
     auto wallMilliseconds = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
     };
     int64_t before = wallMilliseconds();
     int64_t now = VelaUtil::getMillisecondNow();
@@ -264,7 +263,7 @@ const char* kHalfWidthLayout = R"({
   "timelines": [{"name": "Default Timeline", "duration": 1,
                  "callbacks": [{"time": 0.5, "name": "@sound(pop);", "target": "owner"}]}]
 })";
-}  // namespace
+}   // namespace
 
 TEST(NodeUtil, LayoutsReadForTheOwnerAtTheCanvasOrWindowSize) {
     testsupport::TempDir dir;
@@ -304,9 +303,23 @@ TEST(NodeUtil, ResizedSpritesShowTheTextureRectangleUprightAtTheNewSize) {
         int width, height;
         std::vector<std::pair<Point, Color4B>> expected;   // pixel (column, row from the top) -> colour
     } cases[] = {
-        {"whole texture stretched", Rect(0, 0, 2, 2), 4, 6,
-         {{{0, 0}, red}, {{1, 2}, red}, {{3, 0}, green}, {{2, 2}, green}, {{0, 5}, blue}, {{1, 3}, blue}, {{3, 5}, white}, {{2, 3}, white}}},
-        {"right column only", Rect(1, 0, 1, 2), 2, 2, {{{0, 0}, green}, {{1, 0}, green}, {{0, 1}, white}, {{1, 1}, white}}},
+        {"whole texture stretched",
+         Rect(0, 0, 2, 2),
+         4,
+         6,
+         {{{0, 0}, red},
+          {{1, 2}, red},
+          {{3, 0}, green},
+          {{2, 2}, green},
+          {{0, 5}, blue},
+          {{1, 3}, blue},
+          {{3, 5}, white},
+          {{2, 3}, white}}},
+        {"right column only",
+         Rect(1, 0, 1, 2),
+         2,
+         2,
+         {{{0, 0}, green}, {{1, 0}, green}, {{0, 1}, white}, {{1, 1}, white}}},
     };
     for (const Case& c : cases) {
         Sprite* original = Sprite::createWithTexture(texture, c.rect);

@@ -27,7 +27,7 @@ struct ReferenceWell {
         uint32_t z0 = vrm1;
         uint32_t z1 = v0 ^ (vm1 ^ (vm1 >> 8));
         uint32_t z2 = (vm2 ^ (vm2 << 19)) ^ (vm3 ^ (vm3 << 14));
-        state[i] = z1 ^ z2;                                                          // newV1
+        state[i] = z1 ^ z2;                                                                // newV1
         state[(i + 31) % 32] = (z0 ^ (z0 << 11)) ^ (z1 ^ (z1 << 7)) ^ (z2 ^ (z2 << 13));   // newV0
         i = (i + 31) % 32;
         return state[i];
@@ -57,7 +57,7 @@ ReferenceWell seededFromCLibrary(unsigned seed) {
 
 void useState(const ReferenceWell& well) { VelaUtil::setRandomState(well.state, well.i); }
 
-}  // namespace
+}   // namespace
 
 TEST(Random, StepsFollowTheWell1024aRecurrenceFromAnyIndex) {
     // The first words from the counting state, worked out by hand from the recurrence.
@@ -90,7 +90,8 @@ TEST(Random, FirstUseSeedsFromTheTimeInSeconds) {
     bool matched = false;
     for (std::time_t t = before; t <= after && !matched; ++t) {
         ReferenceWell reference = seededFromCLibrary(static_cast<unsigned>(t));
-        matched = std::vector<float>{reference.nextFraction(), reference.nextFraction(), reference.nextFraction()} == drawn;
+        matched =
+            std::vector<float>{reference.nextFraction(), reference.nextFraction(), reference.nextFraction()} == drawn;
     }
     EXPECT_TRUE(matched);
 }
@@ -140,8 +141,7 @@ TEST(Random, FromTimeIsTheMicrosecondClockModuloN) {
     // Microseconds: two readings a few milliseconds apart differ by thousands.
     int64_t first = VelaUtil::random_int_from_time(1 << 30);
     int64_t start = VelaUtil::getMillisecondNow();
-    while (VelaUtil::getMillisecondNow() < start + 3) {
-    }
+    while (VelaUtil::getMillisecondNow() < start + 3) {}
     int64_t second = VelaUtil::random_int_from_time(1 << 30);
     int64_t elapsed = (second - first + (1 << 30)) % (1 << 30);
     EXPECT_GE(elapsed, 2000);

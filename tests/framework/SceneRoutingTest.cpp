@@ -104,8 +104,12 @@ protected:
     static std::vector<std::pair<int, Point>> at(int id, float x, float y) {
         return {{id, Director::shared().convertToUI(Point(x, y))}};
     }
-    static void down(int id, float x, float y) { Director::shared().getTouchDispatcher().handleTouchesBegin(at(id, x, y)); }
-    static void move(int id, float x, float y) { Director::shared().getTouchDispatcher().handleTouchesMove(at(id, x, y)); }
+    static void down(int id, float x, float y) {
+        Director::shared().getTouchDispatcher().handleTouchesBegin(at(id, x, y));
+    }
+    static void move(int id, float x, float y) {
+        Director::shared().getTouchDispatcher().handleTouchesMove(at(id, x, y));
+    }
     static void up(int id, float x, float y) { Director::shared().getTouchDispatcher().handleTouchesEnd(at(id, x, y)); }
 
     testsupport::TempDir m_dir;
@@ -115,7 +119,7 @@ protected:
 
 using Events = std::vector<std::string>;
 
-}  // namespace
+}   // namespace
 
 TEST_F(SceneRoutingTest, CommandsInMemberVariablesAndInCodeGiveClicksWithThoseCommands) {
     m_dir.write("buttons.ccbi", R"json({"root": {"class": "Node", "properties": {"contentSize": [64, 64]}, "children": [
@@ -221,8 +225,8 @@ TEST_F(SceneRoutingTest, OnlyVisibleUnclippedTouchableNodesAreHit) {
         down(0, 10, 10);
         up(0, 10, 10);
         if (c.claimedBy) {
-            EXPECT_EQ(m_pScene->events, (Events{std::string("touch:") + c.claimedBy + ":0",
-                                                std::string("touch:") + c.claimedBy + ":2"}));
+            EXPECT_EQ(m_pScene->events,
+                      (Events{std::string("touch:") + c.claimedBy + ":0", std::string("touch:") + c.claimedBy + ":2"}));
             EXPECT_EQ(m_bystander.began, 0);
         } else {
             EXPECT_TRUE(m_pScene->events.empty());
@@ -273,7 +277,8 @@ TEST_F(SceneRoutingTest, SwitchingTouchOffMidTouchTurnsTheEndIntoACancel) {
     m_pScene->events.clear();
     down(0, 10, 10);
     up(0, 10, 10);
-    EXPECT_EQ(m_pScene->events, (Events{"touch:pad:0", "touch:pad:2", "click:pad:onClick<go>", "fling:pad:onFling<swipe>"}));
+    EXPECT_EQ(m_pScene->events,
+              (Events{"touch:pad:0", "touch:pad:2", "click:pad:onClick<go>", "fling:pad:onFling<swipe>"}));
 }
 
 TEST_F(SceneRoutingTest, APopupSwitchesOffExactlyWhatWasOnBelowAndRestoresExactlyThat) {
@@ -313,7 +318,9 @@ TEST_F(SceneRoutingTest, APopupSwitchesOffExactlyWhatWasOnBelowAndRestoresExactl
 }
 
 TEST_F(SceneRoutingTest, ProblemsInCommandsGoToShowLogWithTheirTexts) {
-    m_dir.write("two.ccbi", R"json({"root": {"class": "Node", "children": [{"class": "Node", "id": "a"}, {"class": "Node", "id": "b"}]},
+    m_dir.write(
+        "two.ccbi",
+        R"json({"root": {"class": "Node", "children": [{"class": "Node", "id": "a"}, {"class": "Node", "id": "b"}]},
         "timelines": [{"name": "go", "duration": 1, "tracks": [
             {"node": "a", "property": "rotation", "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]},
             {"node": "b", "property": "rotation", "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]}]}]})json");
@@ -361,7 +368,8 @@ TEST_F(SceneRoutingTest, PlayRunsTheNamedOrFirstTimelineOfEveryTaggedLayout) {
         ASSERT_NE(second, nullptr);
         m_pScene->assign(c.command, m_pScene);
         for (Node* layout : {first, second})
-            EXPECT_EQ(static_cast<LayoutAnimationManager*>(layout->getUserObject())->getRunningSequenceName(), c.running);
+            EXPECT_EQ(static_cast<LayoutAnimationManager*>(layout->getUserObject())->getRunningSequenceName(),
+                      c.running);
     }
 }
 
@@ -393,7 +401,9 @@ TEST_F(SceneRoutingTest, RemoveselfRemovesTheNodeOrTheSubFileContainerHoldingIt)
 TEST_F(SceneRoutingTest, LayoutModesReadOnTheirCanvasAndFitTheRoot) {
     Director& director = Director::shared();
     director.setDesignResolutionSize(768, 1366, ResolutionPolicy::None);
-    m_dir.write("full.ccbi", R"json({"root": {"class": "Node", "properties": {"contentSize": {"value": [100, 100], "unit": "percent"}}}})json");
+    m_dir.write(
+        "full.ccbi",
+        R"json({"root": {"class": "Node", "properties": {"contentSize": {"value": [100, 100], "unit": "percent"}}}})json");
     struct Case {
         int mode;
         Size size;
@@ -444,7 +454,8 @@ TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) 
              parent->addStringTag("#touchable#");
              box(parent, "icon", 4, 4, 2, 2)->addStringTag("play");
          },
-         "icon", {5, 5}},
+         "icon",
+         {5, 5}},
         {"not touchable", [](Node* s) { box(s, "a", 10, 20, 10, 4)->addStringTag("play"); }, nullptr, {}},
         {"hidden", [&](Node* s) { touchable(s, "a", 10, 20, 10, 4)->setVisible(false); }, nullptr, {}},
         {"off the window", [&](Node* s) { touchable(s, "a", 70, 20, 10, 4); }, nullptr, {}},
@@ -455,19 +466,22 @@ TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) 
              s->addChild(clip);
              touchable(clip, "a", 10, 10, 4, 4);
          },
-         nullptr, {}},
+         nullptr,
+         {}},
         {"covered by another touchable node",
          [&](Node* s) {
              touchable(s, "a", 10, 10, 4, 4);
              box(s, "cover", 0, 0, 30, 30)->addStringTag("#touchable#");
          },
-         nullptr, {}},
+         nullptr,
+         {}},
         {"the top-most of two",
          [&](Node* s) {
              touchable(s, "under", 0, 0, 10, 10);
              touchable(s, "over", 20, 20, 10, 10);
          },
-         "over", {25, 25}},
+         "over",
+         {25, 25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,7 +59,9 @@ protected:
     static std::vector<std::pair<int, Point>> at(int id, float x, float y) {
         return {{id, Director::shared().convertToUI(Point(x, y))}};
     }
-    void down(float x, float y, int id = 0) { Director::shared().getTouchDispatcher().handleTouchesBegin(at(id, x, y)); }
+    void down(float x, float y, int id = 0) {
+        Director::shared().getTouchDispatcher().handleTouchesBegin(at(id, x, y));
+    }
     void move(float x, float y, int id = 0) { Director::shared().getTouchDispatcher().handleTouchesMove(at(id, x, y)); }
     void up(float x, float y, int id = 0) { Director::shared().getTouchDispatcher().handleTouchesEnd(at(id, x, y)); }
     // A drag that passes the threshold at once (that move scrolls nothing), then moves by `steps`, `ms` apart.
@@ -89,7 +91,7 @@ protected:
     CountingDelegate m_delegate;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ScrollViewTest, LimitsFollowViewContentAndScale) {
     VelaScrollView* view = showList(1000);
@@ -113,14 +115,13 @@ TEST_F(ScrollViewTest, OffsetsAreClampedToTheLimitsWidenedByTheBounceDistances) 
     };
     // Content 1000 x 1000 in a 400 x 400 view: limits x in [-600, 0], y in [-600, 0] at scale 1.
     const Case cases[] = {
-        {0, 0, 0, 0, 1, Point(50, -700), Point(0, -600)},
-        {0, 0, 0, 0, 1, Point(-700, 50), Point(-600, 0)},
-        {0, 0, 70, 0, 1, Point(0, -1000), Point(0, -670)},      // head: past the top of a vertical list
-        {0, 0, 70, 0, 2, Point(0, -5000), Point(0, -1740)},     // times the y scale: -1600 - 140
-        {0, 0, 0, 30, 1, Point(0, 500), Point(0, 30)},          // tail: past the bottom
-        {20, 0, 0, 0, 1, Point(500, 0), Point(20, 0)},          // head of a horizontal list: its left end
-        {0, 40, 0, 0, 1, Point(-5000, 0), Point(-640, 0)},      // tail: its right end
-        {0, 0, 0, 0, 1, Point(-123, -456), Point(-123, -456)},  // inside: untouched
+        {0, 0, 0, 0, 1, Point(50, -700), Point(0, -600)},      {0, 0, 0, 0, 1, Point(-700, 50), Point(-600, 0)},
+        {0, 0, 70, 0, 1, Point(0, -1000), Point(0, -670)},       // head: past the top of a vertical list
+        {0, 0, 70, 0, 2, Point(0, -5000), Point(0, -1740)},      // times the y scale: -1600 - 140
+        {0, 0, 0, 30, 1, Point(0, 500), Point(0, 30)},           // tail: past the bottom
+        {20, 0, 0, 0, 1, Point(500, 0), Point(20, 0)},           // head of a horizontal list: its left end
+        {0, 40, 0, 0, 1, Point(-5000, 0), Point(-640, 0)},       // tail: its right end
+        {0, 0, 0, 0, 1, Point(-123, -456), Point(-123, -456)},   // inside: untouched
     };
     VelaScrollView* view = showList(1000);
     view->setContentSize(Size(1000, 1000));
@@ -143,7 +144,7 @@ TEST_F(ScrollViewTest, WithoutBounceADragPastEitherEndStopsAtTheLimitAndNeedsNoS
     EXPECT_EQ(view->getContentOffset(), Point(0, -600));
 
     view->setContentOffset(Point(0, -20), false);
-    drag(200, 100, {Point(0, 100), Point(0, 100)}, 10);     // pushing up at the bottom
+    drag(200, 100, {Point(0, 100), Point(0, 100)}, 10);   // pushing up at the bottom
     EXPECT_EQ(view->getContentOffset(), Point(0, 0));
     for (int i = 0; i < 90; ++i) {
         frames(1);
@@ -213,7 +214,7 @@ TEST_F(ScrollViewTest, ReleaseSpeedIsTheLastThreeMovesOverTheirTimeCappedAt4000)
         {{Point(0, 50), Point(0, 5), Point(0, 10), Point(0, 15)}, 10, Point(0, 1000)},   // only the last three count
         {{Point(0, 100), Point(0, 100), Point(0, 100)}, 10, Point(0, 4000)},
         {{Point(0, -100), Point(0, -100), Point(0, -100)}, 10, Point(0, -4000)},
-        {{Point(30, 10), Point(30, 10), Point(30, 10)}, 10, Point(0, 1000)},             // vertical keeps only y
+        {{Point(30, 10), Point(30, 10), Point(30, 10)}, 10, Point(0, 1000)},   // vertical keeps only y
     };
     for (const Case& c : cases) {
         VelaScrollView* view = showList(100000);
@@ -449,7 +450,7 @@ TEST_F(ScrollViewTest, PointsOutsideTheViewAreClippedForTheScenesRouter) {
     view->addChild(item);
 
     EXPECT_FALSE(item->checkClipped(Point(20, 20)));
-    EXPECT_TRUE(item->checkClipped(Point(20, 50)));       // drawn there, but cut away by the view
+    EXPECT_TRUE(item->checkClipped(Point(20, 50)));   // drawn there, but cut away by the view
     EXPECT_TRUE(view->checkClipped(Point(-1, 5)));
     EXPECT_EQ(VelaScene::_findTouchableTopObject(scene, Point(30, 30), nullptr), item);
     EXPECT_EQ(VelaScene::_findTouchableTopObject(scene, Point(30, 60), nullptr), nullptr);
@@ -519,9 +520,9 @@ TEST_F(ScrollViewTest, DrawingIsCutToTheViewAndNestsInsideAnEnclosingView) {
     auto at = [&](int x, int y) { return testsupport::pixelAt(image, x, 63 - y); };
     EXPECT_EQ(at(25, 25), red);
     EXPECT_EQ(at(39, 39), red);
-    EXPECT_EQ(at(40, 30), clear);    // inside the inner view, outside the outer one
+    EXPECT_EQ(at(40, 30), clear);   // inside the inner view, outside the outer one
     EXPECT_EQ(at(30, 45), clear);
-    EXPECT_EQ(at(19, 30), clear);    // inside the outer view, outside the inner one
+    EXPECT_EQ(at(19, 30), clear);   // inside the outer view, outside the inner one
     EXPECT_EQ(at(5, 39), blue);
     EXPECT_EQ(at(5, 40), clear);
     EXPECT_EQ(at(62, 62), green);
@@ -575,7 +576,8 @@ protected:
     }
     VelaScrollView* load(const std::string& properties) {
         m_dir.write("menu.ccbi", R"json({"root": {"class": "Node", "children": [
-            {"class": "VelaScrollView", "id": "scroller", "properties": {)json" + properties + "}}]}}");
+            {"class": "VelaScrollView", "id": "scroller", "properties": {)json" +
+                                     properties + "}}]}}");
         Node* root = VelaUtil::loadLayout("menu.ccbi", nullptr, Size(64, 64));
         return root && root->getChildrenCount() == 1 ? dynamic_cast<VelaScrollView*>(root->getChildren()[0]) : nullptr;
     }

@@ -55,7 +55,7 @@ protected:
     testsupport::TempDir m_dir;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SoundManager, ConvertsNamesToTheOggSiblingFoundThroughTheSearchPaths) {
     m_dir.write("sound/pop.wav", kShortSound);
@@ -72,8 +72,8 @@ TEST_F(SoundManager, ConvertsNamesToTheOggSiblingFoundThroughTheSearchPaths) {
         {"sound/pop.ogg", m_dir.file("sound/pop.ogg"), true},
         {m_dir.file("sound/pop.wav"), m_dir.file("sound/pop.ogg"), true},   // a full path works too
         {"sound/beep.wav", "sound/beep.wav", true},                         // no sibling: the name itself
-        {"theme.mp3", m_dir.file("theme.ogg"), true},                      // any three-letter extension
-        {"abc", m_dir.file("abc.ogg"), true},                              // too short for one: appended
+        {"theme.mp3", m_dir.file("theme.ogg"), true},                       // any three-letter extension
+        {"abc", m_dir.file("abc.ogg"), true},                               // too short for one: appended
         {"missing.wav", "missing.wav", false},
     };
     for (const Case& c : cases) {

@@ -105,13 +105,8 @@ TEST(Strutil, StartsWithAndEndsWith) {
         bool starts;
         bool ends;
     } cases[] = {
-        {"", "", true, true},
-        {"abc", "", true, true},
-        {"abc", "ab", true, false},
-        {"abc", "bc", false, true},
-        {"abc", "abc", true, true},
-        {"ab", "abc", false, false},
-        {"", "a", false, false},
+        {"", "", true, true},       {"abc", "", true, true},     {"abc", "ab", true, false}, {"abc", "bc", false, true},
+        {"abc", "abc", true, true}, {"ab", "abc", false, false}, {"", "a", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(strutil::startsWith(c.text, c.affix), c.starts) << "'" << c.text << "' '" << c.affix << "'";
@@ -126,12 +121,8 @@ TEST(Strutil, ReplaceAllGoesLeftToRightAndNeverRescansInsertedText) {
         const char* to;
         const char* expected;
     } cases[] = {
-        {"abab", "ab", "b", "bb"},
-        {"abab", "", "x", "abab"},
-        {"aaa", "a", "aa", "aaaaaa"},
-        {"aaa", "aa", "b", "ba"},
-        {"a\\nb\\n", "\\n", "\n", "a\nb\n"},
-        {"xyz", "q", "r", "xyz"},
+        {"abab", "ab", "b", "bb"}, {"abab", "", "x", "abab"},           {"aaa", "a", "aa", "aaaaaa"},
+        {"aaa", "aa", "b", "ba"},  {"a\\nb\\n", "\\n", "\n", "a\nb\n"}, {"xyz", "q", "r", "xyz"},
         {"", "a", "b", ""},
     };
     for (const Case& c : cases)
@@ -195,21 +186,9 @@ TEST(Strutil, ParseFloatingReadsTheLongestDecimalPrefix) {
         const char* text;
         double expected;
     } cases[] = {
-        {"0.5", 0.5},
-        {" -2.25s", -2.25},
-        {"+.5", 0.5},
-        {"5.", 5.0},
-        {"1.5em", 1.5},     // an exponent without digits is not part of the number
-        {"2e+", 2.0},
-        {"2e3", 2000.0},
-        {"2E-1x", 0.2},
-        {".", 0.0},
-        {"e5", 0.0},
-        {"inf", 0.0},
-        {"nan", 0.0},
-        {"0x1p3", 0.0},
-        {"", 0.0},
-        {"1e-999", 0.0},    // too close to zero
+        {"0.5", 0.5}, {" -2.25s", -2.25}, {"+.5", 0.5},   {"5.", 5.0},     {"1.5em", 1.5},   // an exponent without digits is not part of the number
+        {"2e+", 2.0}, {"2e3", 2000.0},    {"2E-1x", 0.2}, {".", 0.0},      {"e5", 0.0},    {"inf", 0.0},
+        {"nan", 0.0}, {"0x1p3", 0.0},     {"", 0.0},      {"1e-999", 0.0},   // too close to zero
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(strutil::parseString<float>(c.text), static_cast<float>(c.expected)) << "'" << c.text << "'";

@@ -48,8 +48,10 @@ protected:
     // Reads a layout whose root holds one sub-file node of spinner.ccbi with these properties, and shows it.
     Node* showWithSubFile(const std::string& properties, const std::string& timelines = "[]") {
         m_dir.write("outer.ccbi", R"json({"root": {"class": "Node", "children": [
-            {"class": "SubFile", "id": "badge", "properties": {"file": "spinner.ccbi")json" + properties + R"json(}}]},
-            "timelines": )json" + timelines + "}");
+            {"class": "SubFile", "id": "badge", "properties": {"file": "spinner.ccbi")json" +
+                                      properties + R"json(}}]},
+            "timelines": )json" + timelines +
+                                      "}");
         Node* root = VelaUtil::loadLayout("outer.ccbi", nullptr, Size(64, 64));
         if (root) m_pScene->addChild(root);
         return root;
@@ -63,7 +65,7 @@ protected:
     testsupport::TempDir m_dir;
     Scene* m_pScene = nullptr;   // the director holds it
 };
-}  // namespace
+}   // namespace
 
 TEST_F(SubFileTest, ATimelineNameChoosesTheEmbeddedAutoPlayTimelineAndAnUnknownOneIsReportedAndPlaysNothing) {
     struct Case {
@@ -80,7 +82,8 @@ TEST_F(SubFileTest, ATimelineNameChoosesTheEmbeddedAutoPlayTimelineAndAnUnknownO
         LayoutAnimationManager* manager = managerOf(embeddedOf(root));
         frames(30);
         EXPECT_EQ(manager->getRunningSequenceName(), c.running);
-        EXPECT_EQ(log.contains("outer.ccbi") && log.contains("Unexpected timeline Name 'nope'!"), c.reported) << log.text();
+        EXPECT_EQ(log.contains("outer.ccbi") && log.contains("Unexpected timeline Name 'nope'!"), c.reported)
+            << log.text();
         if (c.reported) {
             EXPECT_EQ(manager->getAutoPlaySequenceId(), LayoutAnimationManager::kNoTimeline);
             EXPECT_EQ(dotRotation(embeddedOf(root)), 0);
@@ -108,7 +111,8 @@ TEST_F(SubFileTest, AVisibleStartFromVisibleSubFileRestartsWithEveryEnclosingTim
     Node* embedded = embeddedOf(root);
     LayoutAnimationManager* outer = managerOf(root);
     EXPECT_TRUE(outer->animatesProperty(outer->getSequenceId("intro"), embedded, TrackProperty::Visible));
-    ASSERT_NE(dynamic_cast<NodePropertyChangeListener_ForLayoutFile*>(embedded->getNodePropertyChangeListener()), nullptr);
+    ASSERT_NE(dynamic_cast<NodePropertyChangeListener_ForLayoutFile*>(embedded->getNodePropertyChangeListener()),
+              nullptr);
 
     frames(30);   // the enclosing auto-play hid and showed the badge: the embedded timeline started then
     EXPECT_EQ(managerOf(embedded)->getRunningSequenceName(), "spin");
@@ -156,7 +160,8 @@ TEST_F(SubFileTest, AParticleSystemStartingFromVisibleEmitsAnewWhenShown) {
     Node* root = VelaUtil::loadLayout("sparks.ccbi", nullptr, Size(64, 64));
     ASSERT_NE(root, nullptr);
     auto* restarting = static_cast<ParticleSystem*>(root->getChildren()[0]);
-    EXPECT_NE(dynamic_cast<NodePropertyChangeListener_ForParticleSystem*>(restarting->getNodePropertyChangeListener()), nullptr);
+    EXPECT_NE(dynamic_cast<NodePropertyChangeListener_ForParticleSystem*>(restarting->getNodePropertyChangeListener()),
+              nullptr);
     EXPECT_EQ(root->getChildren()[1]->getNodePropertyChangeListener(), nullptr);
 
     m_pScene->addChild(root);

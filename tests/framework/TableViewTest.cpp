@@ -43,10 +43,10 @@ public:
     void tableCellTouched(VelaTableView*, VelaTableViewCell* cell) override { note("touched", cell); }
     void tableCellHighlight(VelaTableView*, VelaTableViewCell* cell) override { note("highlight", cell); }
     void tableCellUnhighlight(VelaTableView*, VelaTableViewCell* cell) override { note("unhighlight", cell); }
-    void tableCellWillRecycle(VelaTableView*, VelaTableViewCell* cell) override {
-        recycled.push_back(cell->getIdx());
+    void tableCellWillRecycle(VelaTableView*, VelaTableViewCell* cell) override { recycled.push_back(cell->getIdx()); }
+    void note(const std::string& what, VelaTableViewCell* cell) {
+        events.push_back(what + ":" + std::to_string(cell->getIdx()));
     }
-    void note(const std::string& what, VelaTableViewCell* cell) { events.push_back(what + ":" + std::to_string(cell->getIdx())); }
 
     std::vector<float> lengths;
     std::vector<unsigned> asked, recycled;
@@ -96,7 +96,7 @@ protected:
     Scene* m_pScene = nullptr;   // the director holds it
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(TableViewTest, AnEmptyTableHasNoSizeAndAsksForNoCell) {
     Rows rows({});
@@ -127,13 +127,13 @@ TEST_F(TableViewTest, IndexAndOffsetMapBothWaysInBothFillOrders) {
     };
     // Cells 10, 20, 30, 40 tall: positions 0, 10, 30, 60, total 100.
     const Case cases[] = {
-        {VelaTableView::kFillBottomUp, -5, 0},     // before the first cell: the first
+        {VelaTableView::kFillBottomUp, -5, 0},   // before the first cell: the first
         {VelaTableView::kFillBottomUp, 5, 0},
         {VelaTableView::kFillBottomUp, 15, 1},
         {VelaTableView::kFillBottomUp, 59, 2},
         {VelaTableView::kFillBottomUp, 99, 3},
         {VelaTableView::kFillBottomUp, 101, VelaTableView::kInvalidIndex},   // past the last
-        {VelaTableView::kFillTopDown, 95, 0},      // index 0 at the top
+        {VelaTableView::kFillTopDown, 95, 0},                                // index 0 at the top
         {VelaTableView::kFillTopDown, 75, 1},
         {VelaTableView::kFillTopDown, 5, 3},
         {VelaTableView::kFillTopDown, 105, 0},
@@ -268,7 +268,7 @@ TEST_F(TableViewTest, ScrollToIndexShowsAWholeCellWithTheLeastMove) {
         {-100, 1, -50},    // starts left of the view: its left edge to the view's
         {-100, 4, -130},   // ends right of the view: its right edge (250) to the view's
         {0, 9, -380},
-        {-100, 10, -100},          // no such cell
+        {-100, 10, -100},   // no such cell
         {-100, 0xFFFFFFFFu, -100},
     };
     Rows rows = Rows::even(10, 50);

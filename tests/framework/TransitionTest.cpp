@@ -36,9 +36,18 @@ public:
         return scene;
     }
     ~TrackedScene() override { m_pJournal->push_back("destroyed"); }
-    void onExitTransitionDidStart() override { m_pJournal->push_back("exiting"); Scene::onExitTransitionDidStart(); }
-    void onExit() override { m_pJournal->push_back("exit"); Scene::onExit(); }
-    void cleanup() override { m_pJournal->push_back("cleanup"); Scene::cleanup(); }
+    void onExitTransitionDidStart() override {
+        m_pJournal->push_back("exiting");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        m_pJournal->push_back("exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        m_pJournal->push_back("cleanup");
+        Scene::cleanup();
+    }
 
 private:
     std::vector<std::string>* m_pJournal = nullptr;   // not owned; outlives the scene
@@ -72,7 +81,9 @@ protected:
         director.replaceScene(transition);
         director.mainLoop(kFrame);   // the transition enters: the fade's first frame
     }
-    static bool transitionRuns() { return dynamic_cast<TransitionScene*>(Director::shared().getRunningScene()) != nullptr; }
+    static bool transitionRuns() {
+        return dynamic_cast<TransitionScene*>(Director::shared().getRunningScene()) != nullptr;
+    }
 
     std::vector<std::string> m_journal;
     Scene* m_pBlue = nullptr;   // the director holds it
@@ -84,15 +95,17 @@ struct Variant {
     bool dropsUnusedResources;
 };
 const Variant kVariants[] = {
-    {"VelaTransitionCrossFade", [](float d, Scene* s) -> TransitionScene* { return VelaTransitionCrossFade::create(d, s); }, false},
-    {"VelaTransition_CrossFade", [](float d, Scene* s) -> TransitionScene* { return VelaTransition_CrossFade::create(d, s); }, true},
+    {"VelaTransitionCrossFade",
+     [](float d, Scene* s) -> TransitionScene* { return VelaTransitionCrossFade::create(d, s); }, false},
+    {"VelaTransition_CrossFade",
+     [](float d, Scene* s) -> TransitionScene* { return VelaTransition_CrossFade::create(d, s); }, true},
 };
 
 void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
 
 class CrossFadeVariant : public CrossFadeTest, public ::testing::WithParamInterface<Variant> {};
 
-}  // namespace
+}   // namespace
 
 TEST_P(CrossFadeVariant, FadesFromTheReleasedOutgoingPictureToTheIncomingScene) {
     REQUIRE_GL();
@@ -142,7 +155,8 @@ TEST_P(CrossFadeVariant, UnusedFramesAndTexturesGoOnlyWithTheSecondVariant) {
     auto solid = [](Color4B colour) { return testsupport::makeImage(2, 2, std::vector<Color4B>(4, colour)); };
     textures.addImage(solid(kRed), "unused");
     // Held only by a cached frame that nothing uses: goes once the frame has gone.
-    frames.addSpriteFrame(SpriteFrame::createWithTexture(textures.addImage(solid(kBlue), "framed"), Rect(0, 0, 2, 2)), "framed");
+    frames.addSpriteFrame(SpriteFrame::createWithTexture(textures.addImage(solid(kBlue), "framed"), Rect(0, 0, 2, 2)),
+                          "framed");
     Texture2D* kept = textures.addImage(solid(kRed), "kept");
     kept->retain();
 

@@ -26,8 +26,8 @@ using bridgetest::recordedCalls;
 
 namespace {
 const std::map<std::string, Color4B> kKeyColours = {
-    {"kidsfarm", {255, 0, 0, 255}},   {"kidspiano", {0, 255, 0, 255}},   {"kidspuzzle", {0, 0, 255, 255}},
-    {"kidsabc", {255, 255, 0, 255}},  {"kidsdino", {255, 0, 255, 255}},
+    {"kidsfarm", {255, 0, 0, 255}},  {"kidspiano", {0, 255, 0, 255}},  {"kidspuzzle", {0, 0, 255, 255}},
+    {"kidsabc", {255, 255, 0, 255}}, {"kidsdino", {255, 0, 255, 255}},
 };
 
 // Hears what reaches the scene's handlers below the banner.
@@ -41,7 +41,8 @@ struct TouchWitness : TouchDelegate {
 class HouseAdBanner : public promotiontest::PromotionStage {
 protected:
     // Both pictures of every key (or of the keys given), each key in its own colour.
-    void writeBanners(const std::vector<std::string>& keys = {"kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"}) {
+    void writeBanners(const std::vector<std::string>& keys = {"kidsfarm", "kidspiano", "kidspuzzle", "kidsabc",
+                                                              "kidsdino"}) {
         for (const std::string& key : keys) {
             writePicture("banner/640x100_" + key + ".png", 640, 100, kKeyColours.at(key));
             writePicture("banner/936x120_" + key + ".png", 936, 120, kKeyColours.at(key));
@@ -64,7 +65,7 @@ protected:
     // The colour along the bottom of the 64 x 64 window.
     static Color4B bottomColour() { return testsupport::pixelAt(frame(), 32, 62); }
 };
-}  // namespace
+}   // namespace
 
 TEST_F(HouseAdBanner, EachOrientationTakesItsPictureAndSitsCentredAtTheBottom) {
     writeBanners();
@@ -75,7 +76,7 @@ TEST_F(HouseAdBanner, EachOrientationTakesItsPictureAndSitsCentredAtTheBottom) {
         Size shown;
     };
     const Case cases[] = {
-        {{1280, 720}, "banner/936x120_%s.png", 0.9f, {842.4f, 108}},    // 15 % of the height
+        {{1280, 720}, "banner/936x120_%s.png", 0.9f, {842.4f, 108}},     // 15 % of the height
         {{720, 1280}, "banner/640x100_%s.png", 1.125f, {720, 112.5f}},   // the full width
         {{800, 800}, "banner/936x120_%s.png", 1.0f, {936, 120}},         // a square window counts as landscape
     };
@@ -194,7 +195,8 @@ TEST_F(HouseAdBanner, AKeyWithoutAPictureIsPassedOverAndWithNoneThereIsNoBanner)
     ADForCoppa* banner = ADForCoppa::create();
     ASSERT_NE(banner, nullptr);
     std::vector<std::string> shown;
-    for (int i = 0; i < 4; ++i, banner->showNextBanner(ADForCoppa::kRotationSeconds)) shown.push_back(banner->getCurrentKey());
+    for (int i = 0; i < 4; ++i, banner->showNextBanner(ADForCoppa::kRotationSeconds))
+        shown.push_back(banner->getCurrentKey());
     for (const std::string& key : shown) EXPECT_TRUE(key == "kidsfarm" || key == "kidsabc") << key;
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_EQ(shown[0], shown[2]);
@@ -203,7 +205,8 @@ TEST_F(HouseAdBanner, AKeyWithoutAPictureIsPassedOverAndWithNoneThereIsNoBanner)
 }
 
 TEST_F(HouseAdBanner, TheConfigurationOverridesTheBuiltInAppsAndUnknownKeysHaveNone) {
-    configure({{"kidsdino_urlscheme", "dinoworld://"}, {"KidsAbc_Market", "amazon"}, {"kidsabc_appid", "kr.example.abc2"}});
+    configure(
+        {{"kidsdino_urlscheme", "dinoworld://"}, {"KidsAbc_Market", "amazon"}, {"kidsabc_appid", "kr.example.abc2"}});
     struct Case {
         const char* key;
         const char* market;

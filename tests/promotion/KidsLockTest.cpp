@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/nodes/Menu.h"
-#include "engine/render/Image.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaUtil.h"
 #include "promotion/moreapps/MoreAppsKidsLock.h"
@@ -61,7 +61,8 @@ void writePng(const testsupport::TempDir& dir, const std::string& name, int widt
 
 // Only the number words and the comma are replaced, so their widths are known; the rest is the pack's.
 void writeWordImages(const testsupport::TempDir& dir, const std::string& folder) {
-    for (int d = 0; d < 10; ++d) writePng(dir, folder + "kidslock_wordnum_" + std::to_string(d) + ".png", wordWidth(d), 10);
+    for (int d = 0; d < 10; ++d)
+        writePng(dir, folder + "kidslock_wordnum_" + std::to_string(d) + ".png", wordWidth(d), 10);
     writePng(dir, folder + "kidslock_wordnum_comma.png", kCommaWidth, 4);
 }
 
@@ -128,7 +129,7 @@ protected:
     MenuItem* m_pClose = nullptr;         // the close button; the layout holds it
     Listener m_listener;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(KidsLockTest, TheLayoutsResolveTheTenDigitsTheCloseButtonAndTheTaggedNodes) {
     for (bool moreApps : {true, false}) {
@@ -192,7 +193,8 @@ TEST_F(KidsLockTest, TheDialogFitsTheScreenInLandscapeAndPortrait) {
         std::vector<MenuItem*> buttons = items(gate);
         for (MenuItem* item : buttons) {
             const Point low = item->convertToWorldSpace(Point(0, 0));
-            const Point high = item->convertToWorldSpace(Point(item->getContentSize().width, item->getContentSize().height));
+            const Point high =
+                item->convertToWorldSpace(Point(item->getContentSize().width, item->getContentSize().height));
             EXPECT_GE(low.x, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
             EXPECT_LE(high.x, window.width) << frame.width << " x " << frame.height << ", button " << item->getTag();
             EXPECT_GE(low.y, 0) << frame.width << " x " << frame.height << ", button " << item->getTag();
@@ -232,7 +234,8 @@ TEST_F(KidsLockTest, TheAnswerTagsPressTheRightButtonsInBothTwinsAlsoForARepeate
         }
         (repeat ? sawRepeat : sawDistinct) = true;
         for (int place = 0; place < 3; ++place) {
-            Node* button = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(), "kidslock_answer_" + std::to_string(place + 1), true);
+            Node* button = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(),
+                                                         "kidslock_answer_" + std::to_string(place + 1), true);
             ASSERT_NE(button, nullptr) << "seed " << seed << ", place " << place + 1;
             EXPECT_EQ(button, m_buttons.at(gate->getAnswerDigit(place))) << "seed " << seed << ", place " << place + 1;
             static_cast<MenuItem*>(button)->activate();
@@ -305,7 +308,8 @@ TEST_F(KidsLockTest, TheBackKeyOrTheCloseButtonCancelsOnceEvenWhileAnAttemptIsJu
         if (c.backKey) gate->keyBackClicked();
         else m_pClose->activate();
         wait(1.0f);
-        EXPECT_EQ(m_listener.results, (std::vector<Result>{{"k", false, true}})) << c.lastAttempt << c.right << c.backKey;
+        EXPECT_EQ(m_listener.results, (std::vector<Result>{{"k", false, true}}))
+            << c.lastAttempt << c.right << c.backKey;
         m_buttons.clear();
     }
 }

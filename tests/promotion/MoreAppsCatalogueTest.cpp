@@ -3,7 +3,6 @@
 // addresses, broken files that change nothing, the shipped fallback and the
 // notice icon among files inside the resources.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <string>
@@ -80,7 +79,7 @@ protected:
     std::vector<std::string> m_savedPaths;
     MoreAppsMgr* m_pMgr = MoreAppsMgr::sharedInstance();
 };
-}  // namespace
+}   // namespace
 
 TEST(MoreAppsConditions, AListAdmitsInOrderAllRemovalsAndAdditions) {
     struct Case {
@@ -88,10 +87,9 @@ TEST(MoreAppsConditions, AListAdmitsInOrderAllRemovalsAndAdditions) {
         const char* list;
         bool admitted;
     } cases[] = {
-        {"kr", "kr,jp", true},   {"jp", "kr,jp", true},     {"us", "kr,jp", false},
-        {"kr", "all,-kr", false}, {"us", "all,-kr", true},  {"kr", "-kr,all", true},
-        {"us", "+us", true},      {"us", "-us", false},     {" KR ", " Kr , jp ", true},
-        {"us", "", false},
+        {"kr", "kr,jp", true},       {"jp", "kr,jp", true},   {"us", "kr,jp", false}, {"kr", "all,-kr", false},
+        {"us", "all,-kr", true},     {"kr", "-kr,all", true}, {"us", "+us", true},    {"us", "-us", false},
+        {" KR ", " Kr , jp ", true}, {"us", "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoreAppsMgr::_checkConditionContaining(c.value, c.list), c.admitted) << c.value << " in " << c.list;
@@ -122,24 +120,27 @@ TEST(MoreAppsConditions, TheDeviceMustPassEveryListGivenAndAnEmptyDeviceValueIgn
         Json::Value value;
         ASSERT_TRUE(Json::Reader().parse(c.condition, value));
         EXPECT_EQ(MoreAppsMgr::sharedInstance()->checkCondition(ConditionData::fromJson(value)), c.holds)
-            << c.condition << " on " << c.env.country << "/" << c.env.lang << "/" << c.env.osVersion << "/" << c.env.myId;
+            << c.condition << " on " << c.env.country << "/" << c.env.lang << "/" << c.env.osVersion << "/"
+            << c.env.myId;
     }
 }
 
 TEST(MoreAppsEnvironment, OsVersionsKeepTheLeadingNumberAndLanguagesTheCatalogueForm) {
-    const std::pair<const char*, double> versions[] = {{"8.1.0", 8.1}, {"10", 10},  {" 4,4 ", 4.4},
-                                                       {"4.3.1", 4.3}, {"", 0},     {"beta", 0}, {"7b", 7}};
+    const std::pair<const char*, double> versions[] = {{"8.1.0", 8.1}, {"10", 10},  {" 4,4 ", 4.4}, {"4.3.1", 4.3},
+                                                       {"", 0},        {"beta", 0}, {"7b", 7}};
     for (auto [text, number] : versions) EXPECT_DOUBLE_EQ(MoreAppsMgr::EnvVar::parseOsVersion(text), number) << text;
     const std::pair<const char*, const char*> languages[] = {
         {"zh-CN", "zh-hans"}, {"zh-TW", "zh-hant"}, {"zh", "zh-hant"}, {"en-US", "en"}, {"ko", "ko"}, {"", ""}};
-    for (auto [locale, language] : languages) EXPECT_EQ(MoreAppsMgr::EnvVar::catalogueLanguage(locale), language) << locale;
+    for (auto [locale, language] : languages)
+        EXPECT_EQ(MoreAppsMgr::EnvVar::catalogueLanguage(locale), language) << locale;
 }
 
 TEST_F(MoreAppsCatalogue, TheMainListsHoldOnlyIdsWithTheirImageAndALinkWhoseConditionsHeld) {
     testsupport::LogCapture log;
     ASSERT_TRUE(parse(kCatalogue));
     EXPECT_EQ(m_pMgr->getTopBannerIds(), (std::vector<std::string>{"farm"})) << "zoo has no top banner";
-    EXPECT_EQ(m_pMgr->getThumbIconIds(), (std::vector<std::string>{"farm"})) << "trimmed and lower-cased; numbers skipped";
+    EXPECT_EQ(m_pMgr->getThumbIconIds(), (std::vector<std::string>{"farm"}))
+        << "trimmed and lower-cased; numbers skipped";
     EXPECT_EQ(m_pMgr->getAppIds(), (std::vector<std::string>{"farm", "zoo"}))
         << "no link, a failed link condition, an id with capitals, the app's own id and refused images are left out";
     EXPECT_EQ(m_pMgr->getConfigData("kidslock_type", "none"), "once_per_scene") << "the later entry wins";

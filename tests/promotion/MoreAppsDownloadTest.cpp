@@ -27,8 +27,10 @@ struct Reports : RequestDownloadCompleteCallback {
 
 std::string catalogueOf(const std::string& appId) {
     return R"({"imgs": [{"id": ")" + appId + R"(", "img_banner": {"url": "https://cdn.test/b.png"}}],
-               "linkinfo": [{"id": ")" + appId + R"(", "urlscheme": "x://"}],
-               "mainlist": {"app_ids": [")" + appId + R"("]}})";
+               "linkinfo": [{"id": ")" +
+           appId + R"(", "urlscheme": "x://"}],
+               "mainlist": {"app_ids": [")" +
+           appId + R"("]}})";
 }
 
 class MoreAppsHost : public bridgetest::HostFixture {
@@ -72,7 +74,7 @@ protected:
     std::vector<std::string> m_registered;
     Reports m_reports;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(MoreAppsHost, TheChainFetchesTheVersionListAndThisAppsCatalogueAndRemembersIt) {
     const std::string catalogue = m_base + "/colouringbook.json";
@@ -80,7 +82,8 @@ TEST_F(MoreAppsHost, TheChainFetchesTheVersionListAndThisAppsCatalogueAndRemembe
                              bridgetest::Checksum::None);
     bridgetest::serveContent("/list.json",
                              R"({"kansomoreapps": {"default": {"url": ")" + m_base + R"(/default.json"},
-                                                   "colouringbook": {"url": ")" + catalogue + R"("}}})",
+                                                   "colouringbook": {"url": ")" +
+                                 catalogue + R"("}}})",
                              bridgetest::Checksum::None);
     bridgetest::serveContent("/default.json", catalogueOf("wrong"), bridgetest::Checksum::None);
     bridgetest::serveContent("/colouringbook.json", catalogueOf("farm"), bridgetest::Checksum::None);
@@ -104,8 +107,8 @@ TEST_F(MoreAppsHost, AStageThatFailsOrIsNoJsonEndsTheRefreshAndKeepsWhatIsShown)
     struct Case {
         const char* version;   // null: not served
         const char* list;
-    } cases[] = {{nullptr, nullptr}, {"{\"listdata\": ", nullptr}, {"LIST", "{\"kansomoreapps\": 5}"},
-                 {"LOCAL", nullptr}};
+    } cases[] = {
+        {nullptr, nullptr}, {"{\"listdata\": ", nullptr}, {"LIST", "{\"kansomoreapps\": 5}"}, {"LOCAL", nullptr}};
     int round = 0;
     for (const Case& c : cases) {
         const std::string prefix = "/r" + std::to_string(round++);
@@ -113,7 +116,8 @@ TEST_F(MoreAppsHost, AStageThatFailsOrIsNoJsonEndsTheRefreshAndKeepsWhatIsShown)
         if (c.version) {
             std::string version = c.version;
             if (version == "LIST") version = R"({"listdata": {"url": ")" + listUrl + R"("}})";
-            if (version == "LOCAL") version = R"({"listdata": {"url": "reskansomoreapps/presaved_moreapps_data_googlemarket.json"}})";
+            if (version == "LOCAL")
+                version = R"({"listdata": {"url": "reskansomoreapps/presaved_moreapps_data_googlemarket.json"}})";
             bridgetest::serveContent(prefix + "/version.json", version, bridgetest::Checksum::None);
         }
         if (c.list) bridgetest::serveContent(prefix + "/list.json", c.list, bridgetest::Checksum::None);
@@ -166,11 +170,14 @@ TEST_F(MoreAppsHost, NoticeIconsOfInstalledAppsFlaggedSkipifGiveTheFallback) {
       "linkinfo": [{"id": "farm", "urlscheme": "kidsfarm://"}, {"id": "zoo", "urlscheme": "kidszoo://"}],
       "noticeicons": [{"id": "farm", "skipif": true, "weight": 1}, {"id": "zoo", "skipif": ZOO, "weight": 1}]})";
     m_pMgr->init(env(""));
-    ASSERT_TRUE(m_pMgr->parseData(m_folder.write("a.json", std::string(catalogue).replace(catalogue.find("ZOO"), 3, "false"))));
+    ASSERT_TRUE(
+        m_pMgr->parseData(m_folder.write("a.json", std::string(catalogue).replace(catalogue.find("ZOO"), 3, "false"))));
     EXPECT_EQ(m_pMgr->getDisplableNoticeIconPath(), "icons/zoo.png") << "farm is installed; zoo is not flagged";
-    ASSERT_TRUE(m_pMgr->parseData(m_folder.write("b.json", std::string(catalogue).replace(catalogue.find("ZOO"), 3, "true"))));
+    ASSERT_TRUE(
+        m_pMgr->parseData(m_folder.write("b.json", std::string(catalogue).replace(catalogue.find("ZOO"), 3, "true"))));
     EXPECT_EQ(m_pMgr->getDisplableNoticeIconPath(), "icons/zoo.png") << "zoo is not installed";
-    writeSettings(R"({"apps": [{"urlScheme": "kidsfarm://", "packageName": "f"}, {"urlScheme": "kidszoo://", "packageName": "z"}]})");
+    writeSettings(
+        R"({"apps": [{"urlScheme": "kidsfarm://", "packageName": "f"}, {"urlScheme": "kidszoo://", "packageName": "z"}]})");
     start();
     EXPECT_EQ(m_pMgr->getDisplableNoticeIconPath(), MoreAppsMgr::kFallbackNoticeIcon);
 }
@@ -198,6 +205,7 @@ TEST_F(MoreAppsHost, AnInstalledAppRunsAndAnotherOpensItsStorePageEachWithItsLog
     EXPECT_EQ(events[13], R"(ZoGameWebLog.addLogArgs("lock", "from_lock"))");
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.runApp"),
               (Lines{R"(ZoGameAppLaunch.runApp("kr.example.farm.global", "kidsfarm://"))"}));
-    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"),
-              (Lines{R"(ZoGameAppLaunch.installApp("googlemarket", "kr.example.zoo", "moreapps", "iconscroll.from_lock"))"}));
+    EXPECT_EQ(
+        recordedCalls("ZoGameAppLaunch.installApp"),
+        (Lines{R"(ZoGameAppLaunch.installApp("googlemarket", "kr.example.zoo", "moreapps", "iconscroll.from_lock"))"}));
 }

@@ -41,17 +41,22 @@ std::string catalogue(const std::string& policy) {
     for (const char* id : {"farm", "zoo", "abc", "dino", "piano"}) {
         const std::string key = std::string("kids") + id;
         images += std::string(images.empty() ? "" : ",") + R"({"id": ")" + id + R"(",
-            "img_banner": {"url": "reskansomoreapps/apps/)" + key + R"(_banner.png", "color": [255, 0, 0]},
-            "img_icon": {"url": "reskansomoreapps/apps/)" + key + R"(_icon.png"},
-            "img_text": {"url": "reskansomoreapps/apps/)" + key + R"(_text.png"},
-            "img_topbanner": {"url": "reskansomoreapps/apps/)" + key + R"(_topbanner.png"}})";
+            "img_banner": {"url": "reskansomoreapps/apps/)" +
+                  key + R"(_banner.png", "color": [255, 0, 0]},
+            "img_icon": {"url": "reskansomoreapps/apps/)" +
+                  key + R"(_icon.png"},
+            "img_text": {"url": "reskansomoreapps/apps/)" +
+                  key + R"(_text.png"},
+            "img_topbanner": {"url": "reskansomoreapps/apps/)" +
+                  key + R"(_topbanner.png"}})";
         links += std::string(links.empty() ? "" : ",") + R"({"id": ")" + id + R"(", "urlscheme": ")" + key +
                  R"(://", "store_id": "kr.example.)" + id + R"("})";
     }
     return R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(],
                "mainlist": {"top_banner_ids": ["farm"], "thumb_icon_ids": ["farm", "zoo", "abc"],
                             "app_ids": ["farm", "zoo", "abc", "dino", "piano"]},
-               "config": [{"k": "kidslock_type", "v": ")" + policy + R"("}]})";
+               "config": [{"k": "kidslock_type", "v": ")" +
+           policy + R"("}]})";
 }
 
 struct Closer : MoreAppsScene::Delegate {
@@ -154,7 +159,7 @@ protected:
     std::vector<std::string> m_savedPaths;
     Closer m_closer;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBannerAndStrip) {
     MoreAppsScene* scene = open("none");
@@ -166,8 +171,10 @@ TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBanne
         Point anchor;
         Point position;
     } places[] = {
-        {"farm", Point(1, 1), Point(centre - 18, height - 406)},  {"zoo", Point(0, 1), Point(centre + 18, height - 406)},
-        {"abc", Point(1, 1), Point(centre - 18, height - 781)},   {"dino", Point(0, 1), Point(centre + 18, height - 781)},
+        {"farm", Point(1, 1), Point(centre - 18, height - 406)},
+        {"zoo", Point(0, 1), Point(centre + 18, height - 406)},
+        {"abc", Point(1, 1), Point(centre - 18, height - 781)},
+        {"dino", Point(0, 1), Point(centre + 18, height - 781)},
         {"piano", Point(1, 1), Point(centre - 18, height - 1156)},
     };
     for (const Place& p : places) {
@@ -177,7 +184,8 @@ TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBanne
     }
     EXPECT_EQ(scene->getTopBanner()->getPosition(), Point(centre, height));
     EXPECT_EQ(scene->getIconStrip()->getPosition(), Point(centre, height - 250));
-    EXPECT_EQ(scene->getScrollView()->getContentOffset(), scene->getScrollView()->minContainerOffset()) << "the top shows";
+    EXPECT_EQ(scene->getScrollView()->getContentOffset(), scene->getScrollView()->minContainerOffset())
+        << "the top shows";
 }
 
 // On a portrait window the page keeps its landscape layout, fitted to the width: nothing of
@@ -189,7 +197,8 @@ TEST_F(MoreAppsSceneTest, APortraitWindowFitsThePageToItsWidthWithTheBannerAtThe
     MoreAppsScene* scene = open("none");
     const Size window = director.getWinSize();
     auto worldSpan = [](Node* node) {
-        return std::pair{node->convertToWorldSpace(Point(0, 0)), node->convertToWorldSpace(Point(node->getContentSize().width, node->getContentSize().height))};
+        return std::pair{node->convertToWorldSpace(Point(0, 0)),
+                         node->convertToWorldSpace(Point(node->getContentSize().width, node->getContentSize().height))};
     };
     std::vector<std::string> tags{"moreapps_close", "moreapps_topbanner"};
     for (const char* id : {"farm", "zoo", "abc", "dino", "piano"}) tags.push_back(std::string("moreapps_panel_") + id);
@@ -232,12 +241,14 @@ TEST_F(MoreAppsSceneTest, ScrollingFadesTheBannerAndBadgeThenPinsTheStripToTheTo
 TEST_F(MoreAppsSceneTest, ThePacksMasksCoverTheirViewsAndTheStripsEndCapsAreNarrow) {
     MoreAppsScene* scene = open("none");
     auto shownSize = [](Node* node) {
-        return Size(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+        return Size(node->getContentSize().width * node->getScaleX(),
+                    node->getContentSize().height * node->getScaleY());
     };
     Node* panel = tagged(scene, "moreapps_panel_farm");
     int clips = 0;
     for (Node* piece : panel->getChildren()) {
-        if (piece->getChildrenCount() != 2 || !dynamic_cast<UrlImageView*>(piece->getChildren()[1])) continue;   // not a clip
+        if (piece->getChildrenCount() != 2 || !dynamic_cast<UrlImageView*>(piece->getChildren()[1]))
+            continue;   // not a clip
         ++clips;
         const Size mask = shownSize(piece->getChildren()[0]);
         const Size view = piece->getChildren()[1]->getContentSize();
@@ -289,15 +300,19 @@ TEST_F(MoreAppsSceneTest, TapsGoThroughTheGateAsThePolicySays) {
         std::vector<std::pair<const char*, bool>> taps;   // the tag, and whether the gate is passed after it
         Lines expected;
     } cases[] = {
-        {"none", {{"moreapps_panel_farm", false}, {"moreapps_icon_zoo", false}},
+        {"none",
+         {{"moreapps_panel_farm", false}, {"moreapps_icon_zoo", false}},
          {"ccma_click_link", "ccma_run_app:none", "ccma_click_link", "ccma_go_install_app:none"}},
-        {"EveryTime", {{"moreapps_panel_zoo", true}, {"moreapps_panel_zoo", false}},
+        {"EveryTime",
+         {{"moreapps_panel_zoo", true}, {"moreapps_panel_zoo", false}},
          {"ccma_click_link", "ccma_show_lock", "ccma_lock_result", "ccma_go_install_app:from_lock", "ccma_click_link",
           "ccma_show_lock"}},
-        {"once_per_scene", {{"moreapps_topbanner", true}, {"moreapps_panel_zoo", false}},
+        {"once_per_scene",
+         {{"moreapps_topbanner", true}, {"moreapps_panel_zoo", false}},
          {"ccma_click_link", "ccma_show_lock", "ccma_lock_result", "ccma_run_app:from_lock", "ccma_click_link",
           "ccma_go_install_app:pass"}},
-        {"install_only", {{"moreapps_panel_farm", false}, {"moreapps_panel_zoo", false}},
+        {"install_only",
+         {{"moreapps_panel_farm", false}, {"moreapps_panel_zoo", false}},
          {"ccma_click_link", "ccma_run_app:none", "ccma_click_link", "ccma_show_lock"}},
     };
     for (const Case& c : cases) {
@@ -323,7 +338,8 @@ TEST_F(MoreAppsSceneTest, AFailedGateOnlyLogsAndALinkWithoutPlaceLogsUnknown) {
     tap(scene, "moreapps_panel_zoo");
     shownGate()->keyBackClicked();
     EXPECT_EQ(events(), (Lines{"ccma_click_link", "ccma_show_lock", "ccma_lock_result"}));
-    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"result\""), (Lines{R"(ZoGameWebLog.addLogArgs("result", "cancel"))"}));
+    EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"result\""),
+              (Lines{R"(ZoGameWebLog.addLogArgs("result", "cancel"))"}));
     EXPECT_TRUE(recordedCalls("ZoGameAppLaunch.installApp").empty());
 
     start();
@@ -350,7 +366,8 @@ TEST_F(MoreAppsSceneTest, TheCloseButtonAndTheBackKeyTellTheDelegateWhoRemovesTh
 
 TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholderOtherwise) {
     MoreAppsScene* scene = open("none");
-    auto* banner = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_panel_farm")->getChildren()[0]->getChildren()[1]);
+    auto* banner =
+        dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_panel_farm")->getChildren()[0]->getChildren()[1]);
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->isReady()) << "a file inside the resources is on the device";
     ASSERT_TRUE(stepUntil([&] { return banner->getSprite() != nullptr; })) << "loaded asynchronously";
@@ -362,7 +379,8 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     EXPECT_EQ(banner->getSprite(), nullptr) << "its texture is let go off screen";
     EXPECT_TRUE(banner->getChildren()[0]->isVisible()) << "the placeholder shows again";
 
-    auto* icon = dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_icon_abc"));   // in the strip's third slot, on screen
+    auto* icon =
+        dynamic_cast<UrlImageView*>(tagged(scene, "moreapps_icon_abc"));   // in the strip's third slot, on screen
     step(20);
     page->setContentOffset(page->minContainerOffset(), false);
     ASSERT_TRUE(stepUntil([&] { return icon->getSprite() != nullptr; }));

@@ -41,7 +41,9 @@ public:
         releaseAndClear(flow);
     }
     void onClickEvent(Node*, VelaCommand* command, Touch*) override { clicks.push_back(command->getName()); }
-    void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override { flow->onMessageBoxResult(msgBoxId, buttonIndex); }
+    void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override {
+        flow->onMessageBoxResult(msgBoxId, buttonIndex);
+    }
     void onPoboJumpInputEnabled() override { ++inputEnabled; }
     void onPoboJumpRunStarts() override { ++runStarts; }
     void onPoboJumpMessageBoxShown() override { ++boxesShown; }
@@ -90,7 +92,9 @@ protected:
         node->addStringTag(tag);
         m_pScene->header->addChild(node);
     }
-    Node* headerNode(const std::string& tag) const { return VelaUtil::findFirstChildByTag(m_pScene->header, tag, true); }
+    Node* headerNode(const std::string& tag) const {
+        return VelaUtil::findFirstChildByTag(m_pScene->header, tag, true);
+    }
     // A tap at the centre of a header node (its GL rectangle, in the 64 x 64 window).
     static void tap(Node* node) {
         Rect box = node->boundingBox();
@@ -116,7 +120,7 @@ protected:
 
     JumpScene* m_pScene = nullptr;   // the running scene
 };
-}  // namespace
+}   // namespace
 
 TEST_F(JumpFlow, TheDeviceSettingDrawsTheTypeOnceAndKeepsItAfterItsPeriod) {
     configure({{"draw_pobojump_use_device_setting", "TRUE"}, {"draw_pobojump_use_device_setting_duration", "86400"}});
@@ -188,8 +192,10 @@ TEST_F(JumpFlow, ATapRunsTheInstalledApp0Point8SecondsLaterWithTheDeviceSettingT
     start();
     bridgetest::tell("ZoGameUtils.timeFrom1970", kNow);
     ZoGameProperty::sharedInstance()->setInt("pobojump_type", 2);
-    configure({{"draw_pobojump_use_device_setting", "true"}, {"draw_pobojump_use_device_setting_duration", "86400"},
-               {"draw_pobojump2_urlscheme", "kidspiano://"}, {"draw_pobojump2_appid", "kr.example.piano"}});
+    configure({{"draw_pobojump_use_device_setting", "true"},
+               {"draw_pobojump_use_device_setting_duration", "86400"},
+               {"draw_pobojump2_urlscheme", "kidspiano://"},
+               {"draw_pobojump2_appid", "kr.example.piano"}});
     PoboJumpFlow* flow = build(Copy::Canvas);
     ASSERT_TRUE(flow->isDeviceSettingMode());
 
@@ -212,14 +218,18 @@ TEST_F(JumpFlow, ABannerTargetRunsItsOwnAppWithoutTheDeviceSettingTwin) {
     writeSettings(R"({"apps": [{"urlScheme": "kidspuzzle://", "packageName": "kr.example.puzzle"}]})");
     start();
     bridgetest::tell("ZoGameUtils.timeFrom1970", kNow);
-    configure({{"pobojump_use_device_setting", "true"}, {"pobojump_use_device_setting_duration", "86400"},
-               {"pobojump1_urlscheme", "kidsfarm://"}, {"pobojump2_urlscheme", "kidsfarm://"},
-               {"banner_item_2_urlscheme", "kidspuzzle://"}, {"banner_item_2_market", "amazon"}});
+    configure({{"pobojump_use_device_setting", "true"},
+               {"pobojump_use_device_setting_duration", "86400"},
+               {"pobojump1_urlscheme", "kidsfarm://"},
+               {"pobojump2_urlscheme", "kidsfarm://"},
+               {"banner_item_2_urlscheme", "kidspuzzle://"},
+               {"banner_item_2_market", "amazon"}});
     PoboJumpFlow* flow = build(Copy::PictureMenu);
     ASSERT_TRUE(flow->isDeviceSettingMode());
     flow->setTarget("banner_item_2");
     flow->runOrInstallPobo();
-    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.runApp"), (Lines{R"(ZoGameAppLaunch.runApp("kr.example.puzzle", "kidspuzzle://"))"}));
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.runApp"),
+              (Lines{R"(ZoGameAppLaunch.runApp("kr.example.puzzle", "kidspuzzle://"))"}));
     EXPECT_EQ(webLog(), (Lines{sent("banner_item_2_run")}));
     EXPECT_EQ(flow->getCurrentInfo().market, "amazon");
     EXPECT_EQ(m_pScene->runStarts, 1);
@@ -229,10 +239,12 @@ TEST_F(JumpFlow, ABannerTargetRunsItsOwnAppWithoutTheDeviceSettingTwin) {
 TEST_F(JumpFlow, TheImagePopupFallsBackToTheBuiltInPicturesAndItsButtonsDownloadOrClose) {
     writePopupPictures();
     std::string ownPicture = m_folder.write("own_popup.png", "");
-    ASSERT_TRUE(testsupport::makeImage(30, 20, std::vector<Color4B>(600, Color4B{9, 9, 9, 255}))->saveToFile(ownPicture));
+    ASSERT_TRUE(
+        testsupport::makeImage(30, 20, std::vector<Color4B>(600, Color4B{9, 9, 9, 255}))->saveToFile(ownPicture));
     bridgetest::tell("ZoGamePatcher.getPatchFilePath", ownPicture.c_str());
     const std::string fileObject = R"({"url": "popup.png", "size": 1, "checksum": ""})";
-    configure({{"pobojump1_appid", "kr.example.farm"}, {"banner_item_1_popup_img", fileObject, "file"},
+    configure({{"pobojump1_appid", "kr.example.farm"},
+               {"banner_item_1_popup_img", fileObject, "file"},
                {"banner_item_2_popup_img", "not a file"}});
     PoboJumpFlow* flow = build(Copy::PictureMenu);
 
@@ -256,7 +268,8 @@ TEST_F(JumpFlow, TheImagePopupFallsBackToTheBuiltInPicturesAndItsButtonsDownload
         auto* popup = dynamic_cast<Sprite*>(buttons[0]->getParent()->getParent());
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getTexture(), TextureCache::shared().addImage(c.picture));
-        EXPECT_EQ(static_cast<Sprite*>(buttons[0]->getNormalImage())->getTexture(), TextureCache::shared().addImage(c.button));
+        EXPECT_EQ(static_cast<Sprite*>(buttons[0]->getNormalImage())->getTexture(),
+                  TextureCache::shared().addImage(c.button));
         EXPECT_FLOAT_EQ(popup->getScale(), 0.8f);
         EXPECT_EQ(buttons[0]->getPosition(), Point(popup->getAnchorPointInPoints().x, 130));
         LocalUtil::hidePopup();
@@ -284,8 +297,10 @@ TEST_F(JumpFlow, TheImagePopupFallsBackToTheBuiltInPicturesAndItsButtonsDownload
 }
 
 TEST_F(JumpFlow, TheTextPopupNeedsAllFourTextsAndItsYesOpensTheStorePage) {
-    configure({{"draw_pobojump1_popup_type", "TEXT"}, {"draw_pobojump1_appid", "kr.example.farm"},
-               {"draw_pobojump1_install_popup_title", "Kids Farm"}, {"draw_pobojump1_install_popup_msg", "Get it?"},
+    configure({{"draw_pobojump1_popup_type", "TEXT"},
+               {"draw_pobojump1_appid", "kr.example.farm"},
+               {"draw_pobojump1_install_popup_title", "Kids Farm"},
+               {"draw_pobojump1_install_popup_msg", "Get it?"},
                {"draw_pobojump1_install_popup_yes", "Yes"}});
     PoboJumpFlow* flow = build(Copy::Canvas);
     VelaSoundManager::unloadAllEffects();
@@ -295,9 +310,12 @@ TEST_F(JumpFlow, TheTextPopupNeedsAllFourTextsAndItsYesOpensTheStorePage) {
     EXPECT_EQ(recordedCalls("ZoGameMsgBox.show"), Lines{}) << "no \"no\" text: nothing is shown";
     EXPECT_FALSE(LocalUtil::isShowingPopup());
 
-    configure({{"draw_pobojump1_popup_type", "Text"}, {"draw_pobojump1_appid", "kr.example.farm"},
-               {"draw_pobojump1_install_popup_title", "Kids Farm"}, {"draw_pobojump1_install_popup_msg", "Get it?"},
-               {"draw_pobojump1_install_popup_yes", "Yes"}, {"draw_pobojump1_install_popup_no", "No"}});
+    configure({{"draw_pobojump1_popup_type", "Text"},
+               {"draw_pobojump1_appid", "kr.example.farm"},
+               {"draw_pobojump1_install_popup_title", "Kids Farm"},
+               {"draw_pobojump1_install_popup_msg", "Get it?"},
+               {"draw_pobojump1_install_popup_yes", "Yes"},
+               {"draw_pobojump1_install_popup_no", "No"}});
     bridgetest::queueMessageBoxAnswer(1, "");
     flow->runOrInstallPobo();
     bridgetest::drainCallbacks();

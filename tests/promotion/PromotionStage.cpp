@@ -62,9 +62,15 @@ void PromotionStage::step(float seconds, int frames) {
 
 Image* PromotionStage::frame() { return Director::shared().readFramePixels(); }
 
-void PromotionStage::touchDown(float x, float y) { Director::shared().getTouchDispatcher().handleTouchesBegin({{0, Point(x, y)}}); }
-void PromotionStage::touchMove(float x, float y) { Director::shared().getTouchDispatcher().handleTouchesMove({{0, Point(x, y)}}); }
-void PromotionStage::touchUp(float x, float y) { Director::shared().getTouchDispatcher().handleTouchesEnd({{0, Point(x, y)}}); }
+void PromotionStage::touchDown(float x, float y) {
+    Director::shared().getTouchDispatcher().handleTouchesBegin({{0, Point(x, y)}});
+}
+void PromotionStage::touchMove(float x, float y) {
+    Director::shared().getTouchDispatcher().handleTouchesMove({{0, Point(x, y)}});
+}
+void PromotionStage::touchUp(float x, float y) {
+    Director::shared().getTouchDispatcher().handleTouchesEnd({{0, Point(x, y)}});
+}
 
 void PromotionStage::configure(const std::vector<ConfigItem>& entries) {
     Json::Value list(Json::arrayValue);
@@ -80,4 +86,4 @@ void PromotionStage::configure(const std::vector<ConfigItem>& entries) {
     DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
 }
 
-}  // namespace promotiontest
+}   // namespace promotiontest

@@ -13,7 +13,7 @@
 namespace engine {
 class Image;
 class Scene;
-}  // namespace engine
+}   // namespace engine
 
 namespace promotiontest {
 
@@ -49,4 +49,4 @@ private:
     bool m_bSceneRunning = false;
 };
 
-}  // namespace promotiontest
+}   // namespace promotiontest

@@ -43,7 +43,7 @@ protected:
 
     testsupport::TempDir m_folder;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(UrlImageViewTest, ThePlaceholderShowsUntilTheImageHasFadedInAndAgainAfterItWasOffScreen) {
     UrlImageView* view = UrlImageView::create(Size(64, 64), m_folder.file("blue.png"), kRed);

@@ -57,7 +57,7 @@ protected:
 
     testsupport::TempDir m_dir;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(GameSceneTest, EveryNodeTaggedPopOfEveryLayoutStopsATapThere) {
     m_dir.write("game/game_main_bg.ccbi", R"json({"root": {"class": "Node", "memberVariable": "@tag(pop)",
@@ -138,7 +138,7 @@ TEST_F(GameSceneTest, TheLoadingPopupCoversASceneAtMostOnceAndGoesOnlyFromThatSc
     EXPECT_FALSE(first->isKeypadEnabled());
 
     VelaScene* second = createInitialised<VelaScene>();
-    run(second);   // the popup goes with its scene
+    run(second);                // the popup goes with its scene
     LocalUtil::hideLoading();   // another scene runs: nothing changes
     LocalUtil::showLoading();
     step(1);

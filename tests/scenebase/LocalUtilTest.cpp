@@ -10,7 +10,8 @@
 TEST(LocalUtil, AJsonFileIsReadWholeAndAnythingElseIsFalseWithItsName) {
     testsupport::TempDir folder;
     Json::Value value;
-    ASSERT_TRUE(LocalUtil::parseJson(folder.write("good.json", "// a comment\n{\"list\": [1, 2], \"name\": \"x\"}"), value));
+    ASSERT_TRUE(
+        LocalUtil::parseJson(folder.write("good.json", "// a comment\n{\"list\": [1, 2], \"name\": \"x\"}"), value));
     EXPECT_EQ(value["list"].size(), 2u);
     EXPECT_EQ(value["name"].asString(), "x");
 

@@ -61,7 +61,7 @@ protected:
 
     Scene* m_pScene = nullptr;   // the director holds it
 };
-}  // namespace
+}   // namespace
 
 TEST_F(PopupTest, PopupsHiddenInReverseOrderSwitchBackOnExactlyWhatEachSwitchedOff) {
     Layer* on = touchLayer(m_pScene, true);
@@ -119,7 +119,7 @@ TEST_F(PopupTest, EntryAnimationsShowThePopupAtOnceOnlyWhenItHasNoOpacityToFade)
         EXPECT_GT(corner.r, 127);
         step(6);   // past 0.1 s: dimmed to alpha 128
         EXPECT_NEAR(shownAt(2, 2).r, 127, 1);
-        step(30);  // past the 0.3 s entry
+        step(30);   // past the 0.3 s entry
         EXPECT_EQ(shownAt(36, 24), kRed);
         EXPECT_TRUE(LocalUtil::hidePopup());
         step(1);
@@ -140,7 +140,7 @@ public:
     }
     static void operator delete(void*) {}
 };
-}  // namespace
+}   // namespace
 
 TEST_F(PopupTest, APopupOfAReplacedSceneIsDroppedAndNeverTakenForANewSceneAtTheSameAddress) {
     Director& director = Director::shared();

@@ -5,8 +5,8 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "shell/AppShell.h"
 #include "scenebase/LocalUtil.h"
+#include "shell/AppShell.h"
 #include "shell/IntroCoverScene.h"
 #include "support/GLTestEnvironment.h"
 
@@ -23,7 +23,7 @@ struct Listener : Ref {
     void heard(Ref*) { ++count; }
     int count = 0;
 };
-}  // namespace
+}   // namespace
 
 TEST(AppShell, ResourceFoldersFollowTheFrameHeight) {
     EXPECT_EQ(describe(AppShell::resourceFolders(1535, "ko")), (std::vector<std::string>{"res-ko:1"}));
@@ -38,10 +38,8 @@ TEST(AppShell, StoreTypeComesFromTheFirstKeywordInOrder) {
         const char* name;
     } cases[] = {
         {"kids_amazon_google", 2, "google"},   // "google" comes before "amazon" in the order
-        {"kids_xiaomi", 4, "xiaomi"},
-        {"kids_plain", 4, "xiaomi"},           // no keyword: the last derived store stays
-        {"qihoo360_baidu", 5, "baidu"},
-        {"appstore", 1, "appstore"},
+        {"kids_xiaomi", 4, "xiaomi"},        {"kids_plain", 4, "xiaomi"},   // no keyword: the last derived store stays
+        {"qihoo360_baidu", 5, "baidu"},      {"appstore", 1, "appstore"},
     };
     for (const Case& c : cases) {
         LocalUtil::setAppCMSId(c.id);
@@ -53,7 +51,8 @@ TEST(AppShell, StoreTypeComesFromTheFirstKeywordInOrder) {
 TEST(AppShell, EnvironmentIsStoredAsTextsAndBadJsonStoresNothing) {
     {
         AppShell shell;
-        shell.setEnvJson(R"({"cmsid": "colouring_google_kr", /* a comment */ "marketid": "google", "build": 12, "beta": true})");
+        shell.setEnvJson(
+            R"({"cmsid": "colouring_google_kr", /* a comment */ "marketid": "google", "build": 12, "beta": true})");
         EXPECT_STREQ(shell.getKey2Str("cmsid", nullptr), "colouring_google_kr");
         EXPECT_STREQ(shell.getKey2Str("build", nullptr), "12");
         EXPECT_STREQ(shell.getKey2Str("beta", nullptr), "true");
@@ -86,8 +85,10 @@ TEST(AppShell, LaunchRunsTheIntroCoverWithAnEmptyIdWhenCmsidIsMissing) {
 
     // Background and foreground: the notifications go out, animation stops and starts.
     auto* listener = new Listener();
-    NotificationCenter::shared().addObserver(listener, callfuncO_selector(Listener::heard), "come_to_background", nullptr);
-    NotificationCenter::shared().addObserver(listener, callfuncO_selector(Listener::heard), "come_to_foreground", nullptr);
+    NotificationCenter::shared().addObserver(listener, callfuncO_selector(Listener::heard), "come_to_background",
+                                             nullptr);
+    NotificationCenter::shared().addObserver(listener, callfuncO_selector(Listener::heard), "come_to_foreground",
+                                             nullptr);
     shell.applicationDidEnterBackground();
     EXPECT_FALSE(director.isAnimating());
     shell.applicationWillEnterForeground();
@@ -107,7 +108,7 @@ struct MenuLikeScene : Scene, PatchCompleteListener {
     void onZoPatcherPatchComplete() override { ++completions; }
     int completions = 0;
 };
-}  // namespace
+}   // namespace
 
 TEST(AppShell, ACompletedPatchIsToldToTheRunningSceneOnlyWhenItListens) {
     REQUIRE_GL();

@@ -62,7 +62,7 @@ protected:
 
     AppShell m_shell;   // the running application: the patch cycle's owner
 };
-}  // namespace
+}   // namespace
 
 TEST(IntroCoverChoice, TheCoverIsTheNearestShapeAndTheMovieFollowsTheHeight) {
     struct Case {
@@ -85,7 +85,8 @@ TEST(IntroCoverChoice, TheCoverIsTheNearestShapeAndTheMovieFollowsTheHeight) {
 TEST_F(IntroCover, TheMovieFromItsFolderOnThenOnItsErrorTheCoverAndTheFirstPatch) {
     IntroCoverScene* intro = enter(true);
     EXPECT_EQ(recordedCalls("MoviePlayerProxy.").front(), "MoviePlayerProxy.setViewMode(4)");
-    EXPECT_EQ(recordedCalls("MoviePlayerProxy.loadMovie"), (Lines{R"(MoviePlayerProxy.loadMovie("intro_cover/intro_9_16.mp4"))"}))
+    EXPECT_EQ(recordedCalls("MoviePlayerProxy.loadMovie"),
+              (Lines{R"(MoviePlayerProxy.loadMovie("intro_cover/intro_9_16.mp4"))"}))
         << "the pack has no movie: the path stays relative, the player reports an error";
     EXPECT_FALSE(intro->isMoviePlaying());
     EXPECT_EQ(intro->getChildrenCount(), 2u) << "the black layer and the cover";

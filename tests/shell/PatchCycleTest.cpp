@@ -55,16 +55,17 @@ protected:
 
     AppShell m_shell;
 };
-}  // namespace
+}   // namespace
 
 TEST_F(PatchCycle, AServerFolderCycleFetchesTheChosenFilesAndTheStoreFindsThem) {
     std::string server = m_folder.path() + "/server";
     std::filesystem::create_directories(server);
     std::ofstream(server + "/banner.png", std::ios::binary) << "plain banner";
     std::ofstream(server + "/banner-ko.png", std::ios::binary) << "korean banner";
-    std::ofstream(server + "/listconfig.json") << R"({"config": [)" << fileEntry("Banner_Item_1_Img", "banner.png", "plain banner")
-                                               << "," << fileEntry("banner_item_1_img-ko", "banner-ko.png", "korean banner")
-                                               << R"(, {"k": "review_count", "v": "4"}]})";
+    std::ofstream(server + "/listconfig.json")
+        << R"({"config": [)" << fileEntry("Banner_Item_1_Img", "banner.png", "plain banner") << ","
+        << fileEntry("banner_item_1_img-ko", "banner-ko.png", "korean banner")
+        << R"(, {"k": "review_count", "v": "4"}]})";
     writeSettings(R"({"content": {"server": ")" + server + R"("}})");
     start();
 
@@ -74,7 +75,8 @@ TEST_F(PatchCycle, AServerFolderCycleFetchesTheChosenFilesAndTheStoreFindsThem) 
     EXPECT_EQ(readFile(data->getConfigDataAsFilePath("BANNER_ITEM_1_IMG ")), "plain banner");
     ZoGamePatcher* patcher = ZoGamePatcher::sharedInstance();
     EXPECT_EQ(patcher->getPatchFilePath("banner-ko.png"), "") << "the other language's file is not fetched";
-    EXPECT_EQ(recordedCalls("ZoGamePatcher.initPatcher"), (Lines{R"(ZoGamePatcher.initPatcher("colouringbook_google_kr", ""))"}))
+    EXPECT_EQ(recordedCalls("ZoGamePatcher.initPatcher"),
+              (Lines{R"(ZoGamePatcher.initPatcher("colouringbook_google_kr", ""))"}))
         << "without \"marketid\" the market is empty";
     EXPECT_EQ(patcher->getHandlerImpl(), &m_shell);
 }

@@ -46,7 +46,7 @@ void visit(GameBase* game, const char* entered, const char* left, const std::vec
     game->onExitTransitionDidStart();
     game->onExit();
 }
-}  // namespace
+}   // namespace
 
 TEST_F(ShellHost, AGameSceneSendsItsLeaveEventOnceAVisit) {
     struct Case {

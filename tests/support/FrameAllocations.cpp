@@ -23,8 +23,9 @@ thread_local size_t t_uAllocations = 0;
 void* allocate(std::size_t size, std::size_t alignment) {
     if (t_bCounting) ++t_uAllocations;
     if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                                                    : std::malloc(size);
+    void* p = alignment > alignof(std::max_align_t)
+                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                  : std::malloc(size);
     return p;
 }
 
@@ -33,12 +34,16 @@ void* allocateOrThrow(std::size_t size, std::size_t alignment) {
     if (!p) throw std::bad_alloc();
     return p;
 }
-}  // namespace
+}   // namespace
 
 void* operator new(std::size_t size) { return allocateOrThrow(size, 0); }
 void* operator new[](std::size_t size) { return allocateOrThrow(size, 0); }
-void* operator new(std::size_t size, std::align_val_t al) { return allocateOrThrow(size, static_cast<std::size_t>(al)); }
-void* operator new[](std::size_t size, std::align_val_t al) { return allocateOrThrow(size, static_cast<std::size_t>(al)); }
+void* operator new(std::size_t size, std::align_val_t al) {
+    return allocateOrThrow(size, static_cast<std::size_t>(al));
+}
+void* operator new[](std::size_t size, std::align_val_t al) {
+    return allocateOrThrow(size, static_cast<std::size_t>(al));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, 0); }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -84,10 +89,10 @@ public:
         }
         engine::Sprite* mover = engine::Sprite::createWithTexture(texture);
         addChild(mover);
-        mover->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::MoveBy::create(0.5f, {20, 0}), engine::MoveBy::create(0.5f, {-20, 0})})));
-        mover->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::FadeTo::create(0.25f, 100), engine::FadeTo::create(0.25f, 255)})));
+        mover->runAction(engine::RepeatForever::create(
+            engine::Sequence::create({engine::MoveBy::create(0.5f, {20, 0}), engine::MoveBy::create(0.5f, {-20, 0})})));
+        mover->runAction(engine::RepeatForever::create(
+            engine::Sequence::create({engine::FadeTo::create(0.25f, 100), engine::FadeTo::create(0.25f, 255)})));
         engine::MenuItem* button = engine::MenuItemSprite::create(engine::Sprite::createWithTexture(texture), nullptr,
                                                                   nullptr, this, menu_selector(SteadyStage::tapped));
         button->setPosition(30, 30);
@@ -104,17 +109,15 @@ private:
     unsigned m_uTicks = 0;     // timer firings
     unsigned m_uUpdates = 0;   // per-frame updates
 };
-}  // namespace
+}   // namespace
 
 void SteadyScene::start() {
     auto* stage = new SteadyStage();
     stage->init();
     stage->autorelease();
     engine::Director& director = engine::Director::shared();
-    if (director.getRunningScene())
-        director.replaceScene(stage);
-    else
-        director.runWithScene(stage);
+    if (director.getRunningScene()) director.replaceScene(stage);
+    else director.runWithScene(stage);
 }
 
 void SteadyScene::frames(int count) {
@@ -126,4 +129,4 @@ void SteadyScene::stop() {
     engine::Director::shared().mainLoop(kFrame);
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

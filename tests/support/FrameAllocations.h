@@ -34,4 +34,4 @@ public:
     static void stop();
 };
 
-}  // namespace testsupport
+}   // namespace testsupport

@@ -23,7 +23,7 @@ desktop::HeadlessGLContext* g_context = nullptr;
 // Contexts replaced by a simulated loss, kept alive (and reachable) to the end for the same reason.
 std::vector<desktop::HeadlessGLContext*>* g_retiredContexts = new std::vector<desktop::HeadlessGLContext*>();
 std::string g_failure;
-}  // namespace
+}   // namespace
 
 void GLTestEnvironment::SetUp() {
     g_context = desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, &g_failure).release();
@@ -43,7 +43,8 @@ bool GLTestEnvironment::hasContext() { return g_context != nullptr; }
 
 bool loseGLContext(bool warned, std::string* error) {
     if (warned) engine::GLObjectRegistry::shared().keepContents();
-    desktop::HeadlessGLContext* next = desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
+    desktop::HeadlessGLContext* next =
+        desktop::HeadlessGLContext::create(kSurfaceWidth, kSurfaceHeight, error).release();
     if (!next) return false;
     g_retiredContexts->push_back(g_context);
     g_context = next;
@@ -95,4 +96,4 @@ long peakResidentMegabytes() {
     return usage.ru_maxrss / 1024;   // kilobytes on Linux
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

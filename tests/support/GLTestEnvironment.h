@@ -31,9 +31,9 @@ public:
 bool loseGLContext(bool warned, std::string* error);
 
 // Fails the current test (and returns false) when there is no GL context.
-#define REQUIRE_GL()                                                                   \
-    do {                                                                               \
-        if (!::testsupport::GLTestEnvironment::hasContext())                          \
+#define REQUIRE_GL()                                                                             \
+    do {                                                                                         \
+        if (!::testsupport::GLTestEnvironment::hasContext())                                     \
             FAIL() << "no headless GL context: " << ::testsupport::GLTestEnvironment::failure(); \
     } while (0)
 
@@ -66,4 +66,4 @@ private:
     std::string m_path;
 };
 
-}  // namespace testsupport
+}   // namespace testsupport

@@ -10,7 +10,7 @@ namespace engine {
 std::ostream& operator<<(std::ostream& out, const Color4B& c) {
     return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
-}  // namespace engine
+}   // namespace engine
 
 namespace testsupport {
 
@@ -59,11 +59,12 @@ std::string pngChunk(const std::string& type, const std::string& data) {
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     return bigEndian(static_cast<uint32_t>(data.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
 }
-}  // namespace
+}   // namespace
 
 std::string pngClaimingSize(uint32_t width, uint32_t height) {
-    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);   // 8-bit RGBA
-    const Bytef row[5] = {0, 255, 0, 0, 255};   // filter byte, one red pixel
+    const std::string header =
+        bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);   // 8-bit RGBA
+    const Bytef row[5] = {0, 255, 0, 0, 255};                                            // filter byte, one red pixel
     Bytef packed[64];
     uLongf packedLength = sizeof packed;
     compress(packed, &packedLength, row, sizeof row);
@@ -78,4 +79,4 @@ engine::Sprite* spriteAt(engine::Texture2D* texture, float x, float y) {
     return sprite;
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

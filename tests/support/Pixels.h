@@ -15,7 +15,7 @@ class Image;
 class Sprite;
 class Texture2D;
 std::ostream& operator<<(std::ostream& out, const Color4B& c);
-}  // namespace engine
+}   // namespace engine
 
 namespace testsupport {
 
@@ -27,7 +27,7 @@ constexpr engine::Color4B kBlue{0, 0, 255, 255};
 constexpr engine::Color4B kWhite{255, 255, 255, 255};
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kClear{0, 0, 0, 0};
-}  // namespace colours
+}   // namespace colours
 
 // The pixel at column x, row y (row 0 at the top).
 engine::Color4B pixelAt(const engine::Image* image, int x, int y);
@@ -49,4 +49,4 @@ std::string pngClaimingSize(uint32_t width, uint32_t height);
 // Every pixel of the image equals `expected` (reports the first that does not).
 ::testing::AssertionResult allPixelsAre(const engine::Image* image, engine::Color4B expected);
 
-}  // namespace testsupport
+}   // namespace testsupport

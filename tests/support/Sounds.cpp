@@ -15,7 +15,7 @@ namespace {
 void appendLittleEndian(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
-}  // namespace
+}   // namespace
 
 std::string makeWav(uint32_t frames) {
     constexpr uint32_t kRate = 22050;
@@ -23,9 +23,9 @@ std::string makeWav(uint32_t frames) {
     std::string wav = "RIFF";
     appendLittleEndian(wav, 36 + dataBytes, 4);
     wav += "WAVEfmt ";
-    appendLittleEndian(wav, 16, 4);          // fmt chunk size
-    appendLittleEndian(wav, 1, 2);           // PCM
-    appendLittleEndian(wav, 1, 2);           // mono
+    appendLittleEndian(wav, 16, 4);   // fmt chunk size
+    appendLittleEndian(wav, 1, 2);    // PCM
+    appendLittleEndian(wav, 1, 2);    // mono
     appendLittleEndian(wav, kRate, 4);
     appendLittleEndian(wav, kRate * 2, 4);   // bytes per second
     appendLittleEndian(wav, 2, 2);           // bytes per frame
@@ -36,4 +36,4 @@ std::string makeWav(uint32_t frames) {
     return wav;
 }
 
-}  // namespace testsupport
+}   // namespace testsupport

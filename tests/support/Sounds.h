@@ -18,4 +18,4 @@ void installSdlAudio(const std::string& driver);
 // A mono 16-bit PCM WAV file of a square wave, `frames` samples at 22050 Hz.
 std::string makeWav(uint32_t frames);
 
-}  // namespace testsupport
+}   // namespace testsupport
