@@ -123,9 +123,8 @@ void GameDrawScene::initCanvas() {
     m_pRevealSprite->setPosition(centre);
     m_pRevealSprite->setBlendFunc(kBlendReveal);
 
-    m_pCanvas->beginWithClear(1, 1, 1, 1);
-    m_pSketchSprite->visit();
-    m_pCanvas->end();
+    drawBlankPage();
+    restoreKeptWork();
     m_pSketchSprite->setFlipY(true);   // lines up with the source texture's bottom-up rows
     m_pDrawNode->addChild(m_pCanvas);
 
@@ -206,6 +205,8 @@ void GameDrawScene::finishOperation() {
     onUpdatePendingDraws(0);
     if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
     saveDrawHistory();
+    clearRedo();   // something new: what undo took cannot come back
+    noteWorkChanged();
 }
 
 // ---- rendering records -----------------------------------------------------------------------------

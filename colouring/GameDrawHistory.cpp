@@ -30,13 +30,10 @@
 
 using namespace engine;
 
-int GameDrawScene::g_iAccessDeniedMessageCount = 0;
-
 namespace {
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr float kToastSeconds = 2.0f;
 constexpr float kEndingDelay = 1.0f;
-constexpr int kAccessDeniedMessageLimit = 2;
 const Point kPictureOffsetInFrame(-6, 4);   // the picture sits 6 points left and 4 up in the frame
 
 std::string localized(const char* key) {
@@ -51,11 +48,15 @@ void GameDrawScene::saveDrawHistory() {
     if (!m_pCanvas) return;
     Image* snapshot = m_pCanvas->createImage();
     if (!snapshot) return;   // the render texture said why
+    snapshot->retain();
+    pushHistory(snapshot);
+}
+
+void GameDrawScene::pushHistory(Image* snapshot) {
     while (m_dequeHistory.size() >= static_cast<size_t>(kHistoryLimit)) {
         m_dequeHistory.front()->release();
         m_dequeHistory.pop_front();
     }
-    snapshot->retain();
     m_dequeHistory.push_back(snapshot);
 }
 
@@ -70,6 +71,11 @@ void GameDrawScene::drawSnapshot(Image* snapshot) {
     m_pCanvas->begin();
     picture->visit();   // opaque: it replaces the picture
     m_pCanvas->end();
+}
+
+void GameDrawScene::ContextWatch::keepContentsForContextLoss() {
+    m_bKept = true;
+    m_pScene->keepWork();
 }
 
 void GameDrawScene::ContextWatch::recreateGLObjects() {
@@ -101,8 +107,10 @@ void GameDrawScene::onClickUndoBtn(Ref*) {
         return;
     }
     drawSnapshot(m_dequeHistory[count - 2]);
-    m_dequeHistory.back()->release();
+    m_dequeRedo.push_back(m_dequeHistory.back());   // the reference moves to the redo list
     m_dequeHistory.pop_back();
+    updateRedoButton();
+    noteWorkChanged();
 }
 
 // ---- saving ---------------------------------------------------------------------------------------
@@ -141,12 +149,13 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
             // Nothing was written, so there is nothing to register: the child hears of it at
             // once and may try again.
             ENGINE_LOGE("GameDrawScene", "%s: the picture could not be saved", path.c_str());
-            m_bSaveStarted = false;
-            showSaveFailedMessage();
+            onSaveFailed();
             return;
         }
         settings->setSavePath(path);
         requestStorage(kRegisterRequestCode, true);
+    } else if (request.requestCode == kSaveRequestCode) {
+        onSaveFailed();   // no storage: the child hears of it, and may ask a grown-up and try again
     } else if (request.requestCode == kRegisterRequestCode) {
         if (granted)
             CameraProxy::sharedInstance()->registerToPhotoAlbum(settings->getSavePath().c_str(),
@@ -178,6 +187,13 @@ bool GameDrawScene::writeFramedPicture(const std::string& path) {
     return image && image->saveToFile(path, true);   // saveToFile names the path when it fails
 }
 
+// Every failed save says so once, and the save button works again at the next tap; the
+// picture stays on the canvas and kept.
+void GameDrawScene::onSaveFailed() {
+    m_bSaveStarted = false;
+    showSaveFailedMessage();
+}
+
 void GameDrawScene::showSaveFailedMessage() {
     ZoGameMsgBox::sharedInstance()->show(nullptr, 0, localized("title_confirm").c_str(),
                                          localized("photo_saved_failed_msg").c_str(), localized("btn_ok").c_str(),
@@ -194,13 +210,11 @@ void GameDrawScene::onCameraProxyRegisterPhotoAlbumComplete(const char* path, in
             return;
         case kAlbumAccessDenied:
             ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_access_denied", nullptr);
-            if (g_iAccessDeniedMessageCount >= kAccessDeniedMessageLimit) return;
-            ++g_iAccessDeniedMessageCount;
-            showSaveFailedMessage();
+            onSaveFailed();
             return;
         case kAlbumUnknownFailure:
             ZoGameWebLog::sharedInstance()->log("game_draw_register_fail_unknown", nullptr);
-            showSaveFailedMessage();
+            onSaveFailed();
             return;
         default: return;
     }

@@ -38,6 +38,7 @@ GameDrawScene::~GameDrawScene() {
     releaseAndClear(m_pSprayBrush);
     releaseAndClear(m_pPanel);
     for (Image* snapshot : m_dequeHistory) snapshot->release();
+    for (Image* snapshot : m_dequeRedo) snapshot->release();
 }
 
 void GameDrawScene::loadDrawMenusIfNone() {

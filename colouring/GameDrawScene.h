@@ -11,9 +11,13 @@
 // it with (destination alpha, zero) so it shows only where the mask covers,
 // and the result is drawn onto the picture. Stickers are stamped directly.
 // Every finished operation (a stroke, a fill tap, a sticker) is one history
-// snapshot; undo steps back through at most six of them. The save button
-// writes the framed picture as a PNG and asks the host to put it in the
-// photo album.
+// snapshot; undo steps back through at most six of them and redo gives back
+// what undo took until the child draws again. The picture is kept between
+// visits (GameDrawKeeping.cpp, scenebase/KeptWork.h) and drawn back when the
+// same picture opens again; the new-page button starts it again after asking
+// by picture. The save button writes the framed picture as a PNG and asks the
+// host to put it in the photo album; a failed save says so and may be tried
+// again.
 //
 // Speed: the source image depends only on the tool, so it is rendered again
 // only when the tool changes; the compose and canvas passes of a stroke are
@@ -31,7 +35,7 @@
 // renders the source image again.
 //
 // Around the canvas (GameDrawSceneFlow.cpp): the background, the top bar
-// ("game/game_top_1.ccbi": home, undo, save and the sibling-app jump) scaled
+// ("game/game_top_1.ccbi": home, new page, undo, redo, save and the sibling-app jump) scaled
 // vertically by H / 1024 - 0.34, the container with the canvas and the tool
 // panel between the top bar and the bottom tenth, the bottom background and
 // the house-ad banner (or the host's own, "showad"). Every visit adds one to
@@ -44,7 +48,8 @@
 // Files: GameDrawScene.cpp (the scene), GameDrawSceneFlow.cpp (building,
 // entering and leaving, buttons, the back key), GameDrawCanvas.cpp (canvas,
 // touches, strokes, sounds), GameDrawSceneFill.cpp (fill taps),
-// GameDrawHistory.cpp (history and saving).
+// GameDrawHistory.cpp (history and saving), GameDrawKeeping.cpp (kept work,
+// redo, a new page).
 //
 // Threading: engine thread only; permission answers and host call-backs
 // arrive on it.
@@ -150,6 +155,14 @@ public:
     // ---- history and saving --------------------------------------------------------------------
     void saveDrawHistory();
     virtual void onClickUndoBtn(engine::Ref* sender);
+    // Gives back what the last undo took; nothing when there is nothing to redo.
+    virtual void onClickRedoBtn(engine::Ref* sender);
+    // Asks, by picture, whether to start the picture again.
+    virtual void onClickNewPageBtn(engine::Ref* sender);
+    virtual void onClickNewPageYes(engine::Ref* sender);
+    virtual void onClickNewPageNo(engine::Ref* sender);
+    // Keeps the picture (scenebase/KeptWork.h) if it changed since it was last kept.
+    void keepWork();
     virtual void onClickSaveBtn(engine::Ref* sender);
     void onRequestPermissionResult(const engine::PermissionRequest& request, bool granted,
                                    bool permanentlyDenied) override;
@@ -168,8 +181,6 @@ public:
 
     // The folder pictures are saved in: the writable path and the localized "app_title".
     static std::string pictureFolder();
-    // How often the access-denied message was shown in this run.
-    static int getAccessDeniedMessageCount() { return g_iAccessDeniedMessageCount; }
 
     // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
     engine::RenderTexture* getCanvas() const { return m_pCanvas; }
@@ -181,6 +192,9 @@ public:
     engine::Node* getDrawNode() const { return m_pDrawNode; }
     const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
     const std::deque<engine::Image*>& getDrawHistory() const { return m_dequeHistory; }
+    const std::deque<engine::Image*>& getRedoHistory() const { return m_dequeRedo; }
+    // Whether the picture changed since it was last kept.
+    bool isWorkChanged() const { return m_bWorkChanged; }
     bool isStrokeActive() const { return m_bStrokeActive; }
     // Off: every record re-renders the source and composes the whole canvas.
     void setFastStrokesEnabled(bool enabled) { m_bFastStrokes = enabled; }
@@ -195,13 +209,16 @@ private:
     // Hears of lost GL contexts: whether the canvas's pixels were kept for the last one.
     class ContextWatch : public engine::GLObject {
     public:
-        ContextWatch() : m_uGeneration(engine::glstate::contextGeneration()) {}
-        void keepContentsForContextLoss() override { m_bKept = true; }
+        explicit ContextWatch(GameDrawScene* scene)
+            : m_pScene(scene), m_uGeneration(engine::glstate::contextGeneration()) {}
+        // The surface is about to go: the picture is kept as when the app leaves the screen.
+        void keepContentsForContextLoss() override;
         void recreateGLObjects() override;
         // True once after a new context in which the canvas came back without its pixels.
         bool takeLostPixels();
 
     private:
+        GameDrawScene* m_pScene;      // not retained: the scene owns the watch
         bool m_bKept = false;         // the pixels were read back before the loss; false at first
         bool m_bLostPixels = false;   // a new context came without them; false at first
         unsigned m_uGeneration;       // the context generation last seen
@@ -243,10 +260,22 @@ private:
     std::string currentMenuType() const;
 
     void drawSnapshot(engine::Image* snapshot);
+    // Appends a snapshot (taking the caller's reference), dropping the oldest beyond the limit.
+    void pushHistory(engine::Image* snapshot);
+    // The picture's kept work into the canvas, if there is some of this picture's size.
+    void restoreKeptWork();
+    // The picture changed: it is kept after a pause in drawing, or when the child leaves.
+    void noteWorkChanged();
+    void onKeepPauseOver(float elapsed);
+    void clearRedo();
+    void updateRedoButton();
+    // The canvas white with the line drawing on it, as a new picture starts.
+    void drawBlankPage();
     void requestStorage(int requestCode, bool flag);
     // Writes the framed picture; false (with a diagnostic) when it could not be written.
     bool writeFramedPicture(const std::string& path);
     void showSaveFailedMessage();
+    void onSaveFailed();
 
     engine::Node* m_pTopBar = nullptr;       // not retained (a child); "game/game_top_1.ccbi"; null when missing
     float m_fTopBarScale = 0;                // the top bar's vertical scale (its buttons' horizontal one); 0 until init
@@ -276,13 +305,14 @@ private:
     double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
     float m_fSoundDuration = 0;                        // the window, seconds
 
-    ContextWatch m_contextWatch;         // lost contexts, for restoreAfterLostContext
+    ContextWatch m_contextWatch{this};   // lost contexts, for restoreAfterLostContext
     GameDrawPanel* m_pPanel = nullptr;   // retained; the tool panel; null when its layout is missing
     GameDrawFill m_fill;                 // the fill mask and the region fill
 
     std::deque<engine::Image*> m_dequeHistory;   // each retained; canvas snapshots, oldest first, at most 6
-    bool m_bSaveStarted = false;                 // the picture was written in this visit (a failed write clears it)
+    std::deque<engine::Image*> m_dequeRedo;      // each retained; what undo took, the next redo last
+    bool m_bWorkChanged = false;                 // the picture changed since it was last kept
+    bool m_bSaveStarted = false;                 // a save is under way or done in this visit (a failure clears it)
 
     static PictureIdReader g_fnPictureIdReader;   // null: the host's property store
-    static int g_iAccessDeniedMessageCount;       // access-denied messages shown in this run; 0 at start
 };

@@ -32,7 +32,7 @@ constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kPlayCountKey = "play_coloring_count";
 constexpr const char* kForeground = "come_to_foreground";
 constexpr const char* kBackground = "come_to_background";
-constexpr const char* kTopBarButtons[] = {"btnHome", "btnUndo", "btnSave"};
+constexpr const char* kTopBarButtons[] = {"btnHome", "btnNewPage", "btnUndo", "btnRedo", "btnSave"};
 constexpr float kHomeTransition = 0.3f;
 constexpr float kBottomArtWidth = 768;
 constexpr float kBottomArtHeight = 136;
@@ -90,7 +90,7 @@ void GameDrawScene::addTopBar() {
         Node* button = VelaUtil::findFirstChildByTag(m_pTopBar, tag, true);
         if (button) button->setScaleX(m_fTopBarScale);
         else showLog(strutil::format("%s: no node tagged \"%s\"", kTopBarLayout, tag));
-    }
+    }    updateRedoButton();   // nothing to redo yet
 }
 
 void GameDrawScene::initJumpButtons() {
@@ -153,6 +153,7 @@ void GameDrawScene::onEnterTransitionDidFinish() {
 }
 
 void GameDrawScene::onExit() {
+    keepWork();           // home, back, the ending or any other scene: the picture stays
     GameBase::onExit();   // also empties the texture and sprite-frame caches
     CameraProxy::sharedInstance()->setHandler(nullptr);
     for (const char* sound : kEffectSounds) VelaSoundManager::unloadEffect(sound);
@@ -162,7 +163,10 @@ void GameDrawScene::onExit() {
     notifications.removeObserver(this, kBackground);
 }
 
-void GameDrawScene::onComeToBackground(Ref*) { scheduleDrawing(false); }
+void GameDrawScene::onComeToBackground(Ref*) {
+    scheduleDrawing(false);
+    keepWork();   // the process may not come back
+}
 
 // Records queued while away are drawn at the next frame.
 void GameDrawScene::onComeToForeground(Ref*) {
@@ -183,6 +187,10 @@ SEL_MenuHandler GameDrawScene::onResolveMenuItemSelector(Ref* target, const std:
     if (target != this) return GameBase::onResolveMenuItemSelector(target, selectorName);
     if (selectorName == "onClickHomeBtn") return menu_selector(GameDrawScene::onClickHomeBtn);
     if (selectorName == "onClickUndoBtn") return menu_selector(GameDrawScene::onClickUndoBtn);
+    if (selectorName == "onClickRedoBtn") return menu_selector(GameDrawScene::onClickRedoBtn);
+    if (selectorName == "onClickNewPageBtn") return menu_selector(GameDrawScene::onClickNewPageBtn);
+    if (selectorName == "onClickNewPageYes") return menu_selector(GameDrawScene::onClickNewPageYes);
+    if (selectorName == "onClickNewPageNo") return menu_selector(GameDrawScene::onClickNewPageNo);
     if (selectorName == "onClickSaveBtn") return menu_selector(GameDrawScene::onClickSaveBtn);
     return nullptr;
 }

@@ -21,7 +21,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaSoundManager.h"
+#include "scenebase/KeptWork.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
 
@@ -88,6 +90,7 @@ protected:
         VelaSoundManager::g_SoundManagerLoadedEffectPaths.clear();
     }
     void TearDown() override {
+        KeptWork::shared().waitUntilWritten(5);   // nothing of this test is written into the next one's folder
         GameDrawScene::setPictureIdReader(nullptr);
         PermissionService::shared().setResolver(
             [](const PermissionRequest&, std::function<void(bool)> answer) { answer(true); });
@@ -438,19 +441,137 @@ TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTr
     EXPECT_EQ(asked.back(), GameDrawScene::kRegisterRequestCode) << "the second try writes and registers";
 }
 
-TEST_F(GameDrawSceneTest, ThreeDeniedRegistrationsShowTheMessageTwice) {
+TEST_F(GameDrawSceneTest, EveryFailedSaveSaysSoOnceAndTheSaveButtonWorksAgain) {
+    bool granted = false;
+    std::vector<int> asked;
+    PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
+        asked.push_back(r.requestCode);
+        answer(granted);
+    });
     GameDrawScene* scene = makeScene();
-    const int before = GameDrawScene::getAccessDeniedMessageCount();
-    ASSERT_EQ(before, 0) << "the count is the process's; no other test denies";
-    for (int i = 0; i < 3; ++i) {
+    auto messagesOf = [](const std::string& log) {
+        size_t count = 0;
+        for (size_t at = log.find("ZoGameMsgBox"); at != std::string::npos; at = log.find("ZoGameMsgBox", at + 1))
+            ++count;
+        return count;
+    };
+    auto save = [&] {
         testsupport::LogCapture log;
-        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumAccessDenied);
-        EXPECT_EQ(log.contains("ZoGameMsgBox"), i < 2) << "denial " << i + 1;
+        asked.clear();
+        scene->onClickSaveBtn(nullptr);
+        PermissionService::shared().deliverAnswers();
+        PermissionService::shared().deliverAnswers();
+        return log.text();
+    };
+    size_t oneMessage = 0;
+    {
+        testsupport::LogCapture log;
+        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
+        oneMessage = messagesOf(log.text());   // the lines one message box leaves without a host
     }
-    EXPECT_EQ(GameDrawScene::getAccessDeniedMessageCount(), 2);
-    testsupport::LogCapture log;
-    scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
-    EXPECT_TRUE(log.contains("ZoGameMsgBox")) << "other failures always show it";
+    ASSERT_GT(oneMessage, 0u);
+    EXPECT_EQ(messagesOf(save()), oneMessage) << "storage refused: the child hears of it, once";
+    EXPECT_EQ(asked, std::vector<int>{GameDrawScene::kSaveRequestCode});
+
+    granted = true;
+    for (int result : {GameDrawScene::kAlbumAccessDenied, GameDrawScene::kAlbumAccessDenied,
+                       GameDrawScene::kAlbumAccessDenied, GameDrawScene::kAlbumUnknownFailure}) {
+        save();
+        EXPECT_EQ(asked, (std::vector<int>{GameDrawScene::kSaveRequestCode, GameDrawScene::kRegisterRequestCode}))
+            << "the save button works again after a failure " << result;
+        testsupport::LogCapture log;
+        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, result);
+        EXPECT_EQ(messagesOf(log.text()), oneMessage) << "every failure says so once: " << result;
+    }
+}
+
+TEST_F(GameDrawSceneTest, TheWorkIsKeptOnLeavingInTheBackgroundAndAfterAPauseAndComesBackPixelForPixel) {
+    Director& director = Director::shared();
+    auto step = [&director](float seconds) {
+        for (int frames = static_cast<int>(seconds * 60 + 0.5f); frames > 0; --frames) director.mainLoop(1.0f / 60);
+    };
+    GameDrawScene* scene = makeScene();
+    director.runWithScene(scene);
+    step(1.0f / 60);
+    selectTool(kCrayon);
+    stroke(scene, {Point(2, 3), Point(12, 20), Point(28, 9)});
+    step(1.5f);
+    EXPECT_FALSE(KeptWork::shared().hasWork(1)) << "not while the child may still be drawing";
+    step(0.6f);
+    EXPECT_TRUE(KeptWork::shared().hasWork(1)) << "2 s after the last stroke ended";
+    EXPECT_FALSE(scene->isWorkChanged());
+
+    selectTool(kPaint);
+    tap(scene, Point(4, 28));
+    NotificationCenter::shared().postNotification("come_to_background");
+    EXPECT_FALSE(scene->isWorkChanged()) << "kept as the app leaves the screen";
+    NotificationCenter::shared().postNotification("come_to_foreground");
+
+    selectTool(kSticker);
+    tap(scene, Point(24, 24));
+    Image* drawn = scene->getCanvas()->createImage();
+    drawn->retain();   // the frames below drain the autorelease pool
+    director.end();
+    step(1.0f / 60);   // the scene leaves the stage
+    KeptWork::shared().waitUntilWritten(5);
+
+    GameDrawScene* again = makeScene();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(sameImage(again->getCanvas()->createImage(), drawn)) << "the work as it was when the child left";
+    again->onClickUndoBtn(nullptr);
+    EXPECT_TRUE(sameImage(again->getCanvas()->createImage(), drawn)) << "the history starts from it";
+    drawn->release();
+}
+
+TEST_F(GameDrawSceneTest, RedoGivesBackWhatUndoTookUntilTheChildDrawsAgain) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    std::vector<Image*> after;
+    for (int i = 0; i < 3; ++i) {
+        tap(scene, Point(4 + 8 * i, 6 + 6 * i));
+        after.push_back(scene->getCanvas()->createImage());
+    }
+    scene->onClickRedoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[2])) << "nothing to redo yet";
+    scene->onClickUndoBtn(nullptr);
+    scene->onClickUndoBtn(nullptr);
+    EXPECT_EQ(scene->getRedoHistory().size(), 2u);
+    scene->onClickRedoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[1]));
+    scene->onClickRedoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[2]));
+    scene->onClickRedoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[2])) << "no more to redo";
+    EXPECT_EQ(scene->getDrawHistory().size(), 4u);
+
+    scene->onClickUndoBtn(nullptr);
+    tap(scene, Point(28, 28));
+    EXPECT_TRUE(scene->getRedoHistory().empty()) << "something new: the undone step is gone";
+    Image* drawnAgain = scene->getCanvas()->createImage();
+    scene->onClickRedoBtn(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), drawnAgain));
+}
+
+TEST_F(GameDrawSceneTest, ANewPageClearsThePictureItsHistoryAndItsKeptWork) {
+    GameDrawScene* scene = makeScene();
+    Image* blank = scene->getCanvas()->createImage();
+    selectTool(kCrayon);
+    tap(scene, Point(6, 6));
+    tap(scene, Point(20, 20));
+    scene->onClickUndoBtn(nullptr);
+    scene->keepWork();
+    KeptWork::shared().waitUntilWritten(5);
+    ASSERT_TRUE(KeptWork::shared().hasWork(1));
+
+    scene->onClickNewPageNo(nullptr);
+    EXPECT_FALSE(sameImage(scene->getCanvas()->createImage(), blank)) << "the cross keeps the picture";
+    scene->onClickNewPageYes(nullptr);
+    EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), blank)) << "white with the lines, as a new picture";
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
+    EXPECT_TRUE(scene->getRedoHistory().empty());
+    EXPECT_FALSE(KeptWork::shared().hasWork(1));
+    GameDrawScene* again = makeScene();
+    EXPECT_TRUE(sameImage(again->getCanvas()->createImage(), blank)) << "the next visit starts blank too";
 }
 
 TEST_F(GameDrawSceneTest, ASuccessfulRegistrationKeepsTheAlbumsPath) {

@@ -1,0 +1,139 @@
+// GameDrawScene: the child's work kept between visits, redo and a new page.
+//
+// The picture is kept (scenebase/KeptWork.h) under its menu id whenever it
+// changed since the last keep and the child leaves the canvas, the app goes
+// to the background, the GL surface is about to be lost, or the child has
+// not drawn for `kKeepPauseSeconds` after an operation; opening the same
+// picture again draws the kept work back, and the history starts from it.
+// Reading the pixels back is the engine thread's only part: the store
+// encodes and writes on its own thread.
+//
+// Redo gives back what undo took, until the child draws something new; the
+// redo button is disabled while there is nothing to redo. The new-page
+// button asks first, by picture ("game/game_new_page.ccbi": the page turning
+// blank, a tick and a cross); the tick clears the picture to its lines,
+// forgets the history and the kept work.
+#include <algorithm>
+#include <cstdint>
+
+#include "colouring/GameDrawScene.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
+#include "scenebase/KeptWork.h"
+#include "scenebase/LocalUtil.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kKeepPauseSeconds = 2.0f;
+constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
+constexpr const char* kNewPageSound = "sound/game/new_page.mp3";
+constexpr const char* kNewPageLayout = "game/game_new_page.ccbi";
+constexpr uint8_t kDisabledOpacity = 110;   // a dimmed button where the layout gives no disabled image
+}   // namespace
+
+// ---- kept work -------------------------------------------------------------------------------------
+
+void GameDrawScene::restoreKeptWork() {
+    Texture2D* texture = m_pCanvas->getTexture();
+    Image* kept = KeptWork::shared().restore(m_iPictureId, texture->getPixelsWide(), texture->getPixelsHigh());
+    if (kept) drawSnapshot(kept);
+}
+
+void GameDrawScene::noteWorkChanged() {
+    m_bWorkChanged = true;
+    unschedule(schedule_selector(GameDrawScene::onKeepPauseOver));
+    scheduleOnce(schedule_selector(GameDrawScene::onKeepPauseOver), kKeepPauseSeconds);
+}
+
+void GameDrawScene::onKeepPauseOver(float) { keepWork(); }
+
+void GameDrawScene::keepWork() {
+    unschedule(schedule_selector(GameDrawScene::onKeepPauseOver));
+    if (!m_bWorkChanged || !m_pCanvas) return;
+    onUpdatePendingDraws(0);   // records still queued belong to the picture
+    Image* picture = m_pCanvas->createImage();
+    if (!picture) return;   // the render texture said why; the work stays marked as changed
+    const int thumbHeight = std::max(
+        1, picture->getHeight() * KeptWork::kThumbnailWidth / std::max(1, picture->getWidth()));
+    Image* thumbnail = m_pCanvas->createImageAtSize(KeptWork::kThumbnailWidth, thumbHeight);
+    if (KeptWork::shared().keep(m_iPictureId, picture, thumbnail)) m_bWorkChanged = false;
+}
+
+// ---- redo --------------------------------------------------------------------------------------------
+
+void GameDrawScene::clearRedo() {
+    for (Image* snapshot : m_dequeRedo) snapshot->release();
+    m_dequeRedo.clear();
+    updateRedoButton();
+}
+
+void GameDrawScene::onClickRedoBtn(Ref*) {
+    sendLog("btnredo");
+    VelaSoundManager::playEffect(kButtonSound);
+    if (m_dequeRedo.empty() || !m_pCanvas) return;
+    Image* snapshot = m_dequeRedo.back();
+    m_dequeRedo.pop_back();
+    drawSnapshot(snapshot);
+    pushHistory(snapshot);   // takes the reference the redo list held
+    updateRedoButton();
+    noteWorkChanged();
+}
+
+void GameDrawScene::updateRedoButton() {
+    auto* redo = dynamic_cast<MenuItem*>(m_pTopBar ? VelaUtil::findFirstChildByTag(m_pTopBar, "btnRedo", true) : nullptr);
+    if (!redo) return;
+    const bool enabled = !m_dequeRedo.empty();
+    redo->setEnabled(enabled);
+    auto* sprite = dynamic_cast<MenuItemSprite*>(redo);
+    if (!sprite || !sprite->getDisabledImage()) redo->setOpacity(enabled ? 255 : kDisabledOpacity);
+}
+
+// ---- a new page ----------------------------------------------------------------------------------------
+
+void GameDrawScene::onClickNewPageBtn(Ref*) {
+    sendLog("btnnewpage");
+    VelaSoundManager::playEffect(kButtonSound);
+    if (LocalUtil::isShowingPopup()) return;
+    Node* ask = loadLayoutFile(kNewPageLayout);
+    if (!ask) return;   // the reader named the file
+    ask->addStringTag("new_page_popup");
+    LocalUtil::showPopup(this, ask, true, LocalUtil::PopupAnimation::Fade);
+}
+
+void GameDrawScene::onClickNewPageYes(Ref*) {
+    LocalUtil::hidePopup();
+    VelaSoundManager::playEffect(kNewPageSound);
+    if (!m_pCanvas) return;
+    m_dequePendingDraws.clear();
+    m_bStrokeActive = false;
+    drawBlankPage();
+    for (Image* snapshot : m_dequeHistory) snapshot->release();
+    m_dequeHistory.clear();
+    saveDrawHistory();
+    clearRedo();
+    KeptWork::shared().discard(m_iPictureId);
+    m_bWorkChanged = false;
+    unschedule(schedule_selector(GameDrawScene::onKeepPauseOver));
+}
+
+void GameDrawScene::onClickNewPageNo(Ref*) {
+    LocalUtil::hidePopup();
+    VelaSoundManager::playEffect(kButtonSound);
+}
+
+void GameDrawScene::drawBlankPage() {
+    // The line drawing is kept flipped for the source texture's bottom-up rows; the
+    // canvas takes it upright.
+    const bool flipped = m_pSketchSprite->isFlipY();
+    m_pSketchSprite->setFlipY(false);
+    m_pCanvas->beginWithClear(1, 1, 1, 1);
+    m_pSketchSprite->visit();
+    m_pCanvas->end();
+    m_pSketchSprite->setFlipY(flipped);
+}
