@@ -4,9 +4,22 @@
 // with the pixels of both compared; the undo snapshot, the undo, and the
 // history's memory when full. Every timed step ends with glFinish, so the
 // renderer's work is in the time.
+//
+// Keeping the child's work, on the canvas at a phone's pixel density (1080 x
+// 1920 and 540 x 960 screens showing the 768-point design): the engine
+// thread's part of one keep (the read-back of the picture and its thumbnail,
+// handed to the store), opening the picture with its kept work against a
+// blank one, and the slowest stroke frame while the store writes.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +31,9 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
+#include "scenebase/KeptWork.h"
 
 using namespace engine;
 
@@ -157,3 +172,129 @@ static void BM_Undo(benchmark::State& state) {
     AutoreleasePool::shared().drain();
 }
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
+
+// ---- keeping the child's work ----------------------------------------------------------------------------
+
+namespace {
+
+// The canvas at the pixel density of a `width`-pixel-wide phone screen, and a writable
+// folder of its own for the kept work; both put back by the destructor.
+class PhoneScreen {
+public:
+    explicit PhoneScreen(int width) {
+        Director& director = Director::shared();
+        director.setFrameSize(Size(static_cast<float>(width), width * 16.0f / 9.0f));
+        director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
+        char folder[] = "/tmp/kept-work-bench-XXXXXX";
+        m_strFolder = mkdtemp(folder) ? std::string(folder) + "/" : std::string("/tmp/");
+        m_strSavedWritable = FileUtils::shared().getWritablePath();
+        FileUtils::shared().setWritablePath(m_strFolder);
+    }
+    ~PhoneScreen() {
+        KeptWork::shared().waitUntilWritten(10);
+        FileUtils::shared().setWritablePath(m_strSavedWritable);
+        Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+        std::string remove = "rm -rf '" + m_strFolder + "'";
+        if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", m_strFolder.c_str());
+    }
+
+private:
+    std::string m_strFolder;          // the writable folder of the run, ending in "/"
+    std::string m_strSavedWritable;   // the writable folder before
+};
+
+// A stroke over the whole picture, so there is work to keep.
+void colourSomething(GameDrawScene* scene, int from) {
+    touch(scene, VelaScene::kTouchBegan, strokePoint(from));
+    for (int i = 1; i < 12; ++i) recordSegment(scene, from + i);
+    touch(scene, VelaScene::kTouchEnded, strokePoint(from + 12));
+}
+
+}   // namespace
+
+// The engine thread's part of one keep: the picture and its thumbnail read back, handed over.
+static void BM_KeepWork(benchmark::State& state) {
+    PhoneScreen screen(static_cast<int>(state.range(0)));
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    int from = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        colourSomething(scene, from += 13);
+        KeptWork::shared().waitUntilWritten(10);   // each keep finds the store idle
+        state.ResumeTiming();
+        scene->keepWork();
+        glFinish();
+    }
+    state.counters["canvas_pixels"] = scene->getCanvas()->getTexture()->getPixelsWide() *
+                                      static_cast<double>(scene->getCanvas()->getTexture()->getPixelsHigh());
+    KeptWork::shared().waitUntilWritten(10);
+    struct stat file {};
+    if (stat(KeptWork::shared().workPath(1).c_str(), &file) == 0)
+        state.counters["kept_bytes"] = static_cast<double>(file.st_size);
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_KeepWork)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// Opening the picture: /kept:1 with its kept work drawn back, /kept:0 a blank page.
+static void BM_OpenPicture(benchmark::State& state) {
+    PhoneScreen screen(1080);
+    const bool kept = state.range(0) != 0;
+    if (kept) {
+        GameDrawScene* first = makeScene(true);
+        if (!first) {
+            state.SkipWithError("the canvas could not be built from the content pack");
+            return;
+        }
+        colourSomething(first, 5);
+        first->keepWork();
+        first->release();
+        KeptWork::shared().waitUntilWritten(10);
+    }
+    for (auto _ : state) {
+        GameDrawScene* scene = makeScene(true);
+        glFinish();
+        if (!scene) {
+            state.SkipWithError("the canvas could not be built from the content pack");
+            return;
+        }
+        state.PauseTiming();
+        scene->release();
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPicture)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The slowest of 30 stroke frames drawn right after a keep, while the store encodes and writes.
+static void BM_StrokeFramesWhileKeeping(benchmark::State& state) {
+    PhoneScreen screen(static_cast<int>(state.range(0)));
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    double slowest = 0;
+    int from = 0;
+    for (auto _ : state) {
+        colourSomething(scene, from += 13);
+        scene->keepWork();
+        touch(scene, VelaScene::kTouchBegan, strokePoint(from));
+        for (int i = 1; i <= 30; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            recordSegment(scene, from + i);
+            const std::chrono::duration<double, std::milli> frame = std::chrono::steady_clock::now() - start;
+            slowest = std::max(slowest, frame.count());
+        }
+        touch(scene, VelaScene::kTouchEnded, strokePoint(from + 31));
+        KeptWork::shared().waitUntilWritten(10);
+    }
+    state.counters["slowest_frame_ms"] = slowest;
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
