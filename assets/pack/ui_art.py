@@ -43,8 +43,8 @@ def star_points(cx, cy, outer, inner, count=5, turn=0.0):
     return " ".join(points)
 
 
-def star(cx, cy, outer, fill, stroke="none", width=0, inner_ratio=0.45, turn=0.0):
-    return (f'<polygon points="{star_points(cx, cy, outer, outer * inner_ratio, turn=turn)}" fill="{fill}" '
+def star(cx, cy, outer, fill, stroke="none", width=0, inner_ratio=0.45, turn=0.0, count=5):
+    return (f'<polygon points="{star_points(cx, cy, outer, outer * inner_ratio, count, turn)}" fill="{fill}" '
             f'stroke="{stroke}" stroke-width="{width}" stroke-linejoin="round"/>')
 
 
@@ -107,7 +107,15 @@ ICONS = {
                     for i in range(9)),
     "store": '<path d="M-22 -8 L22 -8 L18 22 L-18 22 Z" fill="#FFF"/><path d="M-10 -8 C -10 -28 10 -28 10 -8" fill="none" '
              'stroke="#FFF" stroke-width="6"/>',
+    "tick": '<path d="M-22 2 L-6 18 L24 -16" fill="none" stroke="#FFF" stroke-width="12" stroke-linecap="round" '
+            'stroke-linejoin="round"/>',
+    # A fresh page: a blank sheet with its top right corner folded over, and a sparkle.
+    "new_page": '<path d="M-22 -26 H6 L20 -12 V26 H-22 Z" fill="#FFF" stroke="#FFF" stroke-width="4" stroke-linejoin="round"/>'
+                '<path d="M6 -26 V-12 H20 Z" fill="#FFD6EA" stroke="#FFF" stroke-width="4" stroke-linejoin="round"/>'
+                + star(22, 18, 13, "#FFE66D", "#F29E00", 2.5, inner_ratio=0.4, count=4),
 }
+# Redo is undo's arrow turned the other way round.
+ICONS["redo"] = f'<g transform="scale(-1 1)">{ICONS["undo"]}</g>'
 
 
 class Art:
@@ -410,11 +418,16 @@ class Art:
 
     def buttons(self):
         for name, colour, icon in (("btn_home", "#FF9F1C", "home"), ("btn_undo", "#2EA8FF", "undo"),
+                                   ("btn_redo", "#8B5CF6", "redo"), ("btn_new_page", "#FF6FB5", "new_page"),
                                    ("btn_save", "#3DBE6B", "save"), ("btn_close", "#FF5A5F", "close"),
                                    ("btn_tool_open", "#8B5CF6", "up"), ("btn_tool_close", "#8B5CF6", "down"),
                                    ("btn_moreapps", "#FF5A5F", "apps")):
             self.add(f"main/img_ui/btn/{name}.png", round_button(100, colour, ICONS[icon]))
             self.add(f"main/img_ui/btn/{name}_down.png", round_button(100, shade(colour, 0.8), ICONS[icon]))
+        # With nothing to redo the button is greyed: a flat grey face, its arrow faded.
+        self.add("main/img_ui/btn/btn_redo_disabled.png", round_button(100, "#BDBDBD", f'<g opacity="0.6">{ICONS["redo"]}</g>',
+                                                                      "#EEEEEE"))
+        self.add("main/img_ui/kept_work_frame.png", self._kept_work_frame())
         for number, colour in ((1, "#FFB347"), (2, "#2EA8FF")):
             self.add(f"main/img_ui/jump/pobojump_app_{number}.png", round_button(100, colour, ICONS["play"], "#FFE66D"))
             self.add(f"main/img_ui/jump/pobojump_store_{number}.png", round_button(100, colour, ICONS["store"], "#FFE66D"))
@@ -445,6 +458,71 @@ class Art:
                      f'stroke="#FFFFFF" stroke-width="6"/>' + label(65, 84, mark, 56, "#FFFFFF")))
         self.add("game/img/share/share_menu_bg.png", svg(DESIGN_W, 170,
                  '<rect x="20" y="10" width="728" height="150" rx="40" fill="#FFFFFF" opacity="0.8"/>'))
+
+    # The picture menu's mark for a page with kept work: a frame whose window (80 x 86, the
+    # thumbnail of the child's colouring) is the image's centre, so frame and thumbnail share
+    # one position; a pencil badge sits on its top right corner.
+    KEPT_WINDOW = (80, 86)
+    KEPT_BORDER = 6
+    KEPT_MARGIN = 14
+
+    def _kept_work_frame(self):
+        (ww, wh), b, m = self.KEPT_WINDOW, self.KEPT_BORDER, self.KEPT_MARGIN
+        fw, fh = ww + 2 * b, wh + 2 * b
+        w, h = fw + 2 * m, fh + 2 * m
+        x, y = m + b, m + b                      # the window's top left corner
+        pencil = ('<g transform="rotate(45)" stroke="#333" stroke-width="1.6" stroke-linejoin="round">'
+                  '<rect x="-4.5" y="-12" width="9" height="15" fill="#FFD23F"/>'
+                  '<rect x="-4.5" y="-16" width="9" height="4.5" rx="1.5" fill="#FF8FB1"/>'
+                  '<path d="M-4.5 3 L0 12 L4.5 3 Z" fill="#F5D0A0"/>'
+                  '<path d="M-1.6 9 L0 12 L1.6 9 Z" fill="#333"/></g>')
+        bx, by = m + fw - 5, m + 5
+        # The frame's face and its shadow leave the window clear: the thumbnail shows through.
+        face = (f'M{m + 10} {m} H{m + fw - 10} Q{m + fw} {m} {m + fw} {m + 10} V{m + fh - 10} Q{m + fw} {m + fh} '
+                f'{m + fw - 10} {m + fh} H{m + 10} Q{m} {m + fh} {m} {m + fh - 10} V{m + 10} Q{m} {m} {m + 10} {m} Z '
+                f'M{x} {y} h{ww} v{wh} h-{ww} Z')
+        return svg(w, h,
+                   f'<path fill-rule="evenodd" fill="#000" opacity="0.18" transform="translate(1 3)" d="{face}"/>'
+                   f'<path fill-rule="evenodd" fill="#FFFFFF" d="{face}"/>'
+                   f'<rect x="{m + 1}" y="{m + 1}" width="{fw - 2}" height="{fh - 2}" rx="9" fill="none" stroke="url(#rb)" '
+                   'stroke-width="2.5"/>'
+                   f'<rect x="{x - 0.75}" y="{y - 0.75}" width="{ww + 1.5}" height="{wh + 1.5}" fill="none" stroke="#E0D6C8" '
+                   'stroke-width="1.5"/>'
+                   f'<circle cx="{bx}" cy="{by + 1.5}" r="15" fill="#000" opacity="0.18"/>'
+                   f'<circle cx="{bx}" cy="{by}" r="15" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="3"/>'
+                   f'<g transform="translate({bx} {by})">{pencil}</g>',
+                   rainbow_gradient("rb"))
+
+    # -- the canvas's new-page question: the child's page turning into a blank one ------
+
+    def new_page(self):
+        folder = "game/img/new_page"
+        self.add(f"{folder}/new_page_bg.png", svg(600, 520,
+                 '<rect x="6" y="14" width="588" height="500" rx="48" fill="#000" opacity="0.15"/>'
+                 '<rect x="6" y="6" width="588" height="500" rx="48" fill="#FFFFFF" stroke="#FF6FB5" stroke-width="10"/>'))
+        # The coloured page: a sun, a house and grass, as a child's colouring looks.
+        line = 'stroke="#333" stroke-width="3.5" stroke-linejoin="round"'
+        coloured = ('<rect x="0" y="0" width="150" height="180" rx="12" fill="#9EDBFF" stroke="#333" stroke-width="4"/>'
+                    f'<path d="M2 130 Q 75 112 148 130 V168 Q148 178 138 178 H12 Q2 178 2 168 Z" fill="#8EDB6B" {line}/>'
+                    f'<circle cx="118" cy="38" r="18" fill="#FFD23F" {line}/>'
+                    f'<rect x="34" y="84" width="56" height="52" fill="#FF9F1C" {line}/>'
+                    f'<path d="M26 86 L62 52 L98 86 Z" fill="#FF5A5F" {line}/>'
+                    f'<rect x="54" y="106" width="16" height="30" fill="#8B5CF6" {line}/>'
+                    + heart(120, 150, 22, "#FF6FB5", "#333", 3))
+        blank = ('<path d="M0 0 H118 L150 32 V180 H0 Z" fill="#FFFFFF" stroke="#333" stroke-width="4" stroke-linejoin="round"/>'
+                 '<path d="M118 0 V32 H150 Z" fill="#FFD6EA" stroke="#333" stroke-width="4" stroke-linejoin="round"/>')
+        sparkles = "".join(star(x, y, r, "#FFE66D", "#F29E00", 2, inner_ratio=0.4, count=4)
+                           for x, y, r in ((456, 36, 17), (306, 202, 12), (452, 214, 10)))
+        arrow = ('<path d="M196 100 H250 V76 L290 115 L250 154 V130 H196 Z" fill="#FFB347" stroke="#FFFFFF" stroke-width="6" '
+                 'stroke-linejoin="round" paint-order="stroke"/>'
+                 '<path d="M196 100 H250 V76 L290 115 L250 154 V130 H196 Z" fill="none" stroke="#E08A00" stroke-width="3" '
+                 'stroke-linejoin="round"/>')
+        self.add(f"{folder}/new_page_picture.png", svg(480, 230,
+                 f'<g transform="translate(22 26) rotate(-5 75 90)">{coloured}</g>{arrow}'
+                 f'<g transform="translate(310 25)">{blank}</g>{sparkles}'))
+        for name, colour, icon in (("btn_yes", "#3DBE6B", "tick"), ("btn_no", "#FF5A5F", "close")):
+            self.add(f"{folder}/{name}.png", round_button(150, colour, ICONS[icon]))
+            self.add(f"{folder}/{name}_down.png", round_button(150, shade(colour, 0.8), ICONS[icon]))
 
     # -- the parental gate -------------------------------------------------------------
 
@@ -591,6 +669,7 @@ class Art:
         self.backgrounds()
         self.panels()
         self.buttons()
+        self.new_page()
         self.kidslock()
         self.banners()
         return self.jobs

@@ -155,9 +155,11 @@ const std::vector<LayoutContract> kLayouts = {
     {"game/game_main_bg.ccbi", {}, {}, {}},
     {"game/game_canvas.ccbi", {"draw", "sketch", "frame"}, {}, {}},
     {"game/game_top_1.ccbi",
-     {"btnHome", "btnUndo", "btnSave", "pobojump_app_1", "pobojump_store_1", "pobojump_app_2", "pobojump_store_2"},
-     {"onClickHomeBtn", "onClickUndoBtn", "onClickSaveBtn"},
+     {"btnHome", "btnNewPage", "btnUndo", "btnRedo", "btnSave", "pobojump_app_1", "pobojump_store_1", "pobojump_app_2",
+      "pobojump_store_2"},
+     {"onClickHomeBtn", "onClickNewPageBtn", "onClickUndoBtn", "onClickRedoBtn", "onClickSaveBtn"},
      {}},
+    {"game/game_new_page.ccbi", {"pop", "btnNewPageYes", "btnNewPageNo"}, {"onClickNewPageYes", "onClickNewPageNo"}, {}},
     {"game/game_menu_tools.ccbi",
      {"menu_layer", "menu_tab", "tool_tab", "btnToolOpen", "btnToolClose", "btnToolCrayonNormal",
       "btnToolCrayonSelected", "btnToolPaintNormal", "btnToolPaintSelected", "btnToolGlitterNormal",
@@ -253,7 +255,18 @@ TEST_F(ContentPack, EveryImageAndSoundTheCodeNamesIsThere) {
                                        "reskansomoreapps/ui/btn_go.png",
                                        "reskansomoreapps/ui/all_icon_bg.png",
                                        "reskansomoreapps/ui/all_icon_bg_2.png",
-                                       "reskansomoreapps/ui/all_icon_bg_3.png"};
+                                       "reskansomoreapps/ui/all_icon_bg_3.png",
+                                       "main/img_ui/btn/btn_redo.png",
+                                       "main/img_ui/btn/btn_redo_down.png",
+                                       "main/img_ui/btn/btn_redo_disabled.png",
+                                       "main/img_ui/btn/btn_new_page.png",
+                                       "main/img_ui/btn/btn_new_page_down.png",
+                                       "main/img_ui/kept_work_frame.png",
+                                       "game/img/new_page/new_page_picture.png",
+                                       "game/img/new_page/btn_yes.png",
+                                       "game/img/new_page/btn_yes_down.png",
+                                       "game/img/new_page/btn_no.png",
+                                       "game/img/new_page/btn_no_down.png"};
     for (const char* prefix : {"kidslock/", "reskansomoreapps/kidslock/"}) {
         images.push_back(std::string(prefix) + "kidslock_wordnum_comma.png");
         for (int digit = 0; digit < 10; ++digit) {
@@ -295,7 +308,8 @@ TEST_F(ContentPack, EveryImageAndSoundTheCodeNamesIsThere) {
         "sound/main/main_sound_btn.wav", "sound/main/jump.mp3",        "sound/main/go.mp3",
         "sound/game/sticker_01.mp3",     "sound/game/paint_01.mp3",    "sound/game/coloring_01.mp3",
         "sound/game/sticker_02.wav",     "sound/game/paint_02.mp3",    "sound/game/coloring_02.mp3",
-        "sound/game/eraser_02.mp3",      "sound/game/game_ending.mp3", "reskansomoreapps/button.mp3"};
+        "sound/game/eraser_02.mp3",      "sound/game/game_ending.mp3", "reskansomoreapps/button.mp3",
+        "sound/game/new_page.mp3"};
 
     std::vector<std::string> missing;
     for (const std::string& image : images)
