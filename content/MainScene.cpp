@@ -16,6 +16,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -29,6 +30,7 @@
 #include "framework/strutil.h"
 #include "promotion/ADForCoppa.h"
 #include "scenebase/GameBase.h"
+#include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
 
 using namespace engine;
@@ -49,6 +51,14 @@ constexpr float kPatternStartBelowRows = 24;
 constexpr float kPatternLowestY = -295;
 constexpr float kBottomStripDesignHeight = 136;
 constexpr float kCanvasFadeSeconds = 0.2f;
+
+// The mark of a picture with kept work: the child's colouring in a frame at the panel's
+// top-right corner. The frame's window is centred in its image, a border all round.
+constexpr const char* kKeptWorkFrame = "main/img_ui/kept_work_frame.png";
+constexpr float kKeptWindowWidth = 80;
+constexpr float kKeptWindowHeight = 86;
+constexpr float kKeptFrameBorder = 6;
+constexpr float kKeptMarkInset = 14;   // from the panel's top and right edges to the frame's
 
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kJumpSound = "sound/main/jump.mp3";
@@ -81,6 +91,53 @@ bool setSpriteImage(Node* panel, const char* tag, const std::string& image) {
     sprite->setTexture(texture);
     sprite->setTextureRect(Rect(Point(), texture->getContentSize()));
     return true;
+}
+
+// The centred part of a picture of `size` with the frame window's shape.
+Rect windowShapedCrop(const Size& size) {
+    float aspect = kKeptWindowWidth / kKeptWindowHeight;
+    Size crop = size.width / size.height > aspect ? Size(size.height * aspect, size.height)
+                                                  : Size(size.width, size.width / aspect);
+    return Rect(Point((size.width - crop.width) / 2, (size.height - crop.height) / 2), crop);
+}
+
+// The thumbnail of the picture's kept work as a sprite filling the frame's window; null without one.
+Sprite* keptWorkSprite(int pictureId) {
+    Image* thumbnail = KeptWork::shared().thumbnail(pictureId);
+    // Straight into a texture, past the texture cache: the file keeps its name when the
+    // child colours the picture again, and a cached texture would show the old colouring.
+    Texture2D* texture = thumbnail ? Texture2D::createWithImage(thumbnail) : nullptr;
+    if (!texture) return nullptr;
+    Rect crop = windowShapedCrop(texture->getContentSize());
+    Sprite* sprite = Sprite::createWithTexture(texture, crop);
+    sprite->setScale(kKeptWindowWidth / crop.size.width);
+    return sprite;
+}
+
+// Marks the panel of a picture the child has kept work of with its thumbnail, framed. Both
+// sprites are plain children of the panel, never touchable, so a tap on them is the panel's.
+void addKeptWorkMark(Node* panel, int pictureId) {
+    if (!KeptWork::shared().hasWork(pictureId)) return;
+    Sprite* work = keptWorkSprite(pictureId);
+    if (!work) {
+        ENGINE_LOGE(kTag, "picture %d has kept work but no thumbnail that reads: its panel shows no mark", pictureId);
+        return;
+    }
+    const Size& panelSize = panel->getContentSize();
+    float frameWidth = kKeptWindowWidth + 2 * kKeptFrameBorder, frameHeight = kKeptWindowHeight + 2 * kKeptFrameBorder;
+    Point centre(panelSize.width - kKeptMarkInset - frameWidth / 2,
+                 panelSize.height - kKeptMarkInset - frameHeight / 2);
+    work->setPosition(centre);
+    work->addStringTag("kept_work");
+    panel->addChild(work);
+    Sprite* frame = Sprite::create(kKeptWorkFrame);
+    if (!frame) {
+        ENGINE_LOGE(kTag, "the kept work's frame %s is missing: the thumbnail shows unframed", kKeptWorkFrame);
+        return;
+    }
+    frame->setPosition(centre);
+    frame->addStringTag("kept_work_frame");
+    panel->addChild(frame);
 }
 
 // The length in seconds of the layout's auto-play timeline; 0 without one.
@@ -255,11 +312,13 @@ Node* MainScene::makeItemPanel(int index) {
         setSpriteImage(panel, "panel_bg", entry.menuBgFile);
         setSpriteImage(panel, "panel_select", entry.menuFile2);
         setSpriteImage(panel, "panel_normal", entry.menuFile1);
+        addKeptWorkMark(panel, entry.menuId);
         click = strutil::format("@game_draw(%d);", entry.menuId);
     } else if (strutil::equalsIgnoreCase(type, "game_item_empty")) {
         panel = loadLayoutFile("main/panel_paper.ccbi");
         if (!panel) return nullptr;
         setSpriteImage(panel, "panel_normal", entry.menuFile1);
+        addKeptWorkMark(panel, entry.menuId);
         click = strutil::format("@game_draw(%d);", entry.menuId);
     } else {
         return nullptr;

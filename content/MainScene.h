@@ -11,6 +11,13 @@
 //
 // Each panel carries the string tag "menu_" + its entry id ("menu_3").
 //
+// Kept work: the panel of a picture (or the blank sheet) the child has work
+// kept of (KeptWork) shows its thumbnail, cut to the frame's 80 x 86-point
+// window, in "main/img_ui/kept_work_frame.png" at the panel's top-right
+// corner: sprites tagged "kept_work" and "kept_work_frame", which take no
+// touches. They are read as the menu is built, and the menu is built anew
+// each time the child comes back from the canvas.
+//
 // Taps: a picture or the blank sheet prepares the canvas settings, plays its
 // effect and opens the canvas (`GameBase::createGame(1)`, 0.2 s cross-fade);
 // a banner plays the touch effect and starts the sibling-app jump. Every tap

@@ -2,7 +2,8 @@
 // headless surface: the grid built from a menu file written for the test
 // (over the content pack's layouts and pictures), the saved scroll offset,
 // taps and their guards, the back key, and the review prompt against the
-// host's stored count and told clock.
+// host's stored count and told clock, and the mark of the pictures the child
+// has kept work of.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,16 +17,23 @@
 #include "engine/input/Touch.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/RenderTexture.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaUtil.h"
+#include "scenebase/KeptWork.h"
 #include "shell/AppShell.h"
 #include "support/GLTestEnvironment.h"
+#include "support/Pixels.h"
 
 using namespace engine;
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
+using testsupport::pixelAt;
+using namespace testsupport::colours;
 
 namespace {
 constexpr float kFrame = 1.0f / 60;
@@ -41,6 +49,37 @@ std::string menuFile(int pictures, bool blankSheet) {
         list += R"(, {"visible": true, "menu_id": 11, "menu_type": "game_item_empty",
                       "menu_file1": "main/img_panel/panel_paper.png", "menu_bgfile": ""})";
     return R"({"menu_list": [)" + list + R"(], "settings": []})";
+}
+
+// Keeps work of the picture through the store: a canvas and a thumbnail of the frame
+// window's shape (80 x 86 points at half size), `top` over its upper half, `bottom` below.
+void keepWork(int pictureId, Color4B top, Color4B bottom) {
+    constexpr int kWidth = 160, kHeight = 172;
+    std::vector<Color4B> pixels(kWidth * kHeight, bottom);
+    std::fill(pixels.begin(), pixels.begin() + kWidth * kHeight / 2, top);
+    Image* canvas = testsupport::makeImage(kWidth, kHeight, pixels);
+    ASSERT_TRUE(KeptWork::shared().keep(pictureId, canvas, testsupport::makeImage(kWidth, kHeight, pixels)));
+}
+
+Sprite* keptWorkMark(Node* panel) {
+    return dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(panel, "kept_work", true));
+}
+
+// The panel drawn alone, and the colours at the middle of the upper and lower quarters of its mark.
+std::pair<Color4B, Color4B> markColours(Node* panel, Sprite* mark) {
+    const Size& size = panel->getContentSize();
+    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    target->beginWithClear(0, 0, 0, 0);
+    panel->visit();
+    target->end();
+    Image* drawn = target->createImage();
+    Rect box = mark->boundingBox();
+    auto at = [&](float fromTop) {
+        Point inPanel(box.getMidX(), box.getMaxY() - fromTop * box.size.height);
+        Point inTarget = panel->nodeToParentTransform().apply(inPanel);
+        return pixelAt(drawn, static_cast<int>(inTarget.x), static_cast<int>(size.height - inTarget.y));
+    };
+    return {at(0.25f), at(0.75f)};
 }
 
 class MenuScene : public bridgetest::HostFixture {
@@ -292,4 +331,62 @@ TEST_F(MenuScene, InMoreAppsModeTheHeaderShowsItsButtonWhichJumpsToTheFirstApp) 
     step(60);   // 0.8 s later the flow asks whether the app is there
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.isInstalled").size(), 1u);
     DataManager::shareInstance()->clearDatas();
+}
+
+TEST_F(MenuScene, KeptWorkShowsOnItsPictureOnlyAsItWasLastKeptUntilDiscarded) {
+    struct Case {
+        const char* what;
+        Color4B top, bottom;   // kept before the menu is built; kClear top: discarded instead
+    } cases[] = {
+        {"kept", kRed, kGreen},
+        {"kept again: the newer colouring, not a cached texture of the old", kBlue, kWhite},
+        {"discarded", kClear, kClear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool discarded = c.top == kClear;
+        if (discarded) KeptWork::shared().discard(1);
+        else keepWork(1, c.top, c.bottom);
+        MainScene* menu = MainScene::create("draw");
+        ASSERT_EQ(menu->getPanels().size(), 7u);
+        for (size_t i = 1; i < menu->getPanels().size(); ++i)
+            EXPECT_EQ(keptWorkMark(menu->getPanels()[i]), nullptr) << "picture " << i + 1 << " has no kept work";
+        Node* panel = menu->getPanels().front();
+        ASSERT_TRUE(panel->hasStringTag("menu_1"));
+        Sprite* mark = keptWorkMark(panel);
+        if (discarded) {
+            EXPECT_EQ(mark, nullptr);
+            EXPECT_EQ(VelaUtil::findFirstChildByTag(panel, "kept_work_frame", true), nullptr);
+            continue;
+        }
+        ASSERT_NE(mark, nullptr);
+        Rect box = mark->boundingBox();
+        EXPECT_NEAR(box.size.width, 80, 0.01);
+        EXPECT_NEAR(box.size.height, 86, 0.01);
+        EXPECT_TRUE(Rect(Point(), panel->getContentSize()).containsPoint(box.origin)) << "inside its panel";
+        auto [top, bottom] = markColours(panel, mark);
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(bottom, c.bottom);
+    }
+}
+
+TEST_F(MenuScene, ATapOnTheKeptWorkMarkOpensItsPicture) {
+    keepWork(1, kRed, kGreen);
+    MainScene* menu = enter("draw");
+    Sprite* mark = keptWorkMark(menu->getPanels().front());
+    ASSERT_NE(mark, nullptr);
+    // The content moved so that the middle of the mark is the middle of the 64 x 64 window.
+    auto markCentre = [&] { return mark->convertToWorldSpace(VelaUtil::getCenterOfContentSize(mark)); };
+    VelaScrollView* view = menu->getScrollView();
+    view->setContentOffset(view->getContentOffset() + Point(32, 32) - markCentre(), false);
+    ASSERT_NEAR(markCentre().x, 32, 0.5);
+    ASSERT_NEAR(markCentre().y, 32, 0.5);
+
+    Touch* finger = Touch::create(0, Point(32, 32));
+    EXPECT_EQ(menu->findTouchableTopObject(finger), menu->getPanels().front()) << "the mark takes no touch";
+    ASSERT_TRUE(menu->touchBegan(finger));
+    menu->touchEnded(finger);
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), 1);
+    step(120);
+    EXPECT_NE(dynamic_cast<GameDrawScene*>(Director::shared().getRunningScene()), nullptr);
 }

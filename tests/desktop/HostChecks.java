@@ -39,6 +39,7 @@ import kr.co.nuvolk.host.Json;
  *   sample SCRIPT                   a shipped play script plays through headless
  *   stats                           the stats file: a line per frame, summaries that match them
  *   bad-stats                       a --stats path that cannot be written is a usage error naming it
+ *   kept-work-wait                  with no kept work queued the wait before the process ends answers at once
  *   hostile-files                   a store nested 50,000 deep and settings nested 100,000 deep: the app
  *                                   starts, the store is set aside whole, a saved picture stays, memory bounded
  * </pre>
@@ -96,6 +97,7 @@ public final class HostChecks {
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             case "hostile-files" -> hostileFiles();
+            case "kept-work-wait" -> keptWorkWait();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -437,6 +439,16 @@ public final class HostChecks {
         for (String tool : new String[] {"crayon_13", "glitter_1", "paint_1", "paint_13", "sticker_1"})
             expect(log.contains("\"event\":\"select_tool_sub\",\"params\":{\"type\":\"" + tool + "\""),
                     "the tool " + tool + " was chosen: " + log);
+    }
+
+    // The wait the host does before its process ends, through the desktop library it loaded.
+    private void keptWorkWait() throws Exception {
+        int exit = DesktopHost.run("--headless", "--frames", "2", "--out", scratch.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of a two-frame run");
+        long start = System.nanoTime();
+        expect(KeptWorkWait.nativeWaitUntilWritten(KeptWorkWait.LONGEST_WAIT_SECONDS), "nothing queued: written");
+        long waitedMillis = (System.nanoTime() - start) / 1_000_000;
+        expect(waitedMillis < 500, "nothing queued: answered at once, not after " + waitedMillis + " ms");
     }
 
     // The canvas route: a stroke, a lost surface that gives the same picture back, a second stroke.

@@ -32,6 +32,9 @@ import kr.co.nuvolk.host.Toasts;
  *
  * <p>While the app is in the background no frames are drawn, as on a phone.
  *
+ * <p>Before the process ends the host waits, at most 2 s, for the child's kept work to be
+ * written; a closed window sends the app to the background first ({@link #beforeExit}).
+ *
  * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
  * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
  *
@@ -130,6 +133,7 @@ public final class DesktopHost {
         try {
             if (script != null) host.play(script);
             else host.runInteractive();
+            host.beforeExit();
             host.reportScreenshots();
             host.closeStats();
             return EXIT_OK;
@@ -280,6 +284,18 @@ public final class DesktopHost {
             renderFrame(dt);
             keepToRealTime();
         }
+    }
+
+    /**
+     * What the host does before its process ends after a run: a closed window first sends the
+     * app to the background, as a phone's home button does, so the canvas keeps the child's
+     * work; then, however the run ended, it waits for the kept work's writes (at most 2 s).
+     * No frame is needed between the two: the pause posts "come_to_background" to the
+     * observers within the call, and stops the app's frames besides.
+     */
+    public void beforeExit() {
+        if (windowClosed && !EngineRenderer.nativeIsEnded()) toBackground();
+        KeptWorkWait.beforeExit();
     }
 
     /**
