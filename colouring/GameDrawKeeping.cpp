@@ -103,7 +103,8 @@ void GameDrawScene::onClickNewPageBtn(Ref*) {
     Node* ask = loadLayoutFile(kNewPageLayout);
     if (!ask) return;   // the reader named the file
     ask->addStringTag("new_page_popup");
-    LocalUtil::showPopup(this, ask, true, LocalUtil::PopupAnimation::Fade);
+    // The layout places its card itself; the popup's dim darkens the canvas and takes taps beside it.
+    LocalUtil::showPopup(this, ask, false, LocalUtil::PopupAnimation::Fade);
 }
 
 void GameDrawScene::onClickNewPageYes(Ref*) {

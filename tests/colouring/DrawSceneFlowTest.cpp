@@ -33,6 +33,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "promotion/ADForCoppa.h"
+#include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Sounds.h"
@@ -253,6 +254,44 @@ TEST_F(DrawSceneFlow, TheJumpOpensItsPopupWhichTheBackKeyClosesBeforeItGoesHome)
     EXPECT_EQ(menu->getSource(), "draw");
     EXPECT_EQ(recordedCalls("ZoGameWebLog.addLogArgs(\"last_act\""),
               Lines{R"(ZoGameWebLog.addLogArgs("last_act", "btnhome_backkey"))"});
+}
+
+TEST_F(DrawSceneFlow, RedoWorksOnlyWithSomethingToRedoAndANewPageAsksByPictureFirst) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    auto item = [](Node* root, const char* tag) -> MenuItem* {
+        std::vector<MenuItem*> items;
+        VelaUtil::findAllChildsByClass(root, items);
+        auto found = std::find_if(items.begin(), items.end(), [tag](MenuItem* i) { return i->hasStringTag(tag); });
+        return found == items.end() ? nullptr : *found;
+    };
+    MenuItem* redo = item(scene->getTopBar(), "btnRedo");
+    MenuItem* newPage = item(scene->getTopBar(), "btnNewPage");
+    ASSERT_NE(redo, nullptr);
+    ASSERT_NE(newPage, nullptr);
+    EXPECT_FALSE(redo->isEnabled()) << "nothing to redo on a new visit";
+
+    tap(scene->getDrawNode()->convertToWorldSpace(VelaUtil::getCenterOfContentSize(scene->getDrawNode())));
+    scene->onClickUndoBtn(nullptr);
+    EXPECT_TRUE(redo->isEnabled());
+    redo->activate();   // through the selector the layout names
+    EXPECT_FALSE(redo->isEnabled()) << "all given back";
+    EXPECT_EQ(scene->getDrawHistory().size(), 2u);
+
+    newPage->activate();
+    step(0.5f);
+    ASSERT_TRUE(LocalUtil::isShowingPopup()) << "a new page asks first";
+    Node* ask = VelaUtil::findFirstChildByTag(scene, "new_page_popup", true);
+    ASSERT_NE(ask, nullptr);
+    ASSERT_NE(VelaUtil::findFirstChildByTag(ask, "pop", true), nullptr) << "taps beside the buttons reach nothing";
+    MenuItem* yes = item(ask, "btnNewPageYes");
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(item(ask, "btnNewPageNo"), nullptr);
+    yes->activate();
+    step(0.5f);
+    EXPECT_FALSE(LocalUtil::isShowingPopup());
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u) << "the picture starts again";
+    EXPECT_FALSE(KeptWork::shared().hasWork(1));
 }
 
 TEST_F(DrawSceneFlow, TheHomeButtonLeavesWithItsOwnLastActionAndTheSceneAnswersNoBoxOnceGone) {
