@@ -103,7 +103,11 @@ void GameDrawScene::onClickNewPageBtn(Ref*) {
     Node* ask = loadLayoutFile(kNewPageLayout);
     if (!ask) return;   // the reader named the file
     ask->addStringTag("new_page_popup");
-    // The layout places its card itself; the popup's dim darkens the canvas and takes taps beside it.
+    // The card in the middle of the window, whatever canvas the layout was read on; the
+    // popup's dim darkens the canvas and takes the taps beside the card.
+    ask->ignoreAnchorPointForPosition(false);
+    ask->setAnchorPoint(Point(0.5f, 0.5f));
+    ask->setPosition(VelaUtil::getCenterOfContentSize(this));
     LocalUtil::showPopup(this, ask, false, LocalUtil::PopupAnimation::Fade);
 }
 

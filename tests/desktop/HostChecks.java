@@ -439,6 +439,12 @@ public final class HostChecks {
         for (String tool : new String[] {"crayon_13", "glitter_1", "paint_1", "paint_13", "sticker_1"})
             expect(log.contains("\"event\":\"select_tool_sub\",\"params\":{\"type\":\"" + tool + "\""),
                     "the tool " + tool + " was chosen: " + log);
+        // The empty page's colouring is kept for its next visit; the car's went with its new page.
+        Path work = scratch.resolve("files/work");
+        BufferedImage kept = ImageIO.read(work.resolve("picture-11.png").toFile());
+        expect(kept != null && kept.getWidth() > 0, "the empty page's work is kept as a whole PNG");
+        expect(Files.exists(work.resolve("picture-11-thumb.png")), "the empty page's work has its thumbnail");
+        expect(!Files.exists(work.resolve("picture-3.png")), "the car's work went with its new page");
     }
 
     // The wait the host does before its process ends, through the desktop library it loaded.
