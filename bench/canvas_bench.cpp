@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -231,10 +230,6 @@ static void BM_KeepWork(benchmark::State& state) {
     }
     state.counters["canvas_pixels"] = scene->getCanvas()->getTexture()->getPixelsWide() *
                                       static_cast<double>(scene->getCanvas()->getTexture()->getPixelsHigh());
-    KeptWork::shared().waitUntilWritten(10);
-    struct stat file {};
-    if (stat(KeptWork::shared().workPath(1).c_str(), &file) == 0)
-        state.counters["kept_bytes"] = static_cast<double>(file.st_size);
     scene->release();
     AutoreleasePool::shared().drain();
 }

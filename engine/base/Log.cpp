@@ -1,7 +1,9 @@
 #include "engine/base/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #include "engine/base/StringFormat.h"
 
@@ -12,7 +14,13 @@ LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
-LogPriority g_lowestWritten = LogPriority::Debug;
+// Worker threads log too (the kept work's writes): one line at a time reaches the
+// sink, and a sink is never swapped while it runs.
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::atomic<LogPriority> g_lowestWritten{LogPriority::Debug};
 
 char priorityLetter(LogPriority p) {
     switch (p) {
@@ -31,6 +39,7 @@ void logMessage(LogPriority priority, const char* tag, const char* format, ...) 
     std::string message = formatString(format, args);
     va_end(args);
 
+    std::lock_guard<std::mutex> lock(sinkMutex());
     if (currentSink()) {
         currentSink()(priority, tag ? tag : "", message);
     } else if (priority >= g_lowestWritten) {
@@ -39,6 +48,7 @@ void logMessage(LogPriority priority, const char* tag, const char* format, ...) 
 }
 
 LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
     LogSink old = std::move(currentSink());
     currentSink() = std::move(sink);
     return old;

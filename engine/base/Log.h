@@ -4,6 +4,9 @@
 // message. By default lines go to standard error as "D/tag: message"; a test
 // installs a sink to look at them. Messages about a bad input name the file,
 // key or node they are about.
+//
+// Threading: any thread may log; lines reach the sink one at a time, under a
+// lock, so a sink must not log itself.
 #pragma once
 
 #include <functional>

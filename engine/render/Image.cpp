@@ -67,6 +67,38 @@ bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::str
     return true;
 }
 
+bool writePngFile(const std::string& path, int width, int height, const uint8_t* rgba, bool premultiplied,
+                  bool withAlpha, std::string& error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "nothing to save, the image is empty";
+        return false;
+    }
+    std::vector<uint8_t> pixels;
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    pixels.reserve(count * (withAlpha ? 4 : 3));
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        uint8_t alpha = p[3];
+        bool divide = withAlpha && premultiplied && alpha != 255;
+        for (int c = 0; c < 3; ++c) pixels.push_back(divide ? unpremultiply(p[c], alpha) : p[c]);
+        if (withAlpha) pixels.push_back(alpha);
+    }
+
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
+        error = std::string("cannot write PNG (") + image.message + ")";
+        png_image_free(&image);
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 Image* Image::createWithImageFile(const std::string& name) { return createWith(&Image::initWithImageFile, name); }
 
 Image* Image::createWithImageData(const uint8_t* bytes, size_t length, const std::string& nameForLog) {
@@ -128,30 +160,12 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const {
         ENGINE_LOGE("Image", "%s: nothing to save, the image is empty", path.c_str());
         return false;
     }
-    std::vector<uint8_t> pixels;
-    size_t count = static_cast<size_t>(m_iWidth) * static_cast<size_t>(m_iHeight);
-    pixels.reserve(count * (withAlpha ? 4 : 3));
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &m_vecData[i * 4];
-        uint8_t alpha = p[3];
-        bool divide = withAlpha && m_bPremultiplied && alpha != 255;
-        for (int c = 0; c < 3; ++c) pixels.push_back(divide ? unpremultiply(p[c], alpha) : p[c]);
-        if (withAlpha) pixels.push_back(alpha);
-    }
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(m_iWidth);
-    image.height = static_cast<png_uint_32>(m_iHeight);
-    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     // Write beside the target and rename, so a failed write never leaves a
     // half-written file where a good picture may have been.
     std::string partial = path + ".partial";
-    if (!png_image_write_to_file(&image, partial.c_str(), 0, pixels.data(), 0, nullptr)) {
-        ENGINE_LOGE("Image", "%s: cannot write PNG (%s)", path.c_str(), image.message);
-        png_image_free(&image);
-        std::remove(partial.c_str());
+    std::string error;
+    if (!writePngFile(partial, m_iWidth, m_iHeight, m_vecData.data(), m_bPremultiplied, withAlpha, error)) {
+        ENGINE_LOGE("Image", "%s: %s", path.c_str(), error.c_str());
         return false;
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {

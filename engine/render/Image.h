@@ -11,8 +11,9 @@
 // `kMaxImagePixels` (64 MB of RGBA), so a hostile header cannot make the
 // decoder ask for gigabytes. Textures have the GL maximum size as a further bound.
 //
-// `decodePng` is a plain function that touches no engine state, so the
-// texture cache's worker thread may call it.
+// `decodePng` and `writePngFile` are plain functions that touch no engine
+// state, so a worker thread may call them (the texture cache's decodes, the
+// kept work's writes).
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,14 @@ struct DecodedPixels {
 
 // False with `error` set to the reason (without the file name) on failure.
 bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::string& error);
+
+// Encodes width * height * 4 bytes of RGBA (rows from the top) as PNG into the file at
+// `path` itself, with or without the alpha channel; premultiplied colour is divided back
+// when the alpha is written. A write beside the target and a rename into place are the
+// caller's. False with `error` set to the reason (without the file name) on failure,
+// and nothing left at `path`.
+bool writePngFile(const std::string& path, int width, int height, const uint8_t* rgba, bool premultiplied,
+                  bool withAlpha, std::string& error);
 
 class Image : public Ref {
 public:

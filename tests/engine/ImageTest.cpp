@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -97,5 +98,18 @@ TEST(Image, AFailedSaveLeavesTheEarlierFileIntact) {
     EXPECT_FALSE(empty->saveToFile(target));
     empty->release();
     EXPECT_TRUE(log.contains(target)) << log.text();
+    EXPECT_EQ(readAll(target), before);
+}
+
+TEST(Image, ASaveThatCannotWriteSaysWhyAndLeavesTheEarlierFile) {
+    testsupport::TempDir dir;
+    std::string target = dir.file("picture.png");
+    ASSERT_TRUE(makeImage(1, 1, {{255, 0, 0, 255}})->saveToFile(target));
+    std::string before = readAll(target);
+    std::filesystem::create_directory(target + ".partial");   // the file beside it cannot be opened
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(makeImage(1, 1, {{0, 0, 255, 255}})->saveToFile(target));
+    EXPECT_TRUE(log.contains(target + ": cannot write PNG (")) << log.text();
     EXPECT_EQ(readAll(target), before);
 }
