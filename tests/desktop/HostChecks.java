@@ -2,12 +2,14 @@ package kr.co.nuvolk.desktop;
 
 import java.awt.image.BufferedImage;
 import java.io.IOException;
+import java.lang.ProcessBuilder.Redirect;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Objects;
@@ -42,6 +44,8 @@ import kr.co.nuvolk.host.Json;
  *   kept-work-wait                  with no kept work queued the wait before the process ends answers at once
  *   hostile-files                   a store nested 50,000 deep and settings nested 100,000 deep: the app
  *                                   starts, the store is set aside whole, a saved picture stays, memory bounded
+ *   kill-while-keeping              the host killed at moments spread over keeping the canvas: the kept picture and
+ *                                   its thumbnail are whole, the album and the property store as they were
  * </pre>
  *
  * Each prints what it found and exits 0 when everything held, 1 when anything did not.
@@ -98,6 +102,7 @@ public final class HostChecks {
             case "bad-stats" -> badStats();
             case "hostile-files" -> hostileFiles();
             case "kept-work-wait" -> keptWorkWait();
+            case "kill-while-keeping" -> killWhileKeeping();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -298,6 +303,164 @@ public final class HostChecks {
         long peakMegabytes = peakResidentKilobytes() / 1024;
         System.out.println("peak resident size with hostile files: " + peakMegabytes + " MB");
         expect(peakMegabytes < 600, "the peak resident size " + peakMegabytes + " MB is under 600 MB");
+    }
+
+    // Seconds from the host's start to its SIGKILL, one run each: the first before or at the first keeps,
+    // the others spread over the keeping at uneven steps, so they land at different moments of a write.
+    private static final double[] KILL_AFTER_SECONDS = {0.5, 0.8, 1.13, 1.47, 1.81, 2.19, 2.6, 3.05};
+    private static final byte[] PNG_END = {0, 0, 0, 0, 'I', 'E', 'N', 'D', (byte) 0xAE, 0x42, 0x60, (byte) 0x82};
+
+    // The host killed (SIGKILL) while it keeps the canvas, at the moments above, each run in a fresh copy of
+    // a writable folder holding a saved album picture, a property store and picture 1's kept work. Its script
+    // draws a stroke and goes to the background and back, over and over: every background keeps. After each
+    // kill work/picture-1.png and its thumbnail are whole PNGs of their sizes (the previous copy or a newer
+    // one, never a cut one; the writes' unfinished copies, "*.partial", may be left beside them), and the
+    // album picture and the property store are as they were (the store's visit count may be one more).
+    private void killWhileKeeping() throws Exception {
+        Path prepared = scratch.resolve("prepared");
+        Path prepare = scratch.resolve("colour-and-save.play");
+        Files.writeString(prepare, "wait 0.8s\nexpect tag:draw\n"
+                + "drag tag:draw-250,-250 tag:draw-100,150 tag:draw+50,-200 tag:draw+250,200 over 0.6s\nwait 0.5s\n"
+                + "tap 695pt 1304pt\nwait 2.5s\n");   // save: into the album, then the ending (the canvas keeps as it goes)
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--start-scene", "canvas", "--script",
+                prepare.toString(), "--out", scratch.resolve("prepare-out").toString(), "--files", prepared.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of the run that colours and saves");
+        Path work = Path.of("work", "picture-1.png"), thumb = Path.of("work", "picture-1-thumb.png");
+        Path store = Path.of("host", "properties.json");
+        List<Path> album = relativeFilesUnder(prepared, Path.of("host", "album"));
+        BufferedImage workBefore = wholePng(prepared.resolve(work)), thumbBefore = wholePng(prepared.resolve(thumb));
+        if (album.size() != 1 || workBefore == null || thumbBefore == null) {
+            failures.add("the preparing run left one album picture and picture 1's work kept whole: album " + album
+                    + ", work " + workBefore + ", thumbnail " + thumbBefore);
+            return;
+        }
+        byte[] albumBytes = Files.readAllBytes(prepared.resolve(album.get(0)));
+        byte[] workBytes = Files.readAllBytes(prepared.resolve(work)), thumbBytes = Files.readAllBytes(prepared.resolve(thumb));
+        // Values of each kind beside the visit count the canvas sets, which no visit touches.
+        Map<String, Object> values = storedValues(prepared.resolve(store));
+        values.put("kill_check_flag", Map.of("type", "bool", "value", true));
+        values.put("kill_check_name", Map.of("type", "string", "value", "the cat, half \"done\""));
+        values.put("kill_check_ratio", Map.of("type", "double", "value", "0.25"));
+        Files.writeString(prepared.resolve(store), Json.write(Map.of("format", 1, "values", values)));
+        values = storedValues(prepared.resolve(store));
+        long visits = visitCount(values);
+
+        StringBuilder draw = new StringBuilder("wait 0.3s\nexpect tag:draw\n");
+        for (int i = 0; i < 400; i++) {
+            int dx = -250 + i * 37 % 500;
+            draw.append(String.format("drag tag:draw%+d,-200 tag:draw%+d,200 over 3f\nbackground\nforeground\nwait 1f\n", dx, -dx));
+        }
+        Path script = scratch.resolve("draw-and-leave.play");
+        Files.writeString(script, draw);
+
+        int newer = 0;
+        for (int run = 0; run < KILL_AFTER_SECONDS.length; run++) {
+            String what = String.format("run %d (killed after %.2f s)", run + 1, KILL_AFTER_SECONDS[run]);
+            Path files = scratch.resolve("files-" + run), log = scratch.resolve("host-" + run + ".log");
+            copyTree(prepared, files);
+            long start = System.nanoTime();
+            Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost",
+                    "--headless", "--size", "540x960", "--start-scene", "canvas", "--script", script.toString(),
+                    "--out", scratch.resolve("out-" + run).toString(), "--files", files.toString()))
+                    .redirectErrorStream(true).redirectOutput(Redirect.to(log.toFile())).start();
+            long sleep = start + (long) (KILL_AFTER_SECONDS[run] * 1e9) - System.nanoTime();
+            if (sleep > 0) Thread.sleep(sleep / 1_000_000, (int) (sleep % 1_000_000));
+            boolean running = host.isAlive();
+            host.destroyForcibly();
+            host.waitFor();
+            if (!running) {
+                List<String> lines = Files.readAllLines(log);
+                failures.add(what + ": the host had already ended (exit " + host.exitValue() + ") before the kill: "
+                        + String.join("\n", lines.subList(Math.max(0, lines.size() - 10), lines.size())));
+                continue;
+            }
+
+            BufferedImage kept = wholePng(files.resolve(work)), keptThumb = wholePng(files.resolve(thumb));
+            expect(kept != null, what + ": work/picture-1.png is a whole PNG");
+            expect(keptThumb != null, what + ": work/picture-1-thumb.png is a whole PNG");
+            if (kept != null) expectEqual(size(workBefore), size(kept), what + ": the kept canvas's size");
+            if (keptThumb != null) expectEqual(size(thumbBefore), size(keptThumb), what + ": the kept thumbnail's size");
+            boolean workNewer = kept != null && !Arrays.equals(workBytes, Files.readAllBytes(files.resolve(work)));
+            boolean thumbNewer = keptThumb != null && !Arrays.equals(thumbBytes, Files.readAllBytes(files.resolve(thumb)));
+            if (workNewer) newer++;
+            List<String> left = new ArrayList<>();
+            try (var listing = Files.list(files.resolve("work"))) {
+                listing.map(path -> path.getFileName().toString()).sorted().forEach(left::add);
+            }
+            for (String name : left)
+                expect(name.equals("picture-1.png") || name.equals("picture-1-thumb.png") || name.endsWith(".partial"),
+                        what + ": work/ holds only picture 1's files and unfinished copies, not " + name);
+
+            expectEqual(album, relativeFilesUnder(files, Path.of("host", "album")), what + ": the album's pictures");
+            expect(Arrays.equals(albumBytes, Files.readAllBytes(files.resolve(album.get(0)))),
+                    what + ": the album picture is byte for byte as saved");
+            try (var listing = Files.list(files.resolve("host"))) {
+                expectEqual(List.of(), listing.map(path -> path.getFileName().toString())
+                        .filter(name -> name.startsWith("properties.json.")).toList(), what + ": files beside the property store");
+            }
+            try {
+                Map<String, Object> now = storedValues(files.resolve(store));
+                long visitsNow = visitCount(now);
+                expect(visitsNow == visits || visitsNow == visits + 1,
+                        what + ": the visit count is " + visits + " or one more, not " + visitsNow);
+                Map<String, Object> others = new LinkedHashMap<>(now), othersBefore = new LinkedHashMap<>(values);
+                others.remove("play_coloring_count");
+                othersBefore.remove("play_coloring_count");
+                expectEqual(othersBefore, others, what + ": the property store's other values");
+            } catch (Json.JsonError | RuntimeException e) {
+                failures.add(what + ": the property store cannot be read: " + e);
+            }
+            System.out.println(what + ": picture-1.png " + describe(kept, workNewer, files.resolve(work))
+                    + ", thumbnail " + describe(keptThumb, thumbNewer, files.resolve(thumb)) + "; work/ holds " + left);
+        }
+        expect(newer > 0, "some run found a newer canvas than the prepared one (the runs kept their strokes)");
+    }
+
+    // The image in the file when it is a PNG that ends with its end chunk and decodes; null otherwise.
+    private static BufferedImage wholePng(Path file) {
+        try {
+            byte[] bytes = Files.readAllBytes(file);
+            if (bytes.length < PNG_END.length
+                    || !Arrays.equals(PNG_END, Arrays.copyOfRange(bytes, bytes.length - PNG_END.length, bytes.length)))
+                return null;
+            return ImageIO.read(new java.io.ByteArrayInputStream(bytes));
+        } catch (IOException | RuntimeException e) {
+            return null;
+        }
+    }
+
+    private static String size(BufferedImage image) {
+        return image.getWidth() + "x" + image.getHeight();
+    }
+
+    private static String describe(BufferedImage image, boolean newer, Path file) throws IOException {
+        if (image == null) return Files.exists(file) ? "BROKEN (" + Files.size(file) + " bytes)" : "ABSENT";
+        return size(image) + " " + (newer ? "newer" : "as prepared") + " (" + Files.size(file) + " bytes)";
+    }
+
+    private static Map<String, Object> storedValues(Path store) throws Exception {
+        Map<String, Object> root = Json.object(Json.parse(Files.readString(store)), "the property store");
+        return new LinkedHashMap<>(Json.object(root.get("values"), "the property store's values"));
+    }
+
+    private static long visitCount(Map<String, Object> values) throws Exception {
+        Object value = Json.object(values.get("play_coloring_count"), "the visit count").get("value");
+        return value instanceof Long count ? count : -1;
+    }
+
+    // The files under root/folder, as paths relative to root, sorted.
+    private static List<Path> relativeFilesUnder(Path root, Path folder) throws IOException {
+        return filesUnder(root.resolve(folder)).stream().map(root::relativize).toList();
+    }
+
+    private static void copyTree(Path from, Path to) throws IOException {
+        try (Stream<Path> paths = Files.walk(from)) {
+            for (Path path : paths.sorted().toList()) {
+                Path target = to.resolve(from.relativize(path).toString());
+                if (Files.isDirectory(path)) Files.createDirectories(target);
+                else Files.copy(path, target);
+            }
+        }
     }
 
     // The process's peak resident size (VmHWM), 0 when the system does not say.
