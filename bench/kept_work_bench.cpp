@@ -4,9 +4,9 @@
 // encode and write of a keep, the restore (read, decode, size check) and the
 // bytes a kept picture takes on disk.
 //
-// The canvas is the drawing area, 704 x 760 points at the design's 768 points
+// The canvas is the drawing area, 720 x 800 points at the design's 768 points
 // across; the pixel density is the screen's width over 768: 1080 / 768 =
-// 1.40625 gives 990 x 1069 pixels, 540 / 768 = 0.703125 gives 495 x 534.
+// 1.40625 gives 1013 x 1125 pixels, 540 / 768 = 0.703125 gives 506 x 563.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,7 +29,7 @@ using engine::Image;
 namespace {
 
 constexpr double kDesignWidth = 768;   // points across the design
-constexpr double kCanvasWidthPoints = 704, kCanvasHeightPoints = 760;
+constexpr double kCanvasWidthPoints = 720, kCanvasHeightPoints = 800;
 constexpr int kPicture = 1;
 constexpr double kWriteTimeout = 30.0;   // seconds
 
@@ -64,7 +64,7 @@ Image* colouredPage(int width, int height) {
                    {0.2, 0.8, 0.15, 80, 190, 90, false},
                    {0.78, 0.78, 0.17, 170, 90, 200, false}};
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 255);
-    const double lineWidth = 3.0 * width / 990;
+    const double lineWidth = 3.0 * width / 1013;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
