@@ -12,7 +12,6 @@
 // blank one, and the slowest stroke frame while the store writes.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <algorithm>

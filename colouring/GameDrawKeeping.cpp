@@ -59,8 +59,8 @@ void GameDrawScene::keepWork() {
     onUpdatePendingDraws(0);   // records still queued belong to the picture
     Image* picture = m_pCanvas->createImage();
     if (!picture) return;   // the render texture said why; the work stays marked as changed
-    const int thumbHeight = std::max(
-        1, picture->getHeight() * KeptWork::kThumbnailWidth / std::max(1, picture->getWidth()));
+    const int thumbHeight =
+        std::max(1, picture->getHeight() * KeptWork::kThumbnailWidth / std::max(1, picture->getWidth()));
     Image* thumbnail = m_pCanvas->createImageAtSize(KeptWork::kThumbnailWidth, thumbHeight);
     if (KeptWork::shared().keep(m_iPictureId, picture, thumbnail)) m_bWorkChanged = false;
 }
@@ -86,7 +86,8 @@ void GameDrawScene::onClickRedoBtn(Ref*) {
 }
 
 void GameDrawScene::updateRedoButton() {
-    auto* redo = dynamic_cast<MenuItem*>(m_pTopBar ? VelaUtil::findFirstChildByTag(m_pTopBar, "btnRedo", true) : nullptr);
+    auto* redo =
+        dynamic_cast<MenuItem*>(m_pTopBar ? VelaUtil::findFirstChildByTag(m_pTopBar, "btnRedo", true) : nullptr);
     if (!redo) return;
     const bool enabled = !m_dequeRedo.empty();
     redo->setEnabled(enabled);

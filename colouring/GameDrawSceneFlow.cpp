@@ -90,7 +90,8 @@ void GameDrawScene::addTopBar() {
         Node* button = VelaUtil::findFirstChildByTag(m_pTopBar, tag, true);
         if (button) button->setScaleX(m_fTopBarScale);
         else showLog(strutil::format("%s: no node tagged \"%s\"", kTopBarLayout, tag));
-    }    updateRedoButton();   // nothing to redo yet
+    }
+    updateRedoButton();   // nothing to redo yet
 }
 
 void GameDrawScene::initJumpButtons() {
