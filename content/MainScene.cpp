@@ -209,13 +209,12 @@ bool MainScene::init(const std::string& source) {
 
     assignRetained(m_pJump, PoboJumpFlow::create(PoboJumpFlow::Copy::PictureMenu, this, this, this));
     m_bMoreAppsMode = isTrue(config("pobojump_moreapps", "false"));
-    if (m_bMoreAppsMode) {
-        ZoGameProperty::sharedInstance()->setInt("pobojump_type", 1);
-        for (const char* tag : {"spMoreapps", "btnMoreapps"})
-            if (Node* node = VelaUtil::findFirstChildByTag(m_pHeader, tag, true)) node->setVisible(true);
-    } else if (m_pHeader) {
-        m_pJump->chooseJumpIcons(m_pHeader);
-    }
+    // The more-apps button and its sign belong to more-apps mode only; elsewhere they would
+    // open a popup with nothing to offer, so they are hidden whatever the layout says.
+    for (const char* tag : {"spMoreapps", "btnMoreapps"})
+        if (Node* node = VelaUtil::findFirstChildByTag(m_pHeader, tag, true)) node->setVisible(m_bMoreAppsMode);
+    if (m_bMoreAppsMode) ZoGameProperty::sharedInstance()->setInt("pobojump_type", 1);
+    else if (m_pHeader) m_pJump->chooseJumpIcons(m_pHeader);
     m_pJump->initAppLaunchInfo();
 
     addVersionLabel();

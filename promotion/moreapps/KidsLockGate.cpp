@@ -161,8 +161,13 @@ void KidsLockGate::onClickNum(Ref* sender) {
     if (!button) return;
     const int digit = button->getTag();
     m_bAllCorrect = m_bAllCorrect && digit == m_aAnswer[m_nInputCount];
-    if (Node* slot = m_apInputSlots[m_nInputCount])
-        slot->addChild(imageSprite(formatDigit(m_assets.digitImageFormat, digit)));
+    if (Node* slot = m_apInputSlots[m_nInputCount]) {
+        // A child sits at its parent's origin, the slot's corner: the digit is centred in the slot instead.
+        Sprite* shown = imageSprite(formatDigit(m_assets.digitImageFormat, digit));
+        shown->setAnchorPoint(Point(0.5f, 0.5f));
+        shown->setPosition(VelaUtil::getCenterOfContentSize(slot));
+        slot->addChild(shown);
+    }
     ++m_nInputCount;
     if (m_nInputCount < kDigits) return;
 

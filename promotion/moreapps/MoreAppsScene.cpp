@@ -6,12 +6,15 @@
 #include "bridge/ZoGameWebLog.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/nodes/Touchable.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaClipNode.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaSoundManager.h"
+#include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "promotion/ADForCoppa.h"
 #include "promotion/moreapps/MoreAppsMgr.h"
 #include "promotion/moreapps/ThumbIconScrollView.h"
 #include "promotion/moreapps/UrlImageView.h"
@@ -43,6 +46,35 @@ Sprite* uiSprite(const char* file) {
 void place(Node* node, const Point& anchor, const Point& position) {
     node->setAnchorPoint(anchor);
     node->setPosition(position);
+}
+
+bool isInside(const Node* node, const Node* root) {
+    for (; node; node = node->getParent())
+        if (node == root) return true;
+    return false;
+}
+
+// Switches off the inputs found that are not in `page`, keeping (and retaining) the ones it switched.
+template <typename T>
+void switchOffOutside(const std::vector<T*>& found, const Node* page, std::vector<T*>& kept,
+                      void (T::*setEnabled)(bool)) {
+    for (T* input : found) {
+        auto* node = dynamic_cast<Node*>(input);
+        if (!node || isInside(node, page)) continue;
+        (input->*setEnabled)(false);
+        node->retain();
+        kept.push_back(input);
+    }
+}
+
+template <typename T>
+void switchBackOn(std::vector<T*>& kept, void (T::*setEnabled)(bool)) {
+    std::vector<T*> held;
+    held.swap(kept);
+    for (T* input : held) {
+        (input->*setEnabled)(true);
+        dynamic_cast<Node*>(input)->release();
+    }
 }
 }   // namespace
 
@@ -312,6 +344,7 @@ void MoreAppsScene::closeMoreAppsScene(const std::string& by) {
 
 void MoreAppsScene::onEnter() {
     VelaScene::onEnter();
+    quietenOthers();
     const std::string myId = MoreAppsMgr::sharedInstance()->getEnvVarCopy().myId;
     ZoGameWebLog::sharedInstance()->log("ccma_scene_enter", "my_id", myId.c_str(), nullptr);
 }
@@ -319,6 +352,41 @@ void MoreAppsScene::onEnter() {
 void MoreAppsScene::onEnterTransitionDidFinish() {
     VelaScene::onEnterTransitionDidFinish();
     TextureCache::shared().removeUnusedTextures();
+}
+
+void MoreAppsScene::onExit() {
+    restoreOthers();
+    VelaScene::onExit();
+}
+
+// The scene under the page keeps running, so its scroll view would still drag under the
+// child's finger, its back key would arm the app's exit as the page closes, and the
+// house-ad banner (z 9999, above the page and its gate) would reach a store past the gate.
+void MoreAppsScene::quietenOthers() {
+    restoreOthers();
+    Node* parent = getParent();
+    if (!parent) return;
+    switchOffOutside<Touchable>(VelaUtil::findAllTouchEnable(parent, true), this, m_vecQuietTouchables,
+                                &Touchable::setTouchEnabled);
+    switchOffOutside<Keypadable>(VelaUtil::findAllKeyPadEnable(parent, true), this, m_vecQuietKeypadables,
+                                 &Keypadable::setKeypadEnabled);
+    for (Node* child : parent->getChildren()) {
+        if (!child->hasStringTag(ADForCoppa::kStringTag) || !child->isVisible()) continue;
+        child->setVisible(false);
+        child->retain();
+        m_vecHiddenBanners.push_back(child);
+    }
+}
+
+void MoreAppsScene::restoreOthers() {
+    switchBackOn<Touchable>(m_vecQuietTouchables, &Touchable::setTouchEnabled);
+    switchBackOn<Keypadable>(m_vecQuietKeypadables, &Keypadable::setKeypadEnabled);
+    std::vector<Node*> hidden;
+    hidden.swap(m_vecHiddenBanners);
+    for (Node* banner : hidden) {
+        banner->setVisible(true);
+        banner->release();
+    }
 }
 
 }   // namespace KansoMoreApps

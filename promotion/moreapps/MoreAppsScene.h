@@ -10,6 +10,12 @@
 // Every step is logged ("ccma_" events). The close button and the back key
 // tell the delegate, which removes the scene; the scene never removes itself.
 //
+// While the page is on the stage it owns the screen: the touches and the back
+// key of everything else under its parent (the menu's drags, its exit key, the
+// house-ad banner) are switched off, and the banner, drawn above every z order
+// the page and its gate use, is hidden. Exactly what it switched off or hid
+// comes back when the page leaves.
+//
 // The page is built once from the manager's lists (a later refresh does not
 // change an open scene); sizes are design units of a screen 768 high.
 //
@@ -24,6 +30,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/VelaScene.h"
 #include "framework/VelaScrollView.h"
@@ -31,8 +38,10 @@
 #include "promotion/moreapps/MoreAppsKidsLock.h"
 
 namespace engine {
+class Keypadable;
 class Sprite;
-}
+class Touchable;
+}   // namespace engine
 
 namespace KansoMoreApps {
 
@@ -74,6 +83,7 @@ public:
     void keyBackClicked() override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    void onExit() override;
 
     void closeMoreAppsScene(const std::string& by);
     engine::Node* createAppPanel(int index, const URLImageData* banner, const URLImageData* icon,
@@ -96,6 +106,8 @@ private:
     void openLink(const std::string& id, const std::string& by);
     void showGate();
     void logLink(const char* event, const char* result) const;
+    void quietenOthers();
+    void restoreOthers();
 
     Delegate* m_pDelegate = nullptr;                  // not owned; null: closing only logs
     std::map<std::string, LinkInfoData> m_mapLinks;   // the manager's links when the page was built
@@ -107,6 +119,10 @@ private:
     bool m_bLockPassed = false;                       // the gate was passed in this scene
     LinkInfoData m_currentLink;                       // the link being opened
     std::string m_strBy;                              // where it was tapped
+    // What quietenOthers switched off or hid, each retained until restoreOthers; empty off the stage.
+    std::vector<engine::Touchable*> m_vecQuietTouchables;
+    std::vector<engine::Keypadable*> m_vecQuietKeypadables;
+    std::vector<engine::Node*> m_vecHiddenBanners;
 };
 
 }   // namespace KansoMoreApps

@@ -6,6 +6,7 @@
 // has kept work of.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "JvmTestSupport.h"
@@ -14,7 +15,9 @@
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "content/MainScene.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
@@ -24,6 +27,8 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaUtil.h"
+#include "promotion/ADForCoppa.h"
+#include "promotion/moreapps/MoreAppsScene.h"
 #include "scenebase/KeptWork.h"
 #include "shell/AppShell.h"
 #include "support/GLTestEnvironment.h"
@@ -82,6 +87,20 @@ std::pair<Color4B, Color4B> markColours(Node* panel, Sprite* mark) {
     return {at(0.25f), at(0.75f)};
 }
 
+// Removes the more-apps page when it asks, as the desktop launcher's delegate does.
+struct PageCloser : KansoMoreApps::MoreAppsScene::Delegate {
+    void onMoreAppsSceneClose(const std::string&) override {
+        if (!page) return;
+        ++closes;
+        page->retain();   // inside its own back-key handler: it lives to the frame's end
+        page->removeFromParent();
+        page->autorelease();
+        page = nullptr;
+    }
+    KansoMoreApps::MoreAppsScene* page = nullptr;
+    int closes = 0;
+};
+
 class MenuScene : public bridgetest::HostFixture {
 protected:
     void SetUp() override {
@@ -118,6 +137,30 @@ protected:
     static void tap(MainScene* menu, const char* command, float viewY) {
         VelaCommand* click = VelaCommand::createFromCommandText(command, menu->getPanels().front());
         menu->onClickEvent(menu->getPanels().front(), click, Touch::create(0, Point(32, viewY)));
+    }
+
+    // A finger down and up again at these points of the 64 x 64 window (y going down).
+    static void touch(Point down, Point up) {
+        TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+        touches.handleTouchesBegin({{0, down}});
+        step(1);
+        touches.handleTouchesMove({{0, up}});
+        step(1);
+        touches.handleTouchesEnd({{0, up}});
+        step(1);
+    }
+    static void pressBack() {
+        Director::shared().getKeypadDispatcher().dispatchKeypad(KeypadDispatcher::Key::Back);
+        step(1);
+    }
+    // The house-ad banner's landscape pictures (the pack has none), each key one colour.
+    void writeBannerPictures() {
+        for (const char* key : {"kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"}) {
+            const std::string path = m_menu.file(std::string("banner/936x120_") + key + ".png");
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::vector<Color4B> pixels(936 * 120, kRed);
+            ASSERT_TRUE(testsupport::makeImage(936, 120, pixels)->saveToFile(path));
+        }
     }
 
     testsupport::TempDir m_menu;   // the test's menu file, found before the pack's
@@ -389,4 +432,54 @@ TEST_F(MenuScene, ATapOnTheKeptWorkMarkOpensItsPicture) {
     EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", -1), 1);
     step(120);
     EXPECT_NE(dynamic_cast<GameDrawScene*>(Director::shared().getRunningScene()), nullptr);
+}
+
+TEST_F(MenuScene, TheMoreAppsButtonShowsInMoreAppsModeOnly) {
+    for (bool moreApps : {false, true}) {
+        DataManager::shareInstance()->parseData(std::string(R"({"config": [{"k": "pobojump_moreapps", "v": ")") +
+                                                (moreApps ? "true" : "false") + R"("}]})");
+        MainScene* menu = enter("draw");
+        for (const char* tag : {"btnMoreapps", "spMoreapps"}) {
+            Node* node = VelaUtil::findFirstChildByTag(menu, tag, false);
+            ASSERT_NE(node, nullptr) << tag;
+            EXPECT_EQ(node->isVisible(), moreApps) << tag << (moreApps ? " in more-apps mode" : " in a normal menu");
+        }
+        DataManager::shareInstance()->clearDatas();
+    }
+}
+
+// The page over the menu owns the screen: the banner under it is hidden and deaf, the menu
+// neither scrolls nor hears the back key, and all of it comes back when the page closes.
+TEST_F(MenuScene, WhileTheMoreAppsPageShowsTheMenuAndTheBannerHearNothingUntilItCloses) {
+    writeBannerPictures();
+    ZoGameProperty::sharedInstance()->setString("deviceregion", "us");
+    MainScene* menu = enter("draw");
+    auto* banner = dynamic_cast<ADForCoppa*>(VelaUtil::findFirstChildByTag(menu, ADForCoppa::kStringTag, false));
+    ASSERT_NE(banner, nullptr);
+    const Point onBanner(32, 62);
+    ASSERT_TRUE(menu->getScrollView()->isTouchEnabled());
+
+    PageCloser closer;
+    closer.page = KansoMoreApps::MoreAppsScene::create(&closer);
+    ASSERT_NE(closer.page, nullptr);
+    menu->addChild(closer.page, 400);
+    step(2);
+    EXPECT_FALSE(banner->isVisible());
+    touch(onBanner, onBanner);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp"), Lines{}) << "the banner's store page opened past the gate";
+    EXPECT_FALSE(menu->getScrollView()->isTouchEnabled()) << "the menu under the page still drags";
+
+    pressBack();
+    EXPECT_EQ(closer.closes, 1);
+    EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient(\"toast\"").size(), 0u)
+        << "the menu heard the back key that closed the page";
+    EXPECT_TRUE(banner->isVisible());
+
+    pressBack();
+    EXPECT_FALSE(Director::shared().isEnded()) << "the first press after the page only arms the exit";
+    EXPECT_EQ(recordedCalls("HostClientProxy.onMessageFromClient(\"toast\"").size(), 1u);
+    touch(onBanner, onBanner);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size(), 1u) << "the banner hears taps again";
+    EXPECT_TRUE(menu->getScrollView()->isTouchEnabled()) << "the menu drags again";
+    ZoGameProperty::sharedInstance()->setString("deviceregion", "");
 }

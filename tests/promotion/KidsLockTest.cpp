@@ -179,6 +179,33 @@ TEST_F(KidsLockTest, TheRowShowsTheAnswerAsWordsWithCommasInEachTwinsSpacing) {
     }
 }
 
+// Each pressed digit shows in its own slot: the digit's box inside the slot's, the centres agreeing.
+TEST_F(KidsLockTest, EachPressedDigitIsDrawnCentredInsideItsSlot) {
+    for (bool moreApps : {true, false}) {
+        SCOPED_TRACE(moreApps ? "more-apps twin" : "app's twin");
+        KidsLockGate* gate = show(makeGate(moreApps, ""));
+        press(7);
+        press(0);
+        press(4);
+        for (const char* tag : {"inp_1", "inp_2", "inp_3"}) {
+            Node* slot = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(), tag, true);
+            ASSERT_EQ(slot->getChildrenCount(), 1u) << tag;
+            const Size& area = slot->getContentSize();
+            ASSERT_GT(area.width, 0) << tag << ": a slot of the layout has its size";
+            const Rect digit = slot->getChildren()[0]->boundingBox();   // in the slot's own space
+            ASSERT_GT(digit.size.width, 0) << tag << ": the pack's digit image";
+            EXPECT_GE(digit.getMinX(), 0) << tag;
+            EXPECT_GE(digit.getMinY(), 0) << tag;
+            EXPECT_LE(digit.getMaxX(), area.width) << tag;
+            EXPECT_LE(digit.getMaxY(), area.height) << tag;
+            EXPECT_FLOAT_EQ(digit.getMidX(), area.width / 2) << tag;
+            EXPECT_FLOAT_EQ(digit.getMidY(), area.height / 2) << tag;
+        }
+        gate->closePopup();
+        m_buttons.clear();
+    }
+}
+
 // The dialog is scaled by the screen's shorter side: in landscape by its height, in
 // portrait by its width, so the close button and every digit stay on the screen.
 TEST_F(KidsLockTest, TheDialogFitsTheScreenInLandscapeAndPortrait) {
