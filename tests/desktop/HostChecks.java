@@ -395,8 +395,11 @@ public final class HostChecks {
             expect(Arrays.equals(albumBytes, Files.readAllBytes(files.resolve(album.get(0)))),
                     what + ": the album picture is byte for byte as saved");
             try (var listing = Files.list(files.resolve("host"))) {
+                // An unfinished write of the store ("properties.json.tmp") may be left by the kill;
+                // a store set aside as broken may not.
                 expectEqual(List.of(), listing.map(path -> path.getFileName().toString())
-                        .filter(name -> name.startsWith("properties.json.")).toList(), what + ": files beside the property store");
+                        .filter(name -> name.startsWith("properties.json.") && !name.equals("properties.json.tmp"))
+                        .toList(), what + ": files beside the property store");
             }
             try {
                 Map<String, Object> now = storedValues(files.resolve(store));
