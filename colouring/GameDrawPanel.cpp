@@ -86,17 +86,19 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     panel->setPosition(Point(0, bottomY + bottomHeight - 2));
     container->addChild(panel);
     if (bottom) container->addChild(bottom);   // over the panel
+    // The bar hides the strip's lower cells while the panel slides down: they must not take taps through it.
+    if (bottom) scene->registerClickEvent(bottom, "@onClick(ignoreTouch);");
 
     m_pMenuLayer = findTagged(panel, "menu_layer");
     Node* menuTab = findTagged(panel, "menu_tab");
-    Node* toolTab = findTagged(panel, "tool_tab");
+    m_pToolTab = findTagged(panel, "tool_tab");
     m_pBtnToolOpen = findTagged(panel, "btnToolOpen");
     m_pBtnToolClose = findTagged(panel, "btnToolClose");
     for (int tab = 0; tab < kTabCount; ++tab) {
         m_pTabNormal[tab] = findTagged(panel, kTabs[tab].normalTag);
         m_pTabSelected[tab] = findTagged(panel, kTabs[tab].selectedTag);
     }
-    if (!m_pMenuLayer || !menuTab || !toolTab || !m_pBtnToolOpen || !m_pBtnToolClose) return false;
+    if (!m_pMenuLayer || !menuTab || !m_pToolTab || !m_pBtnToolOpen || !m_pBtnToolClose) return false;
     moveDown(m_pBtnToolOpen, 2);
     moveDown(m_pBtnToolClose, 2);
 
@@ -106,13 +108,13 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     int firstMenuTools = static_cast<int>(settings->getSetting(0).toolFiles.size());
     m_fToolStripOverflow = static_cast<float>(kToolCellSpan * firstMenuTools) - width;
 
-    const Size& stripSize = toolTab->getContentSize();
+    const Size& stripSize = m_pToolTab->getContentSize();
     m_pToolTable = GamaDrawToolTable::create(static_cast<int>(stripSize.width), static_cast<int>(stripSize.height),
                                              kToolCellSpan, static_cast<int>(stripSize.height));
     if (!m_pToolTable) return false;
     m_pToolTable->ignoreAnchorPointForPosition(false);
     m_pToolTable->setContentOffset(Point(width - m_fToolStripOverflow, 0));
-    toolTab->addChild(m_pToolTable);
+    m_pToolTab->addChild(m_pToolTable);
 
     m_pMenuTabButton = Node::create();
     m_pMenuTabButton->setAnchorPoint(Point(0.5f, 0.5f));
@@ -154,6 +156,7 @@ void GameDrawPanel::showMenu() {
     if (m_bMenuBusy) return;
     m_pBtnToolOpen->setVisible(false);
     m_pBtnToolClose->setVisible(true);
+    m_pToolTab->setVisible(true);
     slideMenuTo(m_fMenuShownY);
     VelaSoundManager::playEffect(kButtonSound);
 }
@@ -177,7 +180,11 @@ void GameDrawPanel::showAndHideMenu() {
 
 void GameDrawPanel::endShowAndHideMenu() {
     m_bMenuBusy = false;
-    if (!isMenuShown()) return;
+    if (!isMenuShown()) {
+        // Down, the strip lies half under the bar and the banner below it: no half-cut crayons that take taps.
+        m_pToolTab->setVisible(false);
+        return;
+    }
     m_bUserHide = false;
     hideMenuLater();
 }
@@ -216,7 +223,9 @@ void GameDrawPanel::showTab(int menu) {
 }
 
 void GameDrawPanel::changeTool(int menu) {
-    if (!isMenuShown()) return;
+    // The tabs stay in view while the panel is down: a tap on one brings the panel out with its tools.
+    if (!isMenuShown()) showMenu();
+    if (!isMenuShown()) return;   // still sliding down
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     m_pToolTable->setMenu(menu);
     m_pToolTable->setContentOffset(Point(0, 0));

@@ -6,13 +6,15 @@
 // The panel ("game/game_menu_tools.ccbi") holds four tabs (crayon, paint,
 // glitter, sticker: draw menus 0 to 3) over the tool strip
 // (GamaDrawToolTable); the bottom bar ("game/game_menu_bottom.ccbi") is
-// drawn over it. It slides out of view (by the tab row's height) 5 s after
-// it was built and 3 s after it slid out or was last touched; the open and
-// close buttons (exactly one visible) slide it by hand. While it slides,
-// show and hide requests are ignored.
+// drawn over it and stops the touches on it. It slides down (by the tab
+// row's height) 5 s after it was built and 3 s after it slid out or was last
+// touched; the open and close buttons (exactly one visible) slide it by hand.
+// While it slides, show and hide requests are ignored. Once down, the strip
+// is hidden (neither drawn nor touchable); the tabs and the open button stay
+// in view and take their taps: a tab brings the panel out again.
 //
 // Click commands it takes (`onClickCommand`): changeTool(m) from the tab
-// buttons (only while the panel is out), tool(i) from the strip's cells, and
+// buttons (ignored while the panel slides down), tool(i) from the strip's cells, and
 // onClick(showAndHideMenu) from the touch area over the open button. Tab and
 // tool changes play their sounds and send "select_tool" / "select_tool_sub".
 //
@@ -82,6 +84,7 @@ private:
     engine::Node* m_pMenuTabButton = nullptr;       // the touch area over the open button; not owned; null until init
     engine::Node* m_pTabNormal[kTabCount] = {};     // each tab's normal button; not owned; may be null
     engine::Node* m_pTabSelected[kTabCount] = {};   // each tab's selected button; not owned; may be null
+    engine::Node* m_pToolTab = nullptr;             // "tool_tab"; hidden while down; not owned; null until init
     GamaDrawToolTable* m_pToolTable = nullptr;      // the strip, in "tool_tab"; not owned; null until init
     float m_fMenuShownY = 0;                        // points; the panel's y when out
     float m_fMenuHiddenY = 0;                       // points; the panel's y when hidden

@@ -114,8 +114,10 @@ bool ADForCoppa::init() {
     m_pBanner->setScale(scale);
     m_pBanner->setPosition(Point((window.width - image.width * scale) / 2, 0));
 
+    // Ahead of the scenes (priority 1) and swallowing: a tap on the banner must not also reach what lies
+    // under it, such as the draw panel's tools.
     setTouchPriority(0);
-    setSwallowsTouches(false);
+    setSwallowsTouches(true);
     setTouchEnabled(true);
     return true;
 }

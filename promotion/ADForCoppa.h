@@ -13,9 +13,10 @@
 // (scaled to 15 % of its height); centred at the bottom. A key whose picture
 // cannot be loaded is passed over; with none at all `create` answers null.
 //
-// Touches: a targeted delegate of priority 0 that claims a touch starting on
-// the banner and never swallows, so the scene below still hears it. A touch
-// that slides off the banner is no tap any more, even if it comes back.
+// Touches: a targeted delegate of priority 0 (before the scenes) that claims
+// and swallows a touch starting on the banner, so nothing under the banner
+// hears it; touches beside it pass on. A touch that slides off the banner is
+// no tap any more, even if it comes back.
 //
 // The scenes add it through `addToScene` when `isAdShown`; outside the US
 // region the host shows its own advertising instead ("showad").

@@ -2,7 +2,7 @@
 // in a real JVM: the top bar's scale by screen height, the banner by "show_ad"
 // and region, the play count, the panel's start after entering, a paint-tab
 // tap, drawing stopped in the background, the jump's popup and the back key,
-// home with its last action.
+// home with its last action, and a tap on the banner that reaches nothing else.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -25,6 +25,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -312,3 +313,31 @@ TEST_F(DrawSceneFlow, TheHomeButtonLeavesWithItsOwnLastActionAndTheSceneAnswersN
         << "the destroyed scene unregistered itself";
 }
 }   // namespace
+
+TEST_F(DrawSceneFlow, ATapOnTheBannerWithThePanelDownReachesTheBannerOnly) {
+    configure({{"show_ad", "true"}});
+    ZoGameProperty::sharedInstance()->setString("deviceregion", "us");
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    auto* banner = dynamic_cast<ADForCoppa*>(VelaUtil::findFirstChildByTag(scene, ADForCoppa::kStringTag, false));
+    ASSERT_NE(banner, nullptr);
+    step(5.6f);
+    ASSERT_FALSE(scene->getPanel()->isMenuShown());
+    // Hears what no delegate before it took: the scene claims only touches on its touchable nodes.
+    struct Witness : TouchDelegate {
+        int began = 0;
+        bool touchBegan(Touch*) override { return ++began, true; }
+    } below;
+    Director::shared().getTouchDispatcher().addTargetedDelegate(&below, VelaScene::kTouchPriority + 1, true);
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    const int tool = settings->getToolIndex();
+    Node* picture = banner->getBanner();
+    const Size& size = picture->getContentSize();
+    for (float x : {0.15f, 0.5f, 0.85f}) tap(picture->convertToWorldSpace(Point(size.width * x, size.height * 0.8f)));
+    Director::shared().getTouchDispatcher().removeDelegate(&below);
+
+    EXPECT_EQ(below.began, 0) << "the banner let a touch through";
+    EXPECT_EQ(settings->getToolIndex(), tool);
+    EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size() + recordedCalls("ZoGameAppLaunch.runApp").size(), 3u)
+        << "each tap is the banner's";
+}

@@ -1,9 +1,11 @@
 // The colouring screen's tool strip and sliding panel with the content pack's
 // layouts, through the desktop host in a real JVM (for the log events): cell
 // widths and cell looks by tool kind, the burst on the chosen tool, the panel's
-// 5 s and 3 s auto-hide, the open and close taps, tab and tool changes.
+// 5 s and 3 s auto-hide, the strip hidden and untouchable while the panel is
+// down, the open and close taps, tab and tool changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
@@ -112,6 +115,24 @@ protected:
     }
     static void click(PanelScene* scene, const std::string& text) {
         scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
+    }
+    // A finger down and up a frame later at the point (in world space).
+    static void tap(const Point& world) {
+        const Point view = Director::shared().convertToUI(world);
+        TouchDispatcher& touches = Director::shared().getTouchDispatcher();
+        touches.handleTouchesBegin({{0, view}});
+        step(kFrame);
+        touches.handleTouchesEnd({{0, view}});
+        step(kFrame);
+    }
+    // The tool sprite of the strip's cell at the index, or null.
+    static Node* cellTool(GamaDrawToolTable* strip, unsigned index) {
+        Node* layout = cellLayout(strip, index);
+        return layout ? VelaUtil::findFirstChildByTag(layout, GamaDrawToolTable::kToolTag, false) : nullptr;
+    }
+    // What the scene's hit test finds at the point (in world space).
+    static Node* touchableAt(VelaScene* scene, const Point& world) {
+        return VelaScene::_findTouchableTopObject(scene, scene->convertToNodeSpace(world), nullptr);
     }
     // The layout inside the strip's cell at the index, or null.
     static Node* cellLayout(GamaDrawToolTable* strip, unsigned index) {
@@ -239,9 +260,6 @@ TEST_F(ToolPalette, ThePanelHidesFiveSecondsAfterItWasBuiltAndThreeAfterItWasOpe
     EXPECT_FALSE(panel->isMenuShown());
     EXPECT_EQ(layer->getPosition().y, panel->getMenuHiddenY());
 
-    click(scene, "@changeTool(1);");   // ignored while hidden
-    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getMenuIndex(), 0);
-
     click(scene, "@onClick(showAndHideMenu);");
     EXPECT_TRUE(panel->isMenuBusy());
     step(0.25f);
@@ -315,4 +333,57 @@ TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheS
                R"(ZoGameWebLog.addLogArgs("type", "paint_3"))", R"(ZoGameWebLog.addLogArgs("action", "default"))",
                R"(ZoGameWebLog.sendLog("select_tool_sub"))", R"(ZoGameWebLog.addLogArgs("type", "paint_4"))",
                R"(ZoGameWebLog.addLogArgs("action", "selected"))", R"(ZoGameWebLog.sendLog("select_tool_sub"))"}));
+}
+
+TEST_F(ToolPalette, DownTheStripIsHiddenAndTakesNoTapsWhileTheTabsBringThePanelOutAndItsCrayonsTakeThemAgain) {
+    PanelScene* scene = runPanel();
+    ASSERT_NE(scene, nullptr);
+    GameDrawPanel* panel = scene->panel();
+    GamaDrawToolTable* strip = panel->getToolTable();
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    step(0.5f);                   // the strip has slid to its start
+    std::vector<Point> crayons;   // world centres of the crayon cells' tools, the panel out
+    for (unsigned cell = 1; cell <= 3; ++cell) {
+        Node* tool = cellTool(strip, cell);
+        ASSERT_NE(tool, nullptr) << "cell " << cell;
+        crayons.push_back(tool->convertToWorldSpace(
+            Point(tool->getContentSize().width * 0.5f, tool->getContentSize().height * 0.5f)));
+        EXPECT_EQ(touchableAt(scene, crayons.back()), tool) << "out, cell " << cell << " takes taps";
+    }
+
+    // Half-way down the bar over the strip stops the touches on the cells it hides.
+    step(4.5f + 0.25f);
+    ASSERT_TRUE(panel->isMenuBusy());
+    Node* sliding = cellTool(strip, 1);
+    const Point low = sliding->convertToWorldSpace(Point(sliding->getContentSize().width * 0.5f, 2));
+    ASSERT_LT(low.y, 20) << "the crayon reaches under the bar";
+    Node* underBar = touchableAt(scene, Point(low.x, std::max(low.y, 4.0f)));
+    ASSERT_NE(underBar, nullptr) << "the bar takes the touch";
+    EXPECT_FALSE(underBar->hasStringTag(GamaDrawToolTable::kToolTag));
+
+    step(0.5f);
+    ASSERT_FALSE(panel->isMenuShown());
+    ASSERT_FALSE(panel->isMenuBusy());
+    EXPECT_FALSE(strip->getParent()->isVisible()) << "down, the strip is not drawn";
+    for (const Point& place : crayons) {
+        Node* hit = touchableAt(scene, place);
+        EXPECT_TRUE(!hit || !hit->hasStringTag(GamaDrawToolTable::kToolTag)) << "a tool at " << place.y;
+        tap(place);
+    }
+    EXPECT_EQ(settings->getToolIndex(), 1) << "no tap chose a crayon";
+
+    // The tabs stay in view down: a tap on one brings the panel out with its tools.
+    Node* paintTab = panel->getTabButton(1, false);
+    ASSERT_TRUE(paintTab->isVisible());
+    const Point tabCentre = paintTab->convertToWorldSpace(
+        Point(paintTab->getContentSize().width * 0.5f, paintTab->getContentSize().height * 0.5f));
+    EXPECT_EQ(touchableAt(scene, tabCentre), paintTab);
+    tap(tabCentre);
+    EXPECT_TRUE(panel->isMenuShown());
+    EXPECT_EQ(settings->getMenuIndex(), 1);
+    EXPECT_TRUE(strip->getParent()->isVisible());
+    step(0.6f);
+    click(scene, "@changeTool(0);");
+    tap(crayons[2]);
+    EXPECT_EQ(settings->getToolIndex(), 3) << "out again, the third crayon takes the tap";
 }

@@ -164,7 +164,7 @@ TEST_F(HouseAdBanner, ATapRunsAnInstalledAppAndOpensTheStorePageOfAnother) {
     EXPECT_TRUE(log.contains("ADCP TOUCH :: kidsdino")) << log.text();
 }
 
-TEST_F(HouseAdBanner, OnlyATouchThatStaysOnTheBannerIsATapAndNoTouchIsSwallowed) {
+TEST_F(HouseAdBanner, OnlyATouchThatStaysOnTheBannerIsATapAndTheBannerSwallowsTheTouchesOnIt) {
     writeBanners();
     ADForCoppa* banner = showBanner();
     ASSERT_NE(banner, nullptr);
@@ -181,8 +181,8 @@ TEST_F(HouseAdBanner, OnlyATouchThatStaysOnTheBannerIsATapAndNoTouchIsSwallowed)
     dispatcher.removeDelegate(&below);
 
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch."), Lines{});
-    EXPECT_EQ(below.began, 2) << "the claimed touch reached the scene too, and so did the one beside the banner";
-    EXPECT_EQ(below.ended, 2);
+    EXPECT_EQ(below.began, 1) << "only the touch beside the banner reaches the scene";
+    EXPECT_EQ(below.ended, 1);
 }
 
 TEST_F(HouseAdBanner, AKeyWithoutAPictureIsPassedOverAndWithNoneThereIsNoBanner) {
