@@ -10,6 +10,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -33,6 +34,8 @@ constexpr const char* kBottomLayout = "game/game_share_bottom.ccbi";
 constexpr const char* kMenuLayout = "game/game_share_menu.ccbi";
 constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
 constexpr const char* kPictureTag = "sketch";   // inside the border sprite tagged "frame"
+constexpr const char* kFrameTag = "frame";
+constexpr const char* kShareButtonTags[] = {"btnShare1", "btnShare2", "btnShare3"};
 constexpr const char* kParticleLayout = "game/game_ending_particle.ccbi";
 constexpr int kParticleSystemTag = 1;
 constexpr float kBurstLife = 1.2f;   // seconds a burst stays in the area
@@ -50,6 +53,7 @@ constexpr const char* kDefaultWeiboTags = "#涂色书# #儿童画# #ColouringBoo
 struct ShareTarget {
     int type;                 // share type and ShareHelper target id
     const char* code;         // in logs and message ids
+    const char* icon;         // the share button's picture in the pack
     const char* messageKey;   // the message's key; `suffixedMessage` adds "-" + suffix
     bool suffixedMessage;
     const char* tagKey;   // null: no tag line
@@ -59,16 +63,16 @@ struct ShareTarget {
 };
 
 constexpr ShareTarget kTargets[] = {
-    {GameEndingScene::kShareFacebook, "fb", "shareMsg", true, nullptr, nullptr, "shareurl_facebook",
-     "https://go.colouringbook.example/s/fb"},
-    {GameEndingScene::kShareTwitter, "tw", "shareMsg", true, "twitterTag", kDefaultHashTags, "shareurl_twitter",
-     "https://go.colouringbook.example/s/tw"},
-    {GameEndingScene::kShareInstagram, "ig", "shareMsg", true, "instaTag", kDefaultHashTags, "shareurl_instagram",
-     "https://go.colouringbook.example/s/ig"},
-    {GameEndingScene::kShareKakaoStory, "ks", "kakaostorymsg", false, "kakaostoryTag", kDefaultKakaoTags,
-     "shareurl_kakaostory", "https://go.colouringbook.example/s/ks"},
-    {GameEndingScene::kShareWeibo, "sw", "shareMsg", true, "weiboTag", kDefaultWeiboTags, "shareurl_weibo",
-     "https://go.colouringbook.example/s/sw"},
+    {GameEndingScene::kShareFacebook, "fb", "game/img/share/btn_share_fb.png", "shareMsg", true, nullptr, nullptr,
+     "shareurl_facebook", "https://go.colouringbook.example/s/fb"},
+    {GameEndingScene::kShareTwitter, "tw", "game/img/share/btn_share_tw.png", "shareMsg", true, "twitterTag",
+     kDefaultHashTags, "shareurl_twitter", "https://go.colouringbook.example/s/tw"},
+    {GameEndingScene::kShareInstagram, "ig", "game/img/share/btn_share_ig.png", "shareMsg", true, "instaTag",
+     kDefaultHashTags, "shareurl_instagram", "https://go.colouringbook.example/s/ig"},
+    {GameEndingScene::kShareKakaoStory, "ks", "game/img/share/btn_share_ks.png", "kakaostorymsg", false,
+     "kakaostoryTag", kDefaultKakaoTags, "shareurl_kakaostory", "https://go.colouringbook.example/s/ks"},
+    {GameEndingScene::kShareWeibo, "sw", "game/img/share/btn_share_sw.png", "shareMsg", true, "weiboTag",
+     kDefaultWeiboTags, "shareurl_weibo", "https://go.colouringbook.example/s/sw"},
 };
 
 const ShareTarget* findTarget(int shareType) {
@@ -129,7 +133,10 @@ void GameEndingScene::layOutScreen() {
     float bottomY = win.height / 10 - 2 - nav / 10;
     if (m_pBottomNode) m_pBottomNode->setPosition(Point(0, bottomY));
     float menuY = bottomY + heightOf(m_pBottomNode) - 2;
-    if (m_pMenuNode) m_pMenuNode->setPosition(Point(0, menuY));
+    if (m_pMenuNode) {
+        m_pMenuNode->setPosition(Point(0, menuY));
+        showShareIcons();
+    }
 
     float areaHeight =
         win.height - (win.height / 10 + heightOf(m_pTopNode) + heightOf(m_pBottomNode) + heightOf(m_pMenuNode) - 2);
@@ -173,6 +180,38 @@ void GameEndingScene::showPicture() {
     slot->setTexture(picture);
     slot->setTextureRect(Rect(Point(0, 0), picture->getContentSize()));
     slot->setVisible(true);   // the layout keeps the slot hidden
+    hideFrameUnderOwnBorder(picture);
+}
+
+// The canvas saves its picture framed, border and all (the frame's own size, in pixels): over
+// it the layout's frame would draw a second border a few points off the first. A bare
+// picture keeps the layout's frame around it.
+void GameEndingScene::hideFrameUnderOwnBorder(Texture2D* picture) {
+    auto* frame = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(m_pCanvasNode, kFrameTag, true));
+    if (!frame || !frame->getTexture()) return;
+    const Texture2D* border = frame->getTexture();
+    if (picture->getPixelsWide() == border->getPixelsWide() && picture->getPixelsHigh() == border->getPixelsHigh())
+        frame->setVisible(false);
+}
+
+// The layout draws one network on each button; the button opens the network of the store and
+// language, so it shows that network's picture.
+void GameEndingScene::showShareIcons() {
+    for (int button = 1; button <= 3; ++button) {
+        const char* tag = kShareButtonTags[button - 1];
+        auto* item = dynamic_cast<MenuItemSprite*>(VelaUtil::findFirstChildByTag(m_pMenuNode, tag, true));
+        if (!item) {
+            ENGINE_LOGD(kTag, "%s: no share button tagged \"%s\"", kMenuLayout, tag);
+            continue;
+        }
+        // Buttons 1 to 3 each have a network.
+        const ShareTarget* target = findTarget(shareTypeForButton(button, isChineseStore(), m_strLanguage));
+        Sprite* normal = Sprite::create(target->icon);
+        Sprite* selected = Sprite::create(target->icon);
+        if (!normal || !selected) continue;   // the image loader named the file
+        item->setNormalImage(normal);
+        item->setSelectedImage(selected);
+    }
 }
 
 void GameEndingScene::sendLog(std::string lastAction) {
@@ -210,7 +249,7 @@ void GameEndingScene::onExit() {
 
 void GameEndingScene::playEndingSound(float) { VelaSoundManager::playEffect(kEndingSound); }
 
-// One burst a frame, 20 points above the last, until the column reaches the area's top.
+// One burst a frame, 20 points above the last, until the bursts reach the area's top.
 void GameEndingScene::stepParticles(float) {
     if (!m_pPictureArea || m_iEffectHeight > m_pPictureArea->getContentSize().height) {
         unschedule(schedule_selector(GameEndingScene::stepParticles));
@@ -225,7 +264,11 @@ void GameEndingScene::stepParticles(float) {
     burst->runAction(Sequence::create({DelayTime::create(kBurstLife), RemoveSelf::create()}));
     burst->setPosition(Point(burst->getPosition().x, static_cast<float>(m_iEffectHeight)));
     if (auto* particles = dynamic_cast<ParticleSystem*>(burst->getChildByTag(kParticleSystemTag))) {
-        particles->setPosition(Point(getWinSize().width * 0.5f, 0));
+        // Centred, and born anywhere across the area's width: the stars fall over the whole
+        // ending, not in one column down the middle of the picture.
+        float halfWidth = m_pPictureArea->getContentSize().width * 0.5f;
+        particles->setPosition(Point(halfWidth, 0));
+        particles->setPosVar(Point(halfWidth, particles->getPosVar().y));
         particles->setEmissionRate(kBurstEmissionRate);
         particles->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
         particles->setStartColor(particleStartColour());

@@ -1,18 +1,21 @@
 // GameEndingScene: the screen after the colouring canvas. It frames the
-// picture the canvas has just saved, celebrates it with a rising column of
-// particle bursts and a sound, and offers three share buttons and home.
+// picture the canvas has just saved, celebrates it with bursts of stars rising
+// up the picture area and falling across its whole width, and a sound, and
+// offers three share buttons and home.
 //
 // Layouts, from the bottom of the window up: the share bottom bar
 // ("game/game_share_bottom.ccbi", lifted by a tenth of the window height
 // and the system navigation bar), the share buttons
 // ("game/game_share_menu.ccbi"), the picture area with the framed picture
-// ("game/game_canvas.ccbi": the saved file inside its "frame" border) and
-// the top bar ("game/game_top_2.ccbi", with home). The buttons' menu
+// ("game/game_canvas.ccbi": the saved file in place of its "sketch"; the
+// layout's "frame" border stays only around a picture that has none of its
+// own) and the top bar ("game/game_top_2.ccbi", with home). The buttons' menu
 // selectors name this scene's click operations.
 //
 // Sharing: which network a button means depends on the store the build was
 // made for (Chinese stores: xiaomi, baidu, qihoo360) and on the language
-// (`shareTypeForButton`). The text is made of configuration values with this
+// (`shareTypeForButton`); each button shows the icon of the network it
+// opens. The text is made of configuration values with this
 // app's own defaults (`composeShareText`); a network whose app is missing
 // gets a "toast" instead of a share. The scene is the share's result handler
 // only while it is on stage: leaving clears it, so a result that arrives
@@ -28,6 +31,10 @@
 
 #include "bridge/ShareHelper.h"
 #include "scenebase/GameBase.h"
+
+namespace engine {
+class Texture2D;
+}
 
 class GameEndingScene : public GameBase, public ShareHelperHandler {
 public:
@@ -75,6 +82,8 @@ public:
 private:
     void layOutScreen();
     void showPicture();
+    void hideFrameUnderOwnBorder(engine::Texture2D* picture);
+    void showShareIcons();
     void shareFromButton(int button, engine::Ref* sender);
     void processShare();
     void stepParticles(float dt);

@@ -451,11 +451,14 @@ class Art:
         self.add("game/img/ui/menu_bottom_bg.png", svg(DESIGN_W, 24, '<rect width="768" height="24" fill="#F2C14E"/>'))
         self.add("game/img/ui/top_bar_bg.png", svg(DESIGN_W, 120,
                  '<rect width="768" height="112" fill="#FFFFFF" opacity="0.65"/><rect y="108" width="768" height="6" fill="#F2C14E"/>'))
-        for name, colour, mark in (("fb", "#3B5998", "f"), ("tw", "#1DA1F2", "t"), ("ig", "#C13584", "ig"),
-                                   ("ks", "#FFCD00", "K"), ("sw", "#E6162D", "W")):
+        # One round button a network, its letter in the network's colour; KakaoStory's yellow
+        # takes a dark brown letter, as white on it would hardly show.
+        for name, colour, mark, ink in (("fb", "#3B5998", "f", "#FFFFFF"), ("tw", "#1DA1F2", "t", "#FFFFFF"),
+                                        ("ig", "#C13584", "ig", "#FFFFFF"), ("ks", "#FFCD00", "K", "#4A2C12"),
+                                        ("sw", "#E6162D", "W", "#FFFFFF")):
             self.add(f"game/img/share/btn_share_{name}.png", svg(130, 130,
                      f'<circle cx="65" cy="68" r="58" fill="{shade(colour, 0.7)}"/><circle cx="65" cy="64" r="58" fill="{colour}" '
-                     f'stroke="#FFFFFF" stroke-width="6"/>' + label(65, 84, mark, 56, "#FFFFFF")))
+                     f'stroke="#FFFFFF" stroke-width="6"/>' + label(65, 84, mark, 56, ink)))
         self.add("game/img/share/share_menu_bg.png", svg(DESIGN_W, 170,
                  '<rect x="20" y="10" width="728" height="150" rx="40" fill="#FFFFFF" opacity="0.8"/>'))
 

@@ -1,7 +1,8 @@
 // The ending screen with the content pack and the desktop host in a real JVM:
-// its layout, the framed picture, the particle column, the share buttons by
-// store and language with their composed texts, the not-installed toast, a
-// share result that arrives after the scene left, home and the back key.
+// its layout, the framed picture with one frame, the stars across the width,
+// the share buttons by store and language with their icons and composed
+// texts, the not-installed toast, a share result that arrives after the scene
+// left, home and the back key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaLocalizedString.h"
@@ -206,8 +208,8 @@ TEST_F(EndingScene, TheScreenStacksItsLayoutsAboveTheNavigationBarAndFramesTheSa
     Director::shared().drawFrame(ending);
     Image* frame = Director::shared().readFramePixels();
     ASSERT_NE(frame, nullptr);
-    // The canvas's centre is at design (384, 374.8 + 128.6); 90 points left of it, clear of the
-    // particles rising up the middle, the picture shows (one design point is 1/12 pixel).
+    // The canvas's centre is at design (384, 374.8 + 128.6); 90 points left of it, before the
+    // first stars fall, the picture shows (one design point is 1/12 pixel).
     int x = static_cast<int>((384 - 90) / 12.0f), y = 64 - static_cast<int>((374.8f + 128.6f) / 12.0f);
     EXPECT_EQ(testsupport::pixelAt(frame, x, y), kPictureColour);
     // Below the bottom bar (design y 0 to 70.8) the ground goes on to the screen's edge: the
@@ -220,6 +222,95 @@ TEST_F(EndingScene, TheScreenStacksItsLayoutsAboveTheNavigationBarAndFramesTheSa
             EXPECT_NEAR(pixel.g, ground.g, 3) << column << ", " << row << ": " << pixel;
             EXPECT_NEAR(pixel.b, ground.b, 3) << column << ", " << row << ": " << pixel;
         }
+}
+
+TEST_F(EndingScene, OneFrameShowsAroundThePictureWhetherTheSavedFileIsFramedOrBare) {
+    struct Case {
+        int width, height;   // the saved file's pixels
+        bool layoutFrame;    // the layout's frame shows
+    } cases[] = {
+        {780, 860, false},   // as the canvas saves it: the picture in game/img/frame.png
+        {720, 800, true},    // a bare picture of the drawing area's size
+        {780, 800, true},    // only as wide as the frame
+    };
+    for (const Case& c : cases) {
+        std::vector<Color4B> pixels(static_cast<size_t>(c.width) * c.height, kPictureColour);
+        testsupport::makeImage(c.width, c.height, pixels, false)->saveToFile(m_strPicture);
+        TextureCache::shared().removeTextureForKey(m_strPicture);   // the file is read again
+        GameEndingScene* ending = GameEndingScene::create();
+        ASSERT_NE(ending, nullptr);
+        auto* frame = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(ending->getCanvasNode(), "frame", false));
+        auto* picture = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(ending->getCanvasNode(), "sketch", false));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(frame->getTexture()->getPixelsWide(), 780) << "the pack's frame";
+        EXPECT_EQ(frame->getTexture()->getPixelsHigh(), 860);
+        EXPECT_TRUE(picture->isVisible()) << c.width << " x " << c.height;
+        EXPECT_EQ(picture->getTexture()->getPixelsWide(), c.width);
+        EXPECT_EQ(frame->isVisible(), c.layoutFrame) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(EndingScene, EachShareButtonShowsTheIconOfTheNetworkItOpens) {
+    const std::string share = "game/img/share/btn_share_";
+    struct Case {
+        const char* cmsid;
+        const char* language;
+        const char* icons[3];   // buttons 1, 2, 3
+    } cases[] = {
+        {"colouringbook_google_kr", "ko", {"ks", "fb", "tw"}},   // KakaoStory for Korean
+        {"colouringbook_google_kr", "KO", {"ks", "fb", "tw"}},
+        {"colouringbook_google_kr", "en", {"ig", "fb", "tw"}},
+        {"colouringbook_google_jp", "zh", {"ig", "tw", "sw"}},   // Twitter and Weibo for Chinese
+        {"colouringbook_xiaomi_cn", "zh", {"ig", "tw", "sw"}},
+        {"colouringbook_baidu_cn", "ko", {"ig", "fb", "tw"}},   // no KakaoStory in a Chinese store
+        {"colouringbook_qihoo360_cn", "en", {"ig", "fb", "tw"}},
+    };
+    for (const Case& c : cases) {
+        useBuild(c.cmsid, c.language);
+        GameEndingScene* ending = GameEndingScene::create();
+        ASSERT_NE(ending, nullptr);
+        for (int button = 1; button <= 3; ++button) {
+            std::string tag = "btnShare" + std::to_string(button);
+            auto* item = dynamic_cast<MenuItemSprite*>(VelaUtil::findFirstChildByTag(ending, tag, false));
+            ASSERT_NE(item, nullptr) << tag;
+            Texture2D* icon = TextureCache::shared().addImage(share + c.icons[button - 1] + ".png");
+            ASSERT_NE(icon, nullptr) << c.icons[button - 1] << ": in the pack";
+            for (Node* image : {item->getNormalImage(), item->getSelectedImage()}) {
+                auto* sprite = dynamic_cast<Sprite*>(image);
+                ASSERT_NE(sprite, nullptr) << tag;
+                EXPECT_EQ(sprite->getTexture(), icon) << c.cmsid << " " << c.language << " " << tag;
+            }
+            // The icon's name is the code of the network the button opens.
+            int opened = GameEndingScene::shareTypeForButton(button, GameEndingScene::isChineseStore(), c.language);
+            EXPECT_EQ(GameEndingScene::shareCode(opened), c.icons[button - 1])
+                << c.cmsid << " " << c.language << " " << tag;
+        }
+    }
+}
+
+TEST_F(EndingScene, TheStarsFallAcrossTheWholeWidthNotInOneColumn) {
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    run(ending);
+    // Every live star's x (world points, the window 768 wide) over three seconds of frames.
+    std::vector<float> xs;
+    for (int frame = 0; frame < 180; ++frame) {
+        step(1);
+        for (Node* burst : burstsOf(ending))
+            if (auto* particles = dynamic_cast<ParticleSystem*>(burst->getChildByTag(1)))
+                for (const ParticleSystem::Particle& particle : particles->getParticles())
+                    xs.push_back(particle.position.x);
+    }
+    ASSERT_GT(xs.size(), 100u);
+    auto [lowest, highest] = std::minmax_element(xs.begin(), xs.end());
+    EXPECT_GT(*highest - *lowest, 0.9f * 768) << "from " << *lowest << " to " << *highest;
+    // Not a column with a few strays: each quarter of the width has its share of the stars.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        float left = 192.0f * quarter, right = left + 192;
+        auto inQuarter = std::count_if(xs.begin(), xs.end(), [&](float x) { return x >= left && x < right; });
+        EXPECT_GT(inQuarter, static_cast<long>(xs.size() / 10)) << "quarter " << quarter << " of " << xs.size();
+    }
 }
 
 TEST_F(EndingScene, AnAreaFourHundredHighRisesTwentyOneBurstsThenTheyGo) {
