@@ -1,5 +1,6 @@
 #include "content/GameEndingScene.h"
 
+#include <cmath>
 #include <vector>
 
 #include "bridge/HostClientProxy.h"
@@ -183,14 +184,16 @@ void GameEndingScene::showPicture() {
     hideFrameUnderOwnBorder(picture);
 }
 
-// The canvas saves its picture framed, border and all (the frame's own size, in pixels): over
-// it the layout's frame would draw a second border a few points off the first. A bare
-// picture keeps the layout's frame around it.
+// The canvas saves its picture framed, border and all (the frame's own size in points, a
+// pixel a point): over it the layout's frame would draw a second border a few points off the
+// first. A bare picture keeps the layout's frame around it. Sizes are compared in points, so
+// a frame drawn from the high-resolution folders (two pixels a point) is recognised too.
 void GameEndingScene::hideFrameUnderOwnBorder(Texture2D* picture) {
     auto* frame = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(m_pCanvasNode, kFrameTag, true));
     if (!frame || !frame->getTexture()) return;
-    const Texture2D* border = frame->getTexture();
-    if (picture->getPixelsWide() == border->getPixelsWide() && picture->getPixelsHigh() == border->getPixelsHigh())
+    const Size& border = frame->getTexture()->getContentSize();
+    const Size& saved = picture->getContentSize();
+    if (std::fabs(saved.width - border.width) < 0.5f && std::fabs(saved.height - border.height) < 0.5f)
         frame->setVisible(false);
 }
 
