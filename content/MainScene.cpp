@@ -35,7 +35,6 @@
 
 using namespace engine;
 
-bool MainScene::s_bIsFirstRun = true;
 float MainScene::s_lastScrollPos = MainScene::kNoSavedScroll;
 
 namespace {
@@ -51,6 +50,9 @@ constexpr float kPatternStartBelowRows = 24;
 constexpr float kPatternLowestY = -295;
 constexpr float kBottomStripDesignHeight = 136;
 constexpr float kCanvasFadeSeconds = 0.2f;
+// The version label's baseline corner, in the 32 points between the last row's panels and the content's bottom.
+constexpr float kVersionLabelRightInset = 48;
+constexpr float kVersionLabelBottom = 6;
 
 // The mark of a picture with kept work: the child's colouring in a frame at the panel's
 // top-right corner. The frame's window is centred in its image, a border all round.
@@ -218,12 +220,7 @@ bool MainScene::init(const std::string& source) {
     m_pJump->initAppLaunchInfo();
 
     addVersionLabel();
-    bool showAd = ADForCoppa::isAdShown();
-    if (showAd) addBottomStrip();
-    if (s_bIsFirstRun) {
-        s_bIsFirstRun = false;
-        m_pVersionLabel->setPosition(m_tWinSize.width - 15, showAd ? stripHeight : m_tWinSize.height);
-    }
+    if (ADForCoppa::isAdShown()) addBottomStrip();
     return true;
 }
 
@@ -268,13 +265,16 @@ void MainScene::restoreScrollPosition() {
     view->setContentOffset(Point(view->getContentOffset().x, s_lastScrollPos), false);
 }
 
+// In the content, below the last row and under the right column, where it is seen only
+// at the list's end and never covers a panel, whatever the window's shape.
 void MainScene::addVersionLabel() {
     std::string text = strutil::format("%s v%s", LocalUtil::getStoreName().c_str(),
                                        ZoGameUtils::sharedInstance()->getAppVersion().c_str());
     m_pVersionLabel = Label::create(text, "system", 15);
     m_pVersionLabel->setColor(Color3B{210, 158, 0});
     m_pVersionLabel->setAnchorPoint(Point(1, 0));
-    m_pVersionLabel->setPosition(m_pContentLayer->getContentSize().width - 48, 0);
+    m_pVersionLabel->setPosition(m_pContentLayer->getContentSize().width - kVersionLabelRightInset,
+                                 kVersionLabelBottom);
     m_pContentLayer->addChild(m_pVersionLabel);
 }
 

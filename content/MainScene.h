@@ -9,7 +9,9 @@
 // high. The bottom tenth of the window is the advertising strip, where taps
 // are ignored.
 //
-// Each panel carries the string tag "menu_" + its entry id ("menu_3").
+// Each panel carries the string tag "menu_" + its entry id ("menu_3"). The
+// store name and app version sit small in the content's bottom-right corner,
+// below the last row, so that they never cover a panel.
 //
 // Kept work: the panel of a picture (or the blank sheet) the child has work
 // kept of (KeptWork) shows its thumbnail, cut to the frame's 80 x 86-point
@@ -68,8 +70,6 @@ public:
     static constexpr double kExitPressSeconds = 2.0;
     static constexpr int kReviewMessageBoxId = 4357;
 
-    // True until the first menu of the process is built.
-    static bool s_bIsFirstRun;
     // The saved vertical content offset (at or below 0), or kNoSavedScroll.
     static float s_lastScrollPos;
 

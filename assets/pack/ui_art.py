@@ -385,14 +385,23 @@ class Art:
 
     # -- the picture menu's panels -----------------------------------------------------
 
+    @staticmethod
+    def _panel_card(colour):
+        """The card a menu panel's picture lies on: a rounded face over its darker edge, a dot in each corner."""
+        return svg(326, 360,
+                   f'<rect x="4" y="8" width="318" height="348" rx="34" fill="{shade(colour, 0.8)}"/>'
+                   f'<rect x="4" y="4" width="318" height="346" rx="34" fill="{colour}"/>'
+                   + "".join(f'<circle cx="{x}" cy="{y}" r="6" fill="#FFFFFF" opacity="0.6"/>'
+                             for x, y in ((22, 22), (304, 22), (22, 332), (304, 332))))
+
     def panels(self):
         colours = ["#FFB3D1", "#9BE7FF", "#FFE66D", "#B5E37A"]
         for i, colour in enumerate(colours, start=1):
-            self.add(f"main/img_panel/panel_bg_{i}.png", svg(326, 360,
-                     f'<rect x="4" y="8" width="318" height="348" rx="34" fill="{shade(colour, 0.8)}"/>'
-                     f'<rect x="4" y="4" width="318" height="346" rx="34" fill="{colour}"/>'
-                     + "".join(f'<circle cx="{x}" cy="{y}" r="6" fill="#FFFFFF" opacity="0.6"/>'
-                               for x, y in ((22, 22), (304, 22), (22, 332), (304, 332)))))
+            self.add(f"main/img_panel/panel_bg_{i}.png", self._panel_card(colour))
+        # The banner panels lie on cards too, so that the grid reads as one set of cards; each
+        # card is a paler tone of its banner's colour, the gift's pink and the apps' violet.
+        self.add("main/img_panel/panel_bg_free.png", self._panel_card("#FFC7EC"))
+        self.add("main/img_panel/panel_bg_more.png", self._panel_card("#C9B3FB"))
         self.add("main/img_panel/panel_paper.png", svg(300, 334,
                  '<rect x="8" y="10" width="284" height="318" rx="28" fill="#000" opacity="0.12"/>'
                  '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FFFFFF" stroke="#E0D6C8" stroke-width="3"/>'

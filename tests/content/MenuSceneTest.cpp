@@ -2,10 +2,12 @@
 // headless surface: the grid built from a menu file written for the test
 // (over the content pack's layouts and pictures), the saved scroll offset,
 // taps and their guards, the back key, and the review prompt against the
-// host's stored count and told clock, and the mark of the pictures the child
-// has kept work of.
+// host's stored count and told clock, the mark of the pictures the child has
+// kept work of, the cards under every kind of panel, and the version label's
+// place at phone and tablet shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -70,20 +72,34 @@ Sprite* keptWorkMark(Node* panel) {
     return dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(panel, "kept_work", true));
 }
 
-// The panel drawn alone, and the colours at the middle of the upper and lower quarters of its mark.
+// The panel drawn alone, and the colour where it drew that point of its own space.
+class DrawnPanel {
+public:
+    explicit DrawnPanel(Node* panel) : m_panel(panel) {
+        const Size& size = panel->getContentSize();
+        RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+        target->beginWithClear(0, 0, 0, 0);
+        panel->visit();
+        target->end();
+        m_drawn = target->createImage();
+    }
+    // Through the panel's own transform: its opening timeline may still be scaling it.
+    Color4B at(Point inPanel) const {
+        Point inTarget = m_panel->nodeToParentTransform().apply(inPanel);
+        return pixelAt(m_drawn, static_cast<int>(inTarget.x),
+                       static_cast<int>(m_panel->getContentSize().height - inTarget.y));
+    }
+
+private:
+    Node* m_panel;
+    Image* m_drawn;
+};
+
+// The colours at the middle of the upper and lower quarters of the panel's mark.
 std::pair<Color4B, Color4B> markColours(Node* panel, Sprite* mark) {
-    const Size& size = panel->getContentSize();
-    RenderTexture* target = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    target->beginWithClear(0, 0, 0, 0);
-    panel->visit();
-    target->end();
-    Image* drawn = target->createImage();
+    DrawnPanel drawn(panel);
     Rect box = mark->boundingBox();
-    auto at = [&](float fromTop) {
-        Point inPanel(box.getMidX(), box.getMaxY() - fromTop * box.size.height);
-        Point inTarget = panel->nodeToParentTransform().apply(inPanel);
-        return pixelAt(drawn, static_cast<int>(inTarget.x), static_cast<int>(size.height - inTarget.y));
-    };
+    auto at = [&](float fromTop) { return drawn.at(Point(box.getMidX(), box.getMaxY() - fromTop * box.size.height)); };
     return {at(0.25f), at(0.75f)};
 }
 
@@ -180,6 +196,76 @@ TEST_F(MenuScene, SevenEntriesMakeFourRowsInTwoColumnsUnderTheHeader) {
     EXPECT_EQ(menu->getScrollView()->getContentOffset().y, menu->getScrollView()->minContainerOffset().y)
         << "a menu without a saved position shows the top";
     EXPECT_EQ(menu->getVersionLabel()->getString(), " v1.0.0") << "no store name in a build without one";
+}
+
+// The window shapes of phones and tablets, and menus with the empty page in the last row
+// (it was under the label once) or in a row of its own; the first menu of the process and
+// the next ones alike.
+TEST_F(MenuScene, TheVersionLabelCoversNoPanelAtAnyPhoneOrTabletShape) {
+    Director& director = Director::shared();
+    const Size surface = director.getFrameSize();
+    for (bool lastRowFull : {true, false}) {
+        m_menu.write("config/menu_setting.txt", menuFile(lastRowFull ? 9 : 8, true));
+        GameDrawSettingManager::shareInstance()->initSettings();
+        for (Size shape : {Size(720, 1280), Size(1080, 1920), Size(1080, 2400), Size(1536, 2048)}) {
+            director.setFrameSize(shape);
+            director.setDesignResolutionSize(MainScene::kDesignWidth, 0, ResolutionPolicy::FixedWidth);
+            for (int menuOfProcess = 1; menuOfProcess <= 2; ++menuOfProcess) {
+                SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << ", last row full "
+                                                << lastRowFull << ", menu " << menuOfProcess);
+                MainScene* menu = MainScene::create(menuOfProcess == 1 ? "intro" : "draw");
+                ASSERT_NE(menu, nullptr);
+                Rect label = menu->getVersionLabel()->boundingBox();
+                ASSERT_GT(label.size.width * label.size.height, 0) << "a label with no box covers nothing";
+                const Size& content = menu->getContentLayer()->getContentSize();
+                EXPECT_TRUE(Rect(Point(), content).containsPoint(label.origin) &&
+                            Rect(Point(), content).containsPoint(Point(label.getMaxX(), label.getMaxY())))
+                    << "the label must stay in the content, where scrolling brings it into view";
+                const std::vector<Node*>& panels = menu->getPanels();
+                for (size_t i = 0; i < panels.size(); ++i)
+                    EXPECT_FALSE(panels[i]->getParent()->boundingBox().intersectsRect(label))
+                        << "entry " << i << "'s panel lies under the version label";
+            }
+        }
+    }
+    director.setFrameSize(surface);
+    director.setDesignResolutionSize(0, 0, ResolutionPolicy::None);
+}
+
+// Picture and banner panels alike lie on a card of one size, drawn under their picture and
+// seen in the margin the picture leaves.
+TEST_F(MenuScene, TheBannerPanelsLieOnACardLikeThePictures) {
+    m_menu.write("config/menu_setting.txt", R"({"menu_list": [
+        {"visible": true, "menu_id": 1, "menu_type": "game_item", "menu_file1": "main/img_panel/panel_1_1.png",
+         "menu_file2": "main/img_panel/panel_1_2.png", "menu_bgfile": "main/img_panel/panel_bg_1.png"},
+        {"visible": true, "menu_id": 101, "menu_type": "banner_item_1", "menu_file1": "main/img_panel/banner_free.png"},
+        {"visible": true, "menu_id": 102, "menu_type": "banner_item_2", "menu_file1": "main/img_panel/banner_more.png"}]})");
+    GameDrawSettingManager::shareInstance()->initSettings();
+    MainScene* menu = MainScene::create("draw");
+    ASSERT_EQ(menu->getPanels().size(), 3u);
+    struct Case {
+        const char* tag;
+        const char* picture;   // the tag of the sprite the card lies under
+    } cases[] = {{"menu_1", "panel_normal"}, {"menu_101", "banner"}, {"menu_102", "banner"}};
+    Rect pictureCard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Node* panel = VelaUtil::findFirstChildByTag(menu->getContentLayer(), c.tag, true);
+        ASSERT_NE(panel, nullptr);
+        Node* card = VelaUtil::findFirstChildByTag(panel, "panel_bg", true);
+        Node* picture = VelaUtil::findFirstChildByTag(panel, c.picture, true);
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(picture, nullptr);
+        if (pictureCard.size.width == 0) pictureCard = card->boundingBox();
+        EXPECT_EQ(card->boundingBox(), pictureCard) << "a card of another size makes the grid uneven";
+        const auto& children = panel->getChildren();
+        EXPECT_LT(std::find(children.begin(), children.end(), card) - children.begin(),
+                  std::find(children.begin(), children.end(), picture) - children.begin())
+            << "the card must be drawn under the picture";
+        // Left of the picture, halfway up: the card's face, opaque.
+        Rect box = picture->boundingBox();
+        EXPECT_EQ(DrawnPanel(panel).at(Point(box.getMinX() / 2, box.getMidY())).a, 255);
+    }
 }
 
 TEST_F(MenuScene, ASavedOffsetIsRestoredInsideTheLimits) {
