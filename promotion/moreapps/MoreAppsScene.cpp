@@ -37,6 +37,9 @@ constexpr float kClipAlphaThreshold = 0.5f;
 constexpr float kStripIconSize = 90;
 constexpr float kBottomWidth = 1366;
 constexpr float kTailBounce = 400;
+// About 9 mm on a phone: 100 points at the 768-point design width, in units of the page,
+// which a portrait phone fits to its width.
+constexpr float kMinTapUnits = 100 * MoreAppsScene::kPortraitPageWidth / 768;
 
 Sprite* uiSprite(const char* file) {
     if (Sprite* sprite = Sprite::create(file)) return sprite;
@@ -46,6 +49,22 @@ Sprite* uiSprite(const char* file) {
 void place(Node* node, const Point& anchor, const Point& position) {
     node->setAnchorPoint(anchor);
     node->setPosition(position);
+}
+
+// The close button's art is far smaller than a finger: an invisible child of the button (so the hit
+// test gives the button) takes the taps on a square of kMinTapUnits around it, kept below the view's
+// top edge so that all of it is on the screen.
+void addCloseTouchArea(Sprite* button, float viewTop) {
+    const AffineTransform toParent = button->nodeToParentTransform();
+    const Size& art = button->getContentSize();
+    const Point centre = toParent.apply(Point(art.width * 0.5f, art.height * 0.5f));
+    const float top = std::min(viewTop, centre.y + kMinTapUnits * 0.5f);
+    const Rect square(Point(centre.x - kMinTapUnits * 0.5f, top - kMinTapUnits), Size(kMinTapUnits, kMinTapUnits));
+    const Rect inButton = toParent.inverted().applyToRect(square);
+    Node* area = Node::create();
+    area->setPosition(inButton.origin);
+    area->setContentSize(inButton.size);
+    button->addChild(area);
 }
 
 bool isInside(const Node* node, const Node* root) {
@@ -153,6 +172,7 @@ void MoreAppsScene::initLandscape() {
     place(close, Point(0, 1), Point(width / 2 - kButtonsFromCentre, frame.viewHeight - kCloseButtonBelowTop));
     close->addStringTag("moreapps_close");
     registerClickEvent(close, "@close()");
+    addCloseTouchArea(close, frame.viewHeight);
     root->addChild(close);
 }
 

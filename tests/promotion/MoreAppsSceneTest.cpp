@@ -388,3 +388,49 @@ TEST_F(MoreAppsSceneTest, AnImageHoldsItsSpriteOnlyOnScreenAndShowsItsPlaceholde
     step(2);
     EXPECT_NE(icon->getSprite(), nullptr) << "the strip's icons keep theirs";
 }
+
+namespace {
+// The world box of the node's content rectangle joined with its children's: every child of a
+// touchable node takes the node's taps.
+Rect touchBox(Node* node) {
+    auto box = [](Node* of) {
+        const Point low = of->convertToWorldSpace(Point(0, 0));
+        const Point high = of->convertToWorldSpace(Point(of->getContentSize().width, of->getContentSize().height));
+        return Rect(low, Size(high.x - low.x, high.y - low.y));
+    };
+    Rect all = box(node);
+    for (Node* child : node->getChildren()) all = all.unionWithRect(box(child));
+    return all;
+}
+}   // namespace
+
+// On a portrait phone, whose width is 768 design points, the close button takes taps on at
+// least 100 points (about 9 mm) each way, also just outside its art.
+TEST_F(MoreAppsSceneTest, OnAPhoneTheCloseButtonTakesTapsOnAtLeastNineMillimetres) {
+    Director& director = Director::shared();
+    director.setFrameSize(Size(54, 96));
+    director.setProjection2D();
+    MoreAppsScene* scene = open("none");
+    const float pointsPerUnit = 768 / director.getWinSize().width;
+    struct Case {
+        const char* what;
+        Node* art;     // what the finger aims at
+        Node* taker;   // the touchable that must take it
+    } cases[] = {
+        {"close button", tagged(scene, "moreapps_close"), tagged(scene, "moreapps_close")},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.art, nullptr) << c.what;
+        ASSERT_NE(c.taker, nullptr) << c.what;
+        const Rect area = touchBox(c.taker);
+        EXPECT_GE(area.size.width * pointsPerUnit, 100) << c.what;
+        EXPECT_GE(area.size.height * pointsPerUnit, 100) << c.what;
+        // A tap 15 points outside the art's lower left corner, the way a small finger lands.
+        const Point corner = c.art->convertToWorldSpace(Point(0, 0));
+        const Point miss(corner.x - 15 / pointsPerUnit, corner.y - 15 / pointsPerUnit);
+        EXPECT_EQ(VelaScene::_findTouchableTopObject(scene, scene->convertToNodeSpace(miss), nullptr), c.taker)
+            << c.what;
+    }
+    director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
+    director.setProjection2D();
+}
