@@ -17,7 +17,53 @@ DESIGN_W, DESIGN_H = 768, 1366       # the design resolution
 FONT = "DejaVu Sans"
 # The house-ad banner's keys: the maker's other apps (their schemes are in the promotion code).
 BANNER_KEYS = ["kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"]
-NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+# The app's languages (its language table). English is the root's, the fallback of every
+# language; the others' own pictures go to res-<code>/, which the app searches first.
+LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja", "hu", "pt", "ar"]
+# The faces made for the scripts DejaVu Sans has no letters for (docs/fonts.md).
+SCRIPT_FONTS = {"zh": "WenQuanYi Micro Hei", "ja": "WenQuanYi Micro Hei", "ko": "WenQuanYi Micro Hei",
+                "ar": "KacstOne"}
+# Arabic letters join: colouring them one by one would cut the word into unjoined letters.
+JOINED_SCRIPTS = {"ar"}
+# The title on the ribbon: the app's title, shortened where the full one would not fit it.
+TITLES = {"en": "Colouring Book", "zh": "涂色画册", "fr": "Coloriages", "it": "Colora!", "de": "Malbuch",
+          "es": "Colorear", "nl": "Kleurboek", "ru": "Раскраска", "ko": "색칠 놀이", "ja": "ぬりえ",
+          "hu": "Kifestő", "pt": "Colorir", "ar": "كتاب التلوين"}
+# The parental gate's words, zero to nine. Japanese and Chinese take the numerals a grown-up
+# reads and a young child does not yet; Korean the Sino-Korean words said for digits.
+NUMBER_WORDS = {
+    "en": ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"],
+    "zh": ["零", "一", "二", "三", "四", "五", "六", "七", "八", "九"],
+    "fr": ["zéro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"],
+    "it": ["zero", "uno", "due", "tre", "quattro", "cinque", "sei", "sette", "otto", "nove"],
+    "de": ["null", "eins", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun"],
+    "es": ["cero", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"],
+    "nl": ["nul", "een", "twee", "drie", "vier", "vijf", "zes", "zeven", "acht", "negen"],
+    "ru": ["ноль", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"],
+    "ko": ["영", "일", "이", "삼", "사", "오", "육", "칠", "팔", "구"],
+    "ja": ["零", "一", "二", "三", "四", "五", "六", "七", "八", "九"],
+    "hu": ["nulla", "egy", "kettő", "három", "négy", "öt", "hat", "hét", "nyolc", "kilenc"],
+    "pt": ["zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"],
+    "ar": ["صفر", "واحد", "اثنان", "ثلاثة", "أربعة", "خمسة", "ستة", "سبعة", "ثمانية", "تسعة"],
+}
+# The mark between the gate's words where a language lists with another than ",".
+LIST_COMMAS = {"zh": "、", "ja": "、", "ar": "،"}
+
+
+def language_folder(language):
+    return "" if language == "en" else f"res-{language}/"
+
+
+def font_for(language):
+    return SCRIPT_FONTS.get(language, FONT)
+
+
+def word_width(text, size):
+    """A generous width for one line of bold text: the pack has no font metrics at hand, and a
+    picture too narrow cuts its word. CJK and Hangul characters are a full em wide, others
+    about two thirds of one."""
+    return sum(size * (1.05 if ord(ch) >= 0x1100 else 0.63) for ch in text)
 
 
 @dataclass
@@ -73,9 +119,9 @@ def rainbow_gradient(name, vertical=False):
     return f'<linearGradient id="{name}" x1="0" y1="0" x2="{x2}" y2="{y2}">{stops}</linearGradient>'
 
 
-def label(x, y, text, size, fill="#FFFFFF", stroke="none", width=0, anchor="middle", weight="bold"):
+def label(x, y, text, size, fill="#FFFFFF", stroke="none", width=0, anchor="middle", weight="bold", font=FONT):
     text = text.replace("&", "&amp;").replace("<", "&lt;")
-    return (f'<text x="{x}" y="{y}" font-family="{FONT}" font-size="{size}" font-weight="{weight}" '
+    return (f'<text x="{x}" y="{y}" font-family="{font}" font-size="{size}" font-weight="{weight}" '
             f'text-anchor="{anchor}" fill="{fill}" stroke="{stroke}" stroke-width="{width}" '
             f'paint-order="stroke" stroke-linejoin="round">{text}</text>')
 
@@ -540,16 +586,15 @@ class Art:
 
     def kidslock(self):
         for prefix in ("kidslock", "reskansomoreapps/kidslock"):
-            for digit, word in enumerate(NUMBER_WORDS):
-                width = 24 * len(word) + 20
-                self.add(f"{prefix}/kidslock_wordnum_{digit}.png", svg(width, 56, label(width / 2, 42, word, 38, "#5B3A8C")))
+            for language in LANGUAGES:
+                self._kidslock_words(language_folder(language) + prefix, language)
+            for digit in range(10):
                 self.add(f"{prefix}/kidslock_num_{digit}.png", svg(64, 72,
                          '<rect x="2" y="2" width="60" height="68" rx="12" fill="#FFF3C4" stroke="#F2C14E" stroke-width="4"/>'
                          + label(32, 52, str(digit), 44, "#5B3A8C")))
                 self.add(f"{prefix}/kidslock_btn_{digit}.png", svg(96, 96,
                          '<circle cx="48" cy="51" r="44" fill="#6A3FC4"/><circle cx="48" cy="47" r="44" fill="#8B5CF6" '
                          'stroke="#FFFFFF" stroke-width="4"/>' + label(48, 64, str(digit), 48, "#FFFFFF")))
-            self.add(f"{prefix}/kidslock_wordnum_comma.png", svg(16, 24, label(8, 20, ",", 36, "#5B3A8C")))
             self.add(f"{prefix}/kidslock_slot.png", svg(64, 72,
                      '<rect x="2" y="2" width="60" height="68" rx="12" fill="#FFFFFF" stroke="#D9CFF5" stroke-width="4" '
                      'stroke-dasharray="8 6"/>'))
@@ -557,6 +602,22 @@ class Art:
                      '<rect x="6" y="12" width="608" height="542" rx="44" fill="#000" opacity="0.15"/>'
                      '<rect x="6" y="6" width="608" height="540" rx="44" fill="#FFFFFF" stroke="#8B5CF6" stroke-width="8"/>'))
             self.add(f"{prefix}/kidslock_close.png", round_button(80, "#FF5A5F", ICONS["close"]))
+
+    def _kidslock_words(self, folder, language):
+        """The words the grown-up reads, and the mark between them, in the language's own words:
+        the gate names them without a language, so the language's folder answers first."""
+        font = font_for(language)
+        for digit, word in enumerate(NUMBER_WORDS[language]):
+            width = round(word_width(word, 38)) + 20
+            self.add(f"{folder}/kidslock_wordnum_{digit}.png",
+                     svg(width, 56, label(width / 2, 42, word, 38, "#5B3A8C", font=font)))
+        comma = LIST_COMMAS.get(language, ",")
+        if comma == ",":
+            self.add(f"{folder}/kidslock_wordnum_comma.png", svg(16, 24, label(8, 20, ",", 36, "#5B3A8C")))
+        else:
+            # These marks sit at the start of a full-width cell: drawn from its left edge, they fit the same picture.
+            self.add(f"{folder}/kidslock_wordnum_comma.png",
+                     svg(16, 24, label(0, 20, comma, 36, "#5B3A8C", anchor="start", font=font)))
 
     # -- the house-ad banners and the more-apps screen -----------------------------------
 
@@ -632,7 +693,8 @@ class Art:
             self.add(f"reskansomoreapps/apps/{key}_icon.png", svg(150, 150,
                      f'<rect width="150" height="150" rx="34" fill="{colour}"/>'
                      f'<g transform="translate(75 75) scale(1.6)">{icon}</g>'))
-        # The content server's downloadable pictures (the list configuration names them).
+        # The content server's downloadable pictures (the list configuration names them). The popup's
+        # button says what it does by its picture: one file serves every language.
         self.add("server/banner_item_1.png", svg(300, 334,
                  '<rect x="6" y="6" width="288" height="320" rx="28" fill="#FF9DE2"/>'
                  + "".join(star(x, y, r, "#FFFFFF", turn=0.2) for x, y, r in ((60, 60, 20), (240, 90, 14), (80, 250, 12)))
@@ -643,7 +705,7 @@ class Art:
                  + label(300, 520, "Kids Piano", 56, "#8B5CF6")), hd=False)
         self.add("server/jump_download_2.png", svg(320, 100,
                  '<rect x="4" y="4" width="312" height="92" rx="46" fill="#3DBE6B" stroke="#FFF" stroke-width="5"/>'
-                 + label(160, 64, "PLAY", 40)), hd=False)
+                 '<g transform="translate(160 50) scale(0.9)">' + ICONS["down"] + '</g>'), hd=False)
         self.add("main/img_ui/jump/main_jump_popup_bg_1.png", svg(600, 700,
                  '<rect x="6" y="6" width="588" height="688" rx="48" fill="#FFFFFF" stroke="#FFB347" stroke-width="10"/>'
                  '<g transform="translate(300 280) scale(3)">' + ICONS["play"].replace("#FFF", "#FFB347") + '</g>'))
@@ -658,20 +720,27 @@ class Art:
     # -- the title, in the language of the device where its script is at hand ------------
 
     def titles(self):
-        """The app's title on a ribbon: English at the root (the fallback of every language),
-        and in each language whose letters the title font has, in that language's folder."""
-        titles = {"": "Colouring Book", "res-de/": "Malbuch", "res-fr/": "Coloriages", "res-es/": "Colorear",
-                  "res-it/": "Colora!", "res-nl/": "Kleurboek", "res-pt/": "Colorir", "res-hu/": "Kifestő",
-                  "res-ru/": "Раскраска"}
-        for folder, title in titles.items():
-            size = 76 if len(title) <= 10 else 62
-            spans = "".join(f'<tspan fill="{["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"][i % 6]}">'
-                            f'{ch}</tspan>' for i, ch in enumerate(title.replace(" ", "\u00a0")))
-            self.add(f"{folder}main/img_ui/title.png", svg(640, 170,
-                     '<path d="M30 40 Q 320 0 610 40 L 600 150 Q 320 120 40 150 Z" fill="#FFFFFF" stroke="#FFB3D1" stroke-width="8" '
-                     'stroke-linejoin="round"/>'
-                     f'<text xml:space="preserve" x="320" y="116" font-family="{FONT}" font-size="{size}" font-weight="bold" text-anchor="middle" '
-                     f'stroke="#5B3A8C" stroke-width="6" paint-order="stroke" stroke-linejoin="round">{spans}</text>'))
+        """The app's title on a ribbon, in every language's own words and in a face that has its letters."""
+        for language in LANGUAGES:
+            self.add(f"{language_folder(language)}main/img_ui/title.png", self._title(language))
+
+    @staticmethod
+    def _title(language):
+        title = TITLES[language]
+        size = 76 if len(title) <= 10 else 62
+        if language in JOINED_SCRIPTS:
+            fill, letters, defs = "url(#title_rainbow)", title, rainbow_gradient("title_rainbow")
+        else:
+            colours = ["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"]
+            fill, defs = "#FF5A5F", ""
+            letters = "".join(f'<tspan fill="{colours[i % 6]}">{ch}</tspan>'
+                              for i, ch in enumerate(title.replace(" ", "\u00a0")))
+        return svg(640, 170,
+                   '<path d="M30 40 Q 320 0 610 40 L 600 150 Q 320 120 40 150 Z" fill="#FFFFFF" stroke="#FFB3D1" stroke-width="8" '
+                   'stroke-linejoin="round"/>'
+                   f'<text xml:space="preserve" x="320" y="116" font-family="{font_for(language)}" font-size="{size}" '
+                   f'font-weight="bold" text-anchor="middle" fill="{fill}" '
+                   f'stroke="#5B3A8C" stroke-width="6" paint-order="stroke" stroke-linejoin="round">{letters}</text>', defs)
 
     def all(self):
         self.titles()

@@ -29,6 +29,9 @@ std::string formatDigit(const char* format, int digit) {
     std::snprintf(name, sizeof name, format, digit);
     return name;
 }
+
+// Of the app's languages, Arabic alone is written right to left.
+bool readsRightToLeft(const std::string& language) { return language == "ar"; }
 }   // namespace
 
 KidsLockGate::KidsLockGate(const KidsLockAssets& assets) : m_assets(assets) {}
@@ -116,30 +119,33 @@ void KidsLockGate::tagAnswerButtons() {
     }
 }
 
-// word, comma, word, comma, word: left to right from x 0, the row centred on the placeholder.
+// word, comma, word, comma, word, from x 0, the row centred on the placeholder. The words are read
+// in the language's direction, so in a right-to-left language the first word stands at the right.
 void KidsLockGate::buildWordRow() {
     if (!m_pWordPlaceholder) {
         showLog(std::string(m_assets.layoutFile) + ": no node tagged wordnum_placeholder; the numbers are not shown");
         return;
     }
+    std::vector<std::pair<Sprite*, bool>> pieces;   // the sprite, and whether it is a comma
+    for (int i = 0; i < kDigits; ++i) {
+        pieces.push_back({imageSprite(formatDigit(m_assets.wordImageFormat, m_aAnswer[i])), false});
+        if (i + 1 < kDigits) pieces.push_back({imageSprite(m_assets.commaImage), true});
+    }
+    if (readsRightToLeft(VelaUtil::getCurrentLanguageCode())) std::reverse(pieces.begin(), pieces.end());
+
     Node* row = Node::create();
     float x = 0;
-    for (int i = 0; i < kDigits; ++i) {
-        std::vector<std::pair<Sprite*, bool>> pieces{
-            {imageSprite(formatDigit(m_assets.wordImageFormat, m_aAnswer[i])), false}};
-        if (i + 1 < kDigits) pieces.push_back({imageSprite(m_assets.commaImage), true});
-        for (auto [sprite, isComma] : pieces) {
-            const Size size = sprite->getContentSize();
-            if (isComma && m_assets.commaDrop != 0) {
-                sprite->setAnchorPoint(Point(0, 0));
-                sprite->setPosition(x, -m_assets.commaDrop);
-            } else {
-                sprite->setAnchorPoint(Point(0, 0.5f));
-                sprite->setPosition(x, 0);
-            }
-            x += size.width + m_assets.wordGap;
-            row->addChild(sprite);
+    for (auto [sprite, isComma] : pieces) {
+        const Size size = sprite->getContentSize();
+        if (isComma && m_assets.commaDrop != 0) {
+            sprite->setAnchorPoint(Point(0, 0));
+            sprite->setPosition(x, -m_assets.commaDrop);
+        } else {
+            sprite->setAnchorPoint(Point(0, 0.5f));
+            sprite->setPosition(x, 0);
         }
+        x += size.width + m_assets.wordGap;
+        row->addChild(sprite);
     }
     row->setContentSize(Size(x, 0));
     row->setAnchorPoint(Point(0.5f, 0.5f));

@@ -1,14 +1,17 @@
 // The contract between the content pack (build/content-pack, made from assets/) and
 // the code: every layout loads headless with the tags, selectors, timelines and
 // particle systems its scene looks for; every image, sound and string the code names
-// is in the pack; the half-size line drawings suit the region fill pixel by pixel.
-// A missing piece fails with its name.
+// is in the pack; each language has its own title and number words, and the server's
+// texts on screen speak every language; the half-size line drawings suit the region
+// fill pixel by pixel. A missing piece fails with its name.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +27,7 @@
 #include "framework/VelaCommand.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaUtil.h"
+#include "framework/strutil.h"
 #include "support/GLTestEnvironment.h"
 
 using namespace engine;
@@ -31,6 +35,21 @@ using namespace engine;
 namespace {
 
 const std::string kPack = CONTENT_PACK_DIR;
+
+// The app's language table. English is the root's; every other language has its own folders.
+const std::vector<std::string> kLanguages = {"en", "zh", "fr", "it", "de", "es", "nl",
+                                             "ru", "ko", "ja", "hu", "pt", "ar"};
+
+// Where a language's own pictures are, at 1x and at 2x (AppShell::resourceFolders).
+std::vector<std::string> languageFolders(const std::string& language) {
+    if (language == "en") return {"", "res-ipadhd/"};
+    return {"res-" + language + "/", "res-" + language + "-ipadhd/"};
+}
+
+std::string fileBytes(const std::string& relative) {
+    std::ifstream in(kPack + "/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Stands in for a scene while a layout is read: applies "@tag(...)" member variables
 // as string tags, as the scenes do, and notes every selector name the layout asks for.
@@ -346,8 +365,8 @@ TEST_F(ContentPack, EveryLanguageHasEveryTextTheCodeReads) {
                                            "sw_notinstalled_for_aos"};
     std::vector<std::string> missing;
     // English is the base file itself; each other language must translate every key, not inherit it.
-    for (const char* language : {"", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja", "hu", "pt", "ar"}) {
-        std::string file = *language ? std::string("strings/strings-") + language + ".xml" : "strings/strings.xml";
+    for (const std::string& language : kLanguages) {
+        std::string file = language == "en" ? "strings/strings.xml" : "strings/strings-" + language + ".xml";
         std::unique_ptr<VelaLocalizedString> table = VelaLocalizedString::createFromXml(file, "");
         for (const std::string& key : keys) {
             const char* text = table->getString(key);
@@ -355,6 +374,48 @@ TEST_F(ContentPack, EveryLanguageHasEveryTextTheCodeReads) {
         }
     }
     EXPECT_TRUE(missing.empty()) << "untranslated: " << joined(missing);
+}
+
+// The title and the parental gate's words are pictures of words: each language's folders
+// carry their own, at both densities, so no language falls back to the English ones.
+TEST_F(ContentPack, EveryLanguageHasItsOwnTitleAndNumberWords) {
+    std::vector<std::string> pictures = {"main/img_ui/title.png"};
+    for (const char* prefix : {"kidslock/", "reskansomoreapps/kidslock/"}) {
+        pictures.push_back(std::string(prefix) + "kidslock_wordnum_comma.png");
+        for (int digit = 0; digit < 10; ++digit)
+            pictures.push_back(prefix + ("kidslock_wordnum_" + std::to_string(digit)) + ".png");
+    }
+    std::vector<std::string> missing, english;
+    const std::string englishTitle = fileBytes("main/img_ui/title.png");
+    for (const std::string& language : kLanguages) {
+        for (const std::string& folder : languageFolders(language))
+            for (const std::string& picture : pictures)
+                if (!inPack(folder + picture)) missing.push_back(folder + picture);
+        const std::string title = languageFolders(language)[0] + "main/img_ui/title.png";
+        if (language != "en" && inPack(title) && fileBytes(title) == englishTitle) english.push_back(title);
+    }
+    EXPECT_TRUE(missing.empty()) << "missing from the pack: " << joined(missing);
+    EXPECT_TRUE(english.empty()) << "the English title: " << joined(english);
+}
+
+// The server's texts that reach the screen: English in the plain key, every other language in
+// the key's "-<code>" override, so none of them shows English.
+TEST_F(ContentPack, ServerConfigurationSpeaksEveryLanguage) {
+    const Json::Value configuration = readJson("server/listconfig.json");
+    std::map<std::string, std::string> texts;
+    for (const Json::Value& entry : configuration["config"])
+        texts[strutil::toLower(entry["k"].asString())] = entry["v"].asString();
+    std::vector<std::string> keys = {"banner_item_1_text"};
+    for (const char* target : {"pobojump1", "banner_item_2"})
+        for (const char* part : {"title", "msg", "yes", "no"})
+            keys.push_back(std::string(target) + "_install_popup_" + part);
+    std::vector<std::string> missing;
+    for (const std::string& key : keys)
+        for (const std::string& language : kLanguages) {
+            const std::string name = language == "en" ? key : key + "-" + language;
+            if (texts[name].empty()) missing.push_back(name);
+        }
+    EXPECT_TRUE(missing.empty()) << "no text: " << joined(missing);
 }
 
 TEST_F(ContentPack, HalfSizeLineDrawingsSuitTheRegionFill) {

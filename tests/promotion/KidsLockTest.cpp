@@ -179,6 +179,30 @@ TEST_F(KidsLockTest, TheRowShowsTheAnswerAsWordsWithCommasInEachTwinsSpacing) {
     }
 }
 
+// In Arabic the words are read from the right: the row holds the same pieces from the last word to the first.
+TEST_F(KidsLockTest, InARightToLeftLanguageTheFirstWordStandsAtTheRight) {
+    struct ArabicWhileInScope {
+        ArabicWhileInScope() { VelaUtil::setCurrentLanguageCode("ar"); }
+        ~ArabicWhileInScope() { VelaUtil::setCurrentLanguageCode(""); }
+    } arabic;
+    // Digits are drawn at random: a gate whose first and last words differ, so that their order shows.
+    KidsLockGate* drawn = makeGate(true, "");
+    while (drawn->getAnswerDigit(0) == drawn->getAnswerDigit(2)) drawn = makeGate(true, "");
+    KidsLockGate* gate = show(drawn);
+    Node* row = VelaUtil::findFirstChildByTag(gate->getLayoutRoot(), "wordnum_placeholder", true)->getChildren()[0];
+    ASSERT_EQ(row->getChildrenCount(), 5u);
+    const float widths[] = {wordWidth(gate->getAnswerDigit(2)), kCommaWidth, wordWidth(gate->getAnswerDigit(1)),
+                            kCommaWidth, wordWidth(gate->getAnswerDigit(0))};
+    float x = 0;
+    for (int i = 0; i < 5; ++i) {
+        Node* piece = row->getChildren()[i];
+        EXPECT_EQ(piece->getContentSize().width, widths[i]) << i;
+        EXPECT_EQ(piece->getPositionX(), x) << i;
+        x += widths[i] + 10;   // the more-apps twin's gap
+    }
+    gate->closePopup();
+}
+
 // Each pressed digit shows in its own slot: the digit's box inside the slot's, the centres agreeing.
 TEST_F(KidsLockTest, EachPressedDigitIsDrawnCentredInsideItsSlot) {
     for (bool moreApps : {true, false}) {
