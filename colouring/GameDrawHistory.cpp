@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr float kToastSeconds = 2.0f;
 constexpr float kEndingDelay = 1.0f;
-const Point kPictureOffsetInFrame(-6, 4);   // the picture sits 6 points left and 4 up in the frame
+const Point kPictureOffsetInFrame(0, 0);   // the picture sits in the middle of the frame's window
 
 std::string localized(const char* key) {
     const char* text = VelaLocalizedString::sharedInstance()->getString(key);

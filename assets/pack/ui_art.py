@@ -220,23 +220,26 @@ class Art:
         return svg(CANVAS_W, CANVAS_H, f'<rect width="{CANVAS_W}" height="{CANVAS_H}" fill="{colour}"/>' + "".join(sparkles))
 
     def _frame(self):
-        # The saved picture's frame: a window of the drawing area's size, its centre 6 left
-        # and 4 up of the frame's centre, where the picture shows through.
-        w, h = CANVAS_W + 60, CANVAS_H + 60
-        x0, y0 = (w - CANVAS_W) / 2 - 6, (h - CANVAS_H) / 2 - 4
+        # The saved picture's frame: a window of the drawing area's size in its middle, where the
+        # picture shows through. The border is thin enough that the frame (764 points) fits the
+        # 768-point design width whole, centred on the drawing area.
+        border = 22
+        w, h = CANVAS_W + 2 * border, CANVAS_H + 2 * border
+        x0, y0 = border, border
         rng = random.Random(3)
         colours = ["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"]
         dots = []
         for i in range(0, 2 * (w + h), 46):
+            # The stars run along the middle of the border.
             if i < w:
-                x, y = i, 15
+                x, y = i, border / 2
             elif i < w + h:
-                x, y = w - 15, i - w
+                x, y = w - border / 2, i - w
             elif i < 2 * w + h:
-                x, y = 2 * w + h - i, h - 15
+                x, y = 2 * w + h - i, h - border / 2
             else:
-                x, y = 15, 2 * (w + h) - i
-            dots.append(star(x, y, 10, colours[rng.randrange(len(colours))], inner_ratio=0.5))
+                x, y = border / 2, 2 * (w + h) - i
+            dots.append(star(x, y, 9, colours[rng.randrange(len(colours))], inner_ratio=0.5))
         return svg(w, h,
                    f'<path fill-rule="evenodd" fill="#FFF7E0" d="M0 0 H{w} V{h} H0 Z M{x0} {y0} h{CANVAS_W} v{CANVAS_H} h-{CANVAS_W} Z"/>'
                    f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="26" fill="none" stroke="url(#rb)" stroke-width="8"/>'

@@ -138,6 +138,36 @@ TEST_F(DrawSceneFlow, TheTopBarGrowsWithTheScreenAndTheContainerFillsTheRestAbov
     }
 }
 
+// Phones keep the design width of 768 points, so a screen's shape sets the window's height.
+// On each the frame shows whole and centred on the paper.
+TEST_F(DrawSceneFlow, TheFrameIsWholeOnEveryPhoneAndCentredOnTheDrawingArea) {
+    struct Case {
+        float pixelsWide, pixelsHigh;
+    } cases[] = {{720, 1280}, {1080, 1920}, {1080, 2400}, {360, 640}};
+    for (const Case& c : cases) {
+        const float height = 768 * c.pixelsHigh / c.pixelsWide;
+        setWindowHeight(height);
+        GameDrawScene* scene = GameDrawScene::create();
+        ASSERT_NE(scene, nullptr);
+        auto* frame = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(scene->getContainer(), "frame", true));
+        Node* draw = scene->getDrawNode();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(draw, nullptr);
+        const Point low = frame->convertToWorldSpace(Point(0, 0));
+        const Point high =
+            frame->convertToWorldSpace(Point(frame->getContentSize().width, frame->getContentSize().height));
+        const std::string screen = std::to_string(int(c.pixelsWide)) + " x " + std::to_string(int(c.pixelsHigh));
+        EXPECT_GE(low.x, 0) << screen;
+        EXPECT_GE(low.y, 0) << screen;
+        EXPECT_LE(high.x, 768) << screen;
+        EXPECT_LE(high.y, height) << screen;
+        const Point paper = draw->convertToWorldSpace(VelaUtil::getCenterOfContentSize(draw));
+        EXPECT_NEAR((low.x + high.x) / 2, paper.x, 1) << screen;
+        EXPECT_NEAR((low.y + high.y) / 2, paper.y, 1) << screen;
+        EXPECT_EQ(draw->getContentSize(), Size(720, 800)) << screen << ": the paper keeps its size";
+    }
+}
+
 TEST_F(DrawSceneFlow, EveryVisitCountsAndTheBannerFollowsShowAdAndTheRegion) {
     struct Case {
         const char* showAd;

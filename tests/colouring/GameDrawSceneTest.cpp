@@ -401,10 +401,19 @@ TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
     EXPECT_EQ(pixelAt(saved, 2, 20), kGreen) << "the frame over the picture";
     EXPECT_EQ(pixelAt(saved, 43, 20).a, 0) << "transparent outside the frame";
     EXPECT_EQ(pixelAt(saved, 20, 43).a, 0) << "transparent outside the frame";
-    // The picture sits at (22 - 6, 22 + 4) points: its top-left pixel at (0, 2) of the file.
-    EXPECT_EQ(pixelAt(saved, 6, 6), kRed) << "the stroke";
-    EXPECT_EQ(pixelAt(saved, 15, 20), kBlack) << "the lines";
-    EXPECT_EQ(pixelAt(saved, 24, 20), kWhite) << "the paper";
+    // The picture sits in the middle of the frame, at (22, 22) points: its 32 x 32 pixels from
+    // (6, 6) to (37, 37) of the file, the frame's margin of 6 the same on every side.
+    EXPECT_EQ(pixelAt(saved, 12, 12), kRed) << "the stroke";
+    EXPECT_EQ(pixelAt(saved, 21, 26), kBlack) << "the lines";
+    EXPECT_EQ(pixelAt(saved, 30, 26), kWhite) << "the paper";
+    struct Edge {
+        int x, y;
+        bool picture;
+    } edges[] = {
+        {5, 26, false}, {6, 26, true}, {37, 26, true}, {38, 26, false},   // left and right
+        {30, 5, false}, {30, 6, true}, {30, 37, true}, {30, 38, false},   // top and bottom
+    };
+    for (const Edge& e : edges) EXPECT_EQ(pixelAt(saved, e.x, e.y).a, e.picture ? 255 : 0) << e.x << ", " << e.y;
 
     scene->onClickSaveBtn(nullptr);
     PermissionService::shared().deliverAnswers();

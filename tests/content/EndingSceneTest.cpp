@@ -229,9 +229,9 @@ TEST_F(EndingScene, OneFrameShowsAroundThePictureWhetherTheSavedFileIsFramedOrBa
         int width, height;   // the saved file's pixels
         bool layoutFrame;    // the layout's frame shows
     } cases[] = {
-        {780, 860, false},   // as the canvas saves it: the picture in game/img/frame.png
+        {764, 844, false},   // as the canvas saves it: the picture in game/img/frame.png
         {720, 800, true},    // a bare picture of the drawing area's size
-        {780, 800, true},    // only as wide as the frame
+        {764, 800, true},    // only as wide as the frame
     };
     for (const Case& c : cases) {
         std::vector<Color4B> pixels(static_cast<size_t>(c.width) * c.height, kPictureColour);
@@ -243,8 +243,8 @@ TEST_F(EndingScene, OneFrameShowsAroundThePictureWhetherTheSavedFileIsFramedOrBa
         auto* picture = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(ending->getCanvasNode(), "sketch", false));
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(frame->getTexture()->getPixelsWide(), 780) << "the pack's frame";
-        EXPECT_EQ(frame->getTexture()->getPixelsHigh(), 860);
+        EXPECT_EQ(frame->getTexture()->getPixelsWide(), 764) << "the pack's frame, a border of 22 points";
+        EXPECT_EQ(frame->getTexture()->getPixelsHigh(), 844);
         EXPECT_TRUE(picture->isVisible()) << c.width << " x " << c.height;
         EXPECT_EQ(picture->getTexture()->getPixelsWide(), c.width);
         EXPECT_EQ(frame->isVisible(), c.layoutFrame) << c.width << " x " << c.height;
