@@ -94,21 +94,11 @@ protected:
         start();
         return scene;
     }
-    static void step(float seconds) {
-        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
-            Director::shared().mainLoop(kFrame);
-    }
+    static void step(float seconds) { testsupport::stepFrames(seconds); }
     static void click(GameDrawScene* scene, const std::string& text) {
         scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
     }
-    static void tap(const Point& world) {
-        const Point view = Director::shared().convertToUI(world);
-        TouchDispatcher& touches = Director::shared().getTouchDispatcher();
-        touches.handleTouchesBegin({{0, view}});
-        step(kFrame);
-        touches.handleTouchesEnd({{0, view}});
-        step(kFrame);
-    }
+    static void tap(const Point& world) { testsupport::tapAt(world.x, world.y); }
     static bool isLoaded(const char* sound) {
         return SimpleAudioEngine::shared().isEffectLoaded(VelaSoundManager::convFilePath(sound));
     }

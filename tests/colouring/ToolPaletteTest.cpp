@@ -100,10 +100,7 @@ protected:
         FileUtils::shared().setSearchPaths({""});
         AutoreleasePool::shared().drain();
     }
-    static void step(float seconds) {
-        for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
-            Director::shared().mainLoop(kFrame);
-    }
+    static void step(float seconds) { testsupport::stepFrames(seconds); }
     // A panel scene on the stage, just entered.
     PanelScene* runPanel() {
         auto* scene = createInitialised<PanelScene>();
@@ -117,14 +114,7 @@ protected:
         scene->onClickEvent(nullptr, VelaCommand::createFromCommandText(text, nullptr), nullptr);
     }
     // A finger down and up a frame later at the point (in world space).
-    static void tap(const Point& world) {
-        const Point view = Director::shared().convertToUI(world);
-        TouchDispatcher& touches = Director::shared().getTouchDispatcher();
-        touches.handleTouchesBegin({{0, view}});
-        step(kFrame);
-        touches.handleTouchesEnd({{0, view}});
-        step(kFrame);
-    }
+    static void tap(const Point& world) { testsupport::tapAt(world.x, world.y); }
     // The tool sprite of the strip's cell at the index, or null.
     static Node* cellTool(GamaDrawToolTable* strip, unsigned index) {
         Node* layout = cellLayout(strip, index);

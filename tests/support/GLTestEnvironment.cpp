@@ -11,6 +11,7 @@
 #include "app/HeadlessGLContext.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
 
@@ -94,6 +95,22 @@ long peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;   // kilobytes on Linux
+}
+
+void stepFrames(float seconds) {
+    constexpr float kFrame = 1.0f / 60;
+    for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
+        engine::Director::shared().mainLoop(kFrame);
+}
+
+void tapAt(float worldX, float worldY) {
+    engine::Director& director = engine::Director::shared();
+    const engine::Point view = director.convertToUI(engine::Point(worldX, worldY));
+    engine::TouchDispatcher& touches = director.getTouchDispatcher();
+    touches.handleTouchesBegin({{0, view}});
+    stepFrames(1.0f / 60);
+    touches.handleTouchesEnd({{0, view}});
+    stepFrames(1.0f / 60);
 }
 
 }   // namespace testsupport

@@ -66,4 +66,10 @@ private:
     std::string m_path;
 };
 
+// The director's main loop for `seconds` of 1/60-s frames (rounded to whole frames).
+void stepFrames(float seconds);
+// A finger down at a point of the window (world space) and up a frame later, through the
+// touch dispatcher, a frame run after each.
+void tapAt(float worldX, float worldY);
+
 }   // namespace testsupport
