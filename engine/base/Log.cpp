@@ -10,15 +10,17 @@
 namespace engine {
 
 namespace {
+// Both live to the very end of the process (never destroyed): a worker thread that
+// outlives `main` (the kept work's, writing as the process exits) may still log.
 LogSink& currentSink() {
-    static LogSink sink;
-    return sink;
+    static LogSink* sink = new LogSink();
+    return *sink;
 }
 // Worker threads log too (the kept work's writes): one line at a time reaches the
 // sink, and a sink is never swapped while it runs.
 std::mutex& sinkMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 std::atomic<LogPriority> g_lowestWritten{LogPriority::Debug};
 
