@@ -47,6 +47,25 @@ NUMBER_WORDS = {
     "pt": ["zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"],
     "ar": ["صفر", "واحد", "اثنان", "ثلاثة", "أربعة", "خمسة", "ستة", "سبعة", "ثمانية", "تسعة"],
 }
+# The house-ad banner's words in each language: the apps' names, as a parent would read
+# them, and the button's word. Long ones get a smaller font for the whole language.
+BANNER_WORDS = {
+    "en": (["Kids Farm", "Kids Piano", "Kids Puzzle", "Kids ABC", "Kids Dino"], "PLAY"),
+    "zh": (["儿童农场", "儿童钢琴", "儿童拼图", "儿童ABC", "儿童恐龙"], "开始"),
+    "fr": (["Ma Ferme", "Mon Piano", "Mon Puzzle", "Mon ABC", "Mes Dinos"], "JOUER"),
+    "it": (["Fattoria Bimbi", "Piano Bimbi", "Puzzle Bimbi", "ABC Bimbi", "Dino Bimbi"], "GIOCA"),
+    "de": (["Kinder-Bauernhof", "Kinder-Klavier", "Kinder-Puzzle", "Kinder-ABC", "Kinder-Dinos"], "SPIELEN"),
+    "es": (["Mi Granja", "Mi Piano", "Mi Puzle", "Mi ABC", "Mis Dinos"], "JUGAR"),
+    "nl": (["Kinderboerderij", "Kinderpiano", "Kinderpuzzel", "Kinder-ABC", "Kinderdino's"], "SPELEN"),
+    "ru": (["Детская ферма", "Детское пианино", "Детские пазлы", "Детская азбука", "Дино для детей"], "ИГРАТЬ"),
+    "ko": (["키즈 농장", "키즈 피아노", "키즈 퍼즐", "키즈 ABC", "키즈 공룡"], "시작"),
+    "ja": (["キッズ牧場", "キッズピアノ", "キッズパズル", "キッズABC", "キッズ恐竜"], "あそぶ"),
+    "hu": (["Gyerekfarm", "Gyerekzongora", "Gyerekkirakó", "Gyerek ABC", "Gyerekdínó"], "JÁTÉK"),
+    "pt": (["Minha Fazenda", "Meu Piano", "Meu Quebra-Cabeça", "Meu ABC", "Meus Dinos"], "JOGAR"),
+    "ar": (["مزرعة الأطفال", "بيانو الأطفال", "ألغاز الأطفال", "حروف الأطفال", "ديناصورات الأطفال"], "العب"),
+}
+# Right-to-left languages: their banner is the mirror of the others' (icon at the right).
+RIGHT_TO_LEFT = {"ar"}
 # The mark between the gate's words where a language lists with another than ",".
 LIST_COMMAS = {"zh": "、", "ja": "、", "ar": "،"}
 
@@ -630,17 +649,9 @@ class Art:
                     "kidspuzzle": ("#2EA8FF", "Kids Puzzle", '<rect x="-24" y="-24" width="48" height="48" rx="8" fill="#FFD23F" stroke="#333" stroke-width="4"/>'),
                     "kidsabc": ("#FF9F1C", "Kids ABC", label(0, 18, "ABC", 40, "#FFFFFF", "#333", 4)),
                     "kidsdino": ("#3DBE6B", "Kids Dino", '<ellipse cx="0" cy="0" rx="30" ry="22" fill="#B5E37A" stroke="#333" stroke-width="4"/>')}
-        for key in BANNER_KEYS:
-            colour, title, icon = pictures[key]
+        for language in LANGUAGES:
             for width, height in ((640, 100), (936, 120)):
-                self.add(f"banner/{width}x{height}_{key}.png", svg(width, height,
-                         f'<rect width="{width}" height="{height}" fill="{colour}"/>'
-                         f'<rect x="0" y="0" width="{width}" height="{height * 0.45}" fill="#FFFFFF" opacity="0.18"/>'
-                         f'<g transform="translate({height * 0.6} {height / 2}) scale({height / 100})">{icon}</g>'
-                         + label(height * 1.2, height * 0.64, title, height * 0.42, "#FFFFFF", shade(colour, 0.6), 6, "start")
-                         + f'<rect x="{width - height * 1.9}" y="{height * 0.22}" width="{height * 1.6}" height="{height * 0.56}" '
-                           f'rx="{height * 0.28}" fill="#FFFFFF"/>'
-                         + label(width - height * 1.1, height * 0.6, "PLAY", height * 0.3, colour)), hd=False)
+                self._banner_strips(language, width, height, pictures)
         # Each picture is drawn at the size the page shows it (masks and panels at half scale,
         # the strip's band stretched, its end caps as they are), so nothing is cut or distorted.
         ui = {
@@ -719,6 +730,35 @@ class Art:
                              ("main/img_ui/more/main_more_download_btn.png", "#8B5CF6")):
             self.add(name, svg(320, 100, f'<rect x="4" y="4" width="312" height="92" rx="46" fill="{colour}" stroke="#FFF" stroke-width="5"/>'
                                '<g transform="translate(160 50) scale(0.9)">' + ICONS["down"] + '</g>'))
+
+    def _banner_strips(self, language, width, height, pictures):
+        """The language's banner at one size: icon, app name and button, mirrored for a
+        right-to-left language. The banner is named without a language, so the language's
+        folder answers first; the name's size is one per language, the largest at which its
+        longest name still fits between the icon and the button."""
+        names, play = BANNER_WORDS[language]
+        font = font_for(language)
+        room = width - height * 1.9 - height * 1.2 - height * 0.15
+        # Joined Arabic letters are narrower than word_width's guess (checked on the rendered names).
+        fit = 0.75 if language in JOINED_SCRIPTS else 1.1
+        size = min(height * 0.42, min(room / (word_width(name, 1) * fit) for name in names))
+        play_size = min(height * 0.3, height * 1.4 / (word_width(play, 1) * 1.15))
+        rtl = language in RIGHT_TO_LEFT
+        for key, name in zip(BANNER_KEYS, names):
+            colour, _, icon = pictures[key]
+            icon_x = width - height * 0.6 if rtl else height * 0.6
+            name_x, anchor = (width - height * 1.2, "end") if rtl else (height * 1.2, "start")
+            button_x = height * 0.3 if rtl else width - height * 1.9
+            self.add(f"{language_folder(language)}banner/{width}x{height}_{key}.png", svg(width, height,
+                     f'<rect width="{width}" height="{height}" fill="{colour}"/>'
+                     f'<rect x="0" y="0" width="{width}" height="{height * 0.45}" fill="#FFFFFF" opacity="0.18"/>'
+                     f'<g transform="translate({icon_x} {height / 2}) scale({height / 100})">{icon}</g>'
+                     + label(name_x, height * 0.5 + size * 0.35, name, round(size, 1), "#FFFFFF", shade(colour, 0.6), 6,
+                             anchor, font=font)
+                     + f'<rect x="{button_x}" y="{height * 0.22}" width="{height * 1.6}" height="{height * 0.56}" '
+                       f'rx="{height * 0.28}" fill="#FFFFFF"/>'
+                     + label(button_x + height * 0.8, height * 0.5 + play_size * 0.35, play, round(play_size, 1), colour,
+                             font=font)), hd=False)
 
     # -- the title, in the language of the device where its script is at hand ------------
 

@@ -1,7 +1,7 @@
 // The contract between the content pack (build/content-pack, made from assets/) and
 // the code: every layout loads headless with the tags, selectors, timelines and
 // particle systems its scene looks for; every image, sound and string the code names
-// is in the pack; each language has its own title and number words, and the server's
+// is in the pack; each language has its own title, number words and banners, and the server's
 // texts on screen speak every language; the half-size line drawings suit the region
 // fill pixel by pixel. A missing piece fails with its name.
 #include <gtest/gtest.h>
@@ -396,6 +396,35 @@ TEST_F(ContentPack, EveryLanguageHasItsOwnTitleAndNumberWords) {
     }
     EXPECT_TRUE(missing.empty()) << "missing from the pack: " << joined(missing);
     EXPECT_TRUE(english.empty()) << "the English title: " << joined(english);
+}
+
+// The house-ad banner names its pictures without a language, so each language's own banner
+// (drawn at 1x only, as the English one is) answers first: every language has every one, of
+// the English one's size, and none of them is the English picture.
+TEST_F(ContentPack, EveryLanguageHasItsOwnBanners) {
+    std::vector<std::string> missing, english, resized;
+    for (const char* key : {"kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"})
+        for (const char* size : {"640x100_", "936x120_"}) {
+            const std::string picture = std::string("banner/") + size + key + ".png";
+            Image* reference = Image::createWithImageFile(picture);
+            ASSERT_NE(reference, nullptr) << picture;
+            const std::string englishBytes = fileBytes(picture);
+            for (const std::string& language : kLanguages) {
+                if (language == "en") continue;
+                const std::string own = languageFolders(language)[0] + picture;
+                if (!inPack(own)) {
+                    missing.push_back(own);
+                    continue;
+                }
+                if (fileBytes(own) == englishBytes) english.push_back(own);
+                Image* image = Image::createWithImageFile(own);
+                if (!image || image->getWidth() != reference->getWidth() || image->getHeight() != reference->getHeight())
+                    resized.push_back(own);
+            }
+        }
+    EXPECT_TRUE(missing.empty()) << "missing from the pack: " << joined(missing);
+    EXPECT_TRUE(english.empty()) << "the English banner: " << joined(english);
+    EXPECT_TRUE(resized.empty()) << "not the English banner's size: " << joined(resized);
 }
 
 // The server's texts that reach the screen: English in the plain key, every other language in
