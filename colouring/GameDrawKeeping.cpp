@@ -14,7 +14,6 @@
 // blank, a tick and a cross); the tick clears the picture to its lines,
 // forgets the history and the kept work.
 #include <algorithm>
-#include <cstdint>
 
 #include "colouring/GameDrawScene.h"
 #include "engine/nodes/Menu.h"
@@ -34,7 +33,6 @@ constexpr float kKeepPauseSeconds = 2.0f;
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kNewPageSound = "sound/game/new_page.mp3";
 constexpr const char* kNewPageLayout = "game/game_new_page.ccbi";
-constexpr uint8_t kDisabledOpacity = 110;   // a dimmed button where the layout gives no disabled image
 }   // namespace
 
 // ---- kept work -------------------------------------------------------------------------------------
@@ -89,10 +87,7 @@ void GameDrawScene::updateRedoButton() {
     auto* redo =
         dynamic_cast<MenuItem*>(m_pTopBar ? VelaUtil::findFirstChildByTag(m_pTopBar, "btnRedo", true) : nullptr);
     if (!redo) return;
-    const bool enabled = !m_dequeRedo.empty();
-    redo->setEnabled(enabled);
-    auto* sprite = dynamic_cast<MenuItemSprite*>(redo);
-    if (!sprite || !sprite->getDisabledImage()) redo->setOpacity(enabled ? 255 : kDisabledOpacity);
+    redo->setEnabled(!m_dequeRedo.empty());   // the layout's disabled image shows while off
 }
 
 // ---- a new page ----------------------------------------------------------------------------------------
