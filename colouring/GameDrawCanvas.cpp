@@ -36,6 +36,7 @@ constexpr float kBrushImageSize = 40;   // brush images are drawn at size / 40
 constexpr float kSparkleRate = 7;       // particles per second while the finger moves
 constexpr int kEffectParticleTag = 1;
 constexpr float kStickerBurstScale = 0.5f;
+constexpr float kCanvasMargin = 4;   // points between the frame and the bars around it
 
 constexpr BlendFunc kBlendAddAlpha{GL_ONE, GL_SRC_ALPHA};
 constexpr BlendFunc kBlendReveal{GL_DST_ALPHA, GL_ZERO};
@@ -75,15 +76,11 @@ void GameDrawScene::initCanvas() {
     m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
                                        : ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1);
 
-    const Size& container = m_pContainer->getContentSize();
-    Point place = container.height - 134 < 820 ? Point(container.width / 2, container.height - 410)
-                                               : Point(container.width / 2, container.height / 2 + 67 + 8);
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file
-    // The place is the canvas's centre: the layout's content is centred on the drawing area.
     m_pCanvasNode->ignoreAnchorPointForPosition(false);
     m_pCanvasNode->setAnchorPoint(Point(0.5f, 0.5f));
-    m_pCanvasNode->setPosition(place);
+    placeCanvas(0);   // over the whole container until the panel is there
     m_pContainer->addChild(m_pCanvasNode);
 
     std::string sketchFile = strutil::format(kSketchFileFormat, m_iPictureId);
@@ -142,6 +139,25 @@ void GameDrawScene::initCanvas() {
 
     saveDrawHistory();
     registerClickEvent(m_pDrawNode, "@draw();");
+}
+
+// The paper with its frame, centred in the room between `floorY` (the tool panel's top when out, in
+// the container) and the top bar, and made smaller where it does not fit there, never larger than drawn:
+// on every screen shape the whole paper is in view and takes touches with the panel out or down. The
+// render textures keep their size in the layout's points, so the saved picture is the same on every shape.
+void GameDrawScene::placeCanvas(float floorY) {
+    const Size& container = m_pContainer->getContentSize();
+    Rect extent = Rect(Point(0, 0), m_pCanvasNode->getContentSize());
+    for (Node* child : m_pCanvasNode->getChildren()) extent = extent.unionWithRect(child->boundingBox());
+    const float roomHeight = container.height - floorY - 2 * kCanvasMargin;
+    const float roomWidth = container.width - 2 * kCanvasMargin;
+    const float scale = std::min({1.0f, roomWidth / extent.size.width, roomHeight / extent.size.height});
+    // The node's anchor is its content's centre; the frame around it may not be centred on it.
+    const Point content = VelaUtil::getCenterOfContentSize(m_pCanvasNode);
+    const Point extentCentre(extent.getMidX(), extent.getMidY());
+    const Point roomCentre(container.width / 2, floorY + (container.height - floorY) / 2);
+    m_pCanvasNode->setScale(scale);
+    m_pCanvasNode->setPosition(roomCentre - (extentCentre - content) * scale);
 }
 
 // ---- touches -----------------------------------------------------------------------------------

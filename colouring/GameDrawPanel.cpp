@@ -103,6 +103,7 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     moveDown(m_pBtnToolClose, 2);
 
     m_fMenuShownY = m_pMenuLayer->getPosition().y;
+    m_fShownTop = panel->getPosition().y + m_fMenuShownY + m_pMenuLayer->getContentSize().height;
     m_fMenuHiddenY = m_fMenuShownY - menuTab->getContentSize().height;
     float width = scene->getContentSize().width;
     int firstMenuTools = static_cast<int>(settings->getSetting(0).toolFiles.size());

@@ -72,6 +72,8 @@ public:
     float getMenuShownY() const { return m_fMenuShownY; }
     float getMenuHiddenY() const { return m_fMenuHiddenY; }
     float getToolStripOverflow() const { return m_fToolStripOverflow; }
+    // Points above the container's bottom where the panel ends when out: nothing above it is covered.
+    float getShownTop() const { return m_fShownTop; }
 
 private:
     void slideMenuTo(float y);
@@ -89,6 +91,7 @@ private:
     float m_fMenuShownY = 0;                        // points; the panel's y when out
     float m_fMenuHiddenY = 0;                       // points; the panel's y when hidden
     float m_fToolStripOverflow = 0;                 // points; 106 x the tools of draw menu 0, minus the scene width
+    float m_fShownTop = 0;                          // points in the container; the panel's top edge when out
     bool m_bMenuBusy = false;                       // the panel is sliding; false at first
     bool m_bUserHide = false;                       // the running hide was asked for by a tap; false at first
 };

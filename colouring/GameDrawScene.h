@@ -145,6 +145,7 @@ public:
 
     // ---- canvas and strokes ------------------------------------------------------------------
     void initCanvas();
+    void placeCanvas(float floorY);
     void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) override;
     // The tool panel's commands; the drawing area's "draw" has no handler.
     void onClickEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) override;

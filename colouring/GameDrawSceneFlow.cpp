@@ -51,6 +51,7 @@ bool GameDrawScene::init() {
     initCanvas();
     if (!m_pCanvas) return false;
     if (GameDrawPanel* panel = GameDrawPanel::create(this, m_pContainer)) assignRetained(m_pPanel, panel);
+    if (m_pPanel) placeCanvas(m_pPanel->getShownTop());
     addBottomBackground();
     addBanner();
     return true;

@@ -245,6 +245,7 @@ class Art:
         border = 22
         w, h = CANVAS_W + 2 * border, CANVAS_H + 2 * border
         x0, y0 = border, border
+        corner = 30   # the rainbow line's outer radius
         rng = random.Random(3)
         colours = ["#FF5A5F", "#FF9F1C", "#FFD23F", "#3DBE6B", "#2EA8FF", "#8B5CF6"]
         dots = []
@@ -258,9 +259,17 @@ class Art:
                 x, y = 2 * w + h - i, h - border / 2
             else:
                 x, y = border / 2, 2 * (w + h) - i
-            dots.append(star(x, y, 9, colours[rng.randrange(len(colours))], inner_ratio=0.5))
+            colour = colours[rng.randrange(len(colours))]
+            # The rounded corners have no straight border to carry a star.
+            if min(x, w - x) < corner and min(y, h - y) < corner:
+                continue
+            dots.append(star(x, y, 9, colour, inner_ratio=0.5))
+        # The cream border follows the rainbow line's rounded corners: nothing square shows outside them.
+        outline = (f"M{corner} 0 H{w - corner} A{corner} {corner} 0 0 1 {w} {corner} V{h - corner} "
+                   f"A{corner} {corner} 0 0 1 {w - corner} {h} H{corner} A{corner} {corner} 0 0 1 0 {h - corner} "
+                   f"V{corner} A{corner} {corner} 0 0 1 {corner} 0 Z")
         return svg(w, h,
-                   f'<path fill-rule="evenodd" fill="#FFF7E0" d="M0 0 H{w} V{h} H0 Z M{x0} {y0} h{CANVAS_W} v{CANVAS_H} h-{CANVAS_W} Z"/>'
+                   f'<path fill-rule="evenodd" fill="#FFF7E0" d="{outline} M{x0} {y0} h{CANVAS_W} v{CANVAS_H} h-{CANVAS_W} Z"/>'
                    f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="26" fill="none" stroke="url(#rb)" stroke-width="8"/>'
                    f'<rect x="{x0 - 3}" y="{y0 - 3}" width="{CANVAS_W + 6}" height="{CANVAS_H + 6}" fill="none" '
                    'stroke="#F2C14E" stroke-width="6"/>' + "".join(dots),
