@@ -19,34 +19,29 @@ constexpr const char* kTag = "GamaDrawToolTable";
 constexpr float kBounceWidth = 70;
 constexpr const char* kTouchEffectLayout = "main/touch_effect.ccbi";
 constexpr float kTouchEffectScale = 0.4f;
-constexpr float kFirstCellX = 10;
 constexpr const char* kOnClickKey = "#onClick";
 
-// Widths of every cell but the last, and of the last, per draw menu (crayon, paint, glitter, sticker).
-struct MenuWidths {
-    int cell;
-    int last;
-};
-constexpr MenuWidths kMenuWidths[] = {{69, 93}, {93, 87}, {81, 91}, {152, 162}};
+// Cell widths per draw menu (crayon, paint, glitter, sticker): every cell at least 104 points, about
+// 9 mm on a phone, the size a small finger hits; the whole cell takes the tap.
+constexpr float kMenuCellWidths[] = {104, 104, 104, 152};
 }   // namespace
 
-// How a tool kind's cell looks: its layout, its y when not selected, the burst's height
-// term (0: the burst is not moved) and its x when not the first cell (< 0: the layout's).
+// How a tool kind's cell looks: its layout, its y when not selected and the burst's height
+// term (0: the burst is not moved).
 struct GamaDrawToolTable::CellStyle {
     const char* layout;
     float restingY;
     float effectTerm;
-    float laterX;
     bool sticker;
 };
 
 const GamaDrawToolTable::CellStyle& GamaDrawToolTable::styleForKind(ToolKind kind) {
-    static const CellStyle eraser{"game/game_tool_eraser.ccbi", -48, 48, -1, false};
-    static const CellStyle crayon{"game/game_tool_crayon.ccbi", -37, 37, 34, false};
-    static const CellStyle paint{"game/game_tool_paint.ccbi", -46, 46, 4, false};
-    static const CellStyle glitter{"game/game_tool_glitter.ccbi", -46, 46, 10, false};
-    static const CellStyle sticker{"game/game_tool_sticker.ccbi", -41, 41, kFirstCellX, true};
-    static const CellStyle other{"game/game_tool_crayon.ccbi", -37, 0, -1, false};   // "magic_brush", unknown kinds
+    static const CellStyle eraser{"game/game_tool_eraser.ccbi", -48, 48, false};
+    static const CellStyle crayon{"game/game_tool_crayon.ccbi", -37, 37, false};
+    static const CellStyle paint{"game/game_tool_paint.ccbi", -46, 46, false};
+    static const CellStyle glitter{"game/game_tool_glitter.ccbi", -46, 46, false};
+    static const CellStyle sticker{"game/game_tool_sticker.ccbi", -41, 41, true};
+    static const CellStyle other{"game/game_tool_crayon.ccbi", -37, 0, false};   // "magic_brush", unknown kinds
     switch (kind) {
         case ToolKind::Eraser:
         case ToolKind::EraserPaint: return eraser;
@@ -95,13 +90,10 @@ unsigned GamaDrawToolTable::numberOfCellsInTableView(VelaTableView*) {
     return static_cast<unsigned>(settings->getSetting(settings->getMenuIndex()).toolFiles.size());
 }
 
-Size GamaDrawToolTable::tableCellSizeForIndex(VelaTableView* table, unsigned index) {
+Size GamaDrawToolTable::tableCellSizeForIndex(VelaTableView*, unsigned) {
     int menu = GameDrawSettingManager::shareInstance()->getMenuIndex();
-    if (menu >= 0 && menu < static_cast<int>(std::size(kMenuWidths))) {
-        bool last = index + 1 == numberOfCellsInTableView(table);
-        m_iCellWidth = last ? kMenuWidths[menu].last : kMenuWidths[menu].cell;
-    }
-    return Size(static_cast<float>(m_iCellWidth), static_cast<float>(m_iCellHeight));
+    bool known = menu >= 0 && menu < static_cast<int>(std::size(kMenuCellWidths));
+    return Size(known ? kMenuCellWidths[menu] : static_cast<float>(m_iCellWidth), static_cast<float>(m_iCellHeight));
 }
 
 VelaTableViewCell* GamaDrawToolTable::tableCellAtIndex(VelaTableView* table, unsigned index) {
@@ -129,10 +121,12 @@ VelaTableViewCell* GamaDrawToolTable::tableCellAtIndex(VelaTableView* table, uns
         if (shadowNormal) shadowNormal->setVisible(!selected);
         if (shadowSelected) shadowSelected->setVisible(selected);
     }
-    float x = layout->getPosition().x;
-    if (index == 0) x = kFirstCellX;
-    else if (style.laterX >= 0) x = style.laterX;
+    // The picture in the middle of its cell, which takes the tap wherever the finger lands in it.
+    float x = (holder->getContentSize().width - layout->getContentSize().width) / 2;
     layout->setPosition(Point(x, selected ? 0 : style.restingY));
+    holder->addStringTag(kToolTag);
+    holder->addStringTag(strutil::format("tool_%u", index));   // one tool by its place, for play scripts
+    _velacmd_onclick(VelaCommand::createFromCommandText(strutil::format("@tool(%u);", index), holder));
 
     if (tool) {
         const std::string& image = setting.toolFiles[index];
@@ -140,9 +134,6 @@ VelaTableViewCell* GamaDrawToolTable::tableCellAtIndex(VelaTableView* table, uns
             tool->setTexture(picture);
             tool->setTextureRect(Rect(Point(0, 0), picture->getContentSize()));
         }
-        tool->addStringTag(kToolTag);
-        tool->addStringTag(strutil::format("tool_%u", index));   // one tool by its place, for play scripts
-        _velacmd_onclick(VelaCommand::createFromCommandText(strutil::format("@tool(%u);", index), tool));
     } else {
         ENGINE_LOGD(kTag, "%s: no sprite tagged \"%s\" for the tool's picture", style.layout, kToolTag);
     }

@@ -3,13 +3,13 @@
 //
 // Each cell is the cell layout of its tool kind ("game/game_tool_*.ccbi";
 // a kind without a layout of its own, such as "magic_brush", uses the crayon
-// cell) with the tool's picture in its "tool" sprite, which carries the click
-// command "@tool(i);" for the scene's touch routing and the tag "tool_i", by
-// which play scripts name one tool. The selected tool's cell rises (y 0)
-// and shows its selected shadow; right after `setTool` it also plays the
-// burst effect ("main/touch_effect.ccbi"). Cell widths depend on the
-// draw menu (crayon 69 and 93 for the last, paint 93 / 87, glitter 81 / 91,
-// sticker 152 / 162). Cells are built anew on every reload, never reused.
+// cell), centred in the cell, with the tool's picture in its "tool" sprite.
+// The whole cell takes the tap: it carries the click command "@tool(i);" for
+// the scene's touch routing, the tag "tool" and the tag "tool_i", by which
+// play scripts name one tool. The selected tool's cell rises (y 0) and shows
+// its selected shadow; right after `setTool` it also plays the burst effect
+// ("main/touch_effect.ccbi"). Cells are 104 points wide (about 9 mm on a
+// phone), sticker cells 152. Cells are built anew on every reload, never reused.
 //
 // `setMenu` reloads the strip for another draw menu (back to its start);
 // `setTool` selects a tool and reloads, keeping the scroll position.
@@ -37,7 +37,7 @@ class GamaDrawToolTable : public engine::Node,
                           public VelaTableViewDelegate,
                           public engine::LayoutMemberVariableAssigner {
 public:
-    static constexpr const char* kToolTag = "tool";   // the string tag of every cell's tool sprite
+    static constexpr const char* kToolTag = "tool";   // the string tag of every cell and its tool sprite
 
     static GamaDrawToolTable* create(int width, int height, int cellWidth, int cellHeight);
     virtual bool init(int width, int height, int cellWidth, int cellHeight);
@@ -72,7 +72,7 @@ private:
 
     VelaTableView* m_pTableView = nullptr;    // the strip; a child (owned by the tree); null until init
     engine::Node* m_pTouchEffect = nullptr;   // the burst in the selected cell; not owned; null until a tool change
-    int m_iCellWidth = 0;                     // points; the last width asked for, first the width given to create
+    int m_iCellWidth = 0;                     // points; the width given to create, for a draw menu of no known kind
     int m_iCellHeight = 0;                    // points; every cell's height
     bool m_bToolChanged = false;              // set by setTool, consumed by the next build of the selected cell
     engine::Point m_ptSavedOffset;            // the strip's offset kept across setTool's reload; (0, 0) at first

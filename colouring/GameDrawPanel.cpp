@@ -1,5 +1,6 @@
 #include "colouring/GameDrawPanel.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "bridge/UIHelper.h"
@@ -31,17 +32,20 @@ constexpr float kFirstToolDelay = 0.4f;   // after the scene finished entering
 constexpr int kToolCellSpan = 106;        // points per tool in the strip's start offset
 constexpr int kFirstTool = 1;
 
+constexpr float kMinTouchPoints = 104;   // about 9 mm on a phone: what a small finger hits
+
 struct Tab {
     const char* kind;   // in the log events
     const char* sound;
+    const char* areaTag;   // the tab's touch area, holding its two pictures
     const char* normalTag;
     const char* selectedTag;
 };
 constexpr Tab kTabs[GameDrawPanel::kTabCount] = {
-    {"crayon", "sound/game/sticker_01.mp3", "btnToolCrayonNormal", "btnToolCrayonSelected"},
-    {"paint", "sound/game/paint_01.mp3", "btnToolPaintNormal", "btnToolPaintSelected"},
-    {"glitter", "sound/game/coloring_01.mp3", "btnToolGlitterNormal", "btnToolGlitterSelected"},
-    {"sticker", "sound/game/coloring_01.mp3", "btnToolStickerNormal", "btnToolStickerSelected"},
+    {"crayon", "sound/game/sticker_01.mp3", "tabCrayon", "btnToolCrayonNormal", "btnToolCrayonSelected"},
+    {"paint", "sound/game/paint_01.mp3", "tabPaint", "btnToolPaintNormal", "btnToolPaintSelected"},
+    {"glitter", "sound/game/coloring_01.mp3", "tabGlitter", "btnToolGlitterNormal", "btnToolGlitterSelected"},
+    {"sticker", "sound/game/coloring_01.mp3", "tabSticker", "btnToolStickerNormal", "btnToolStickerSelected"},
 };
 
 const char* kindOfMenu(int menu) { return menu >= 0 && menu < GameDrawPanel::kTabCount ? kTabs[menu].kind : ""; }
@@ -95,6 +99,7 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     m_pBtnToolOpen = findTagged(panel, "btnToolOpen");
     m_pBtnToolClose = findTagged(panel, "btnToolClose");
     for (int tab = 0; tab < kTabCount; ++tab) {
+        m_pTabArea[tab] = findTagged(panel, kTabs[tab].areaTag);
         m_pTabNormal[tab] = findTagged(panel, kTabs[tab].normalTag);
         m_pTabSelected[tab] = findTagged(panel, kTabs[tab].selectedTag);
     }
@@ -103,7 +108,8 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     moveDown(m_pBtnToolClose, 2);
 
     m_fMenuShownY = m_pMenuLayer->getPosition().y;
-    m_fShownTop = panel->getPosition().y + m_fMenuShownY + m_pMenuLayer->getContentSize().height;
+    const Point layerTop(0, m_pMenuLayer->getContentSize().height);
+    m_fShownTop = container->convertToNodeSpace(m_pMenuLayer->convertToWorldSpace(layerTop)).y;
     m_fMenuHiddenY = m_fMenuShownY - menuTab->getContentSize().height;
     float width = scene->getContentSize().width;
     int firstMenuTools = static_cast<int>(settings->getSetting(0).toolFiles.size());
@@ -117,11 +123,14 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     m_pToolTable->setContentOffset(Point(width - m_fToolStripOverflow, 0));
     m_pToolTab->addChild(m_pToolTable);
 
+    // The open and close buttons' touch area: as high as the tab row, at least a finger wide.
+    const Size& row = menuTab->getContentSize();
     m_pMenuTabButton = Node::create();
     m_pMenuTabButton->setAnchorPoint(Point(0.5f, 0.5f));
     m_pMenuTabButton->ignoreAnchorPointForPosition(false);
-    m_pMenuTabButton->setPosition(m_pBtnToolOpen->getPosition());
-    m_pMenuTabButton->setContentSize(m_pBtnToolOpen->getContentSize());
+    m_pMenuTabButton->setPosition(Point(m_pBtnToolOpen->getPosition().x, menuTab->getPosition().y + row.height / 2));
+    m_pMenuTabButton->setContentSize(
+        Size(std::max(kMinTouchPoints, m_pBtnToolOpen->getContentSize().width), row.height));
     m_pMenuTabButton->addStringTag("menu_tab_button");
     panel->addChild(m_pMenuTabButton);
     // The scene's registerClickEvent takes whole command texts: the click arrives as onClick(showAndHideMenu).
@@ -132,9 +141,9 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
         {DelayTime::create(kFirstHideSeconds), CallFunc::create(this, callfunc_selector(GameDrawPanel::hideMenu))}));
 
     for (int tab = 0; tab < kTabCount; ++tab)
-        if (m_pTabNormal[tab])
+        if (m_pTabArea[tab])
             m_pToolTable->_velacmd_onclick(
-                VelaCommand::createFromCommandText(strutil::format("@changeTool(%d);", tab), m_pTabNormal[tab]));
+                VelaCommand::createFromCommandText(strutil::format("@changeTool(%d);", tab), m_pTabArea[tab]));
     return true;
 }
 
@@ -228,6 +237,7 @@ void GameDrawPanel::changeTool(int menu) {
     if (!isMenuShown()) showMenu();
     if (!isMenuShown()) return;   // still sliding down
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    if (menu == settings->getMenuIndex()) return;   // the chosen tab: out, with the child's tool as it was
     m_pToolTable->setMenu(menu);
     m_pToolTable->setContentOffset(Point(0, 0));
     int tool = settings->getDefaultToolIndex();

@@ -68,6 +68,8 @@ public:
     engine::Node* getMenuLayer() const { return m_pMenuLayer; }
     engine::Node* getMenuTabButton() const { return m_pMenuTabButton; }
     engine::Node* getTabButton(int tab, bool selected) const;
+    // The tab's touch area, which takes its taps; null when the layout has none.
+    engine::Node* getTabArea(int tab) const { return tab >= 0 && tab < kTabCount ? m_pTabArea[tab] : nullptr; }
     GamaDrawToolTable* getToolTable() const { return m_pToolTable; }
     float getMenuShownY() const { return m_fMenuShownY; }
     float getMenuHiddenY() const { return m_fMenuHiddenY; }
@@ -84,7 +86,8 @@ private:
     engine::Node* m_pBtnToolOpen = nullptr;         // not owned; null until init
     engine::Node* m_pBtnToolClose = nullptr;        // not owned; visible while the panel is out; null until init
     engine::Node* m_pMenuTabButton = nullptr;       // the touch area over the open button; not owned; null until init
-    engine::Node* m_pTabNormal[kTabCount] = {};     // each tab's normal button; not owned; may be null
+    engine::Node* m_pTabArea[kTabCount] = {};       // each tab's touch area; not owned; may be null
+    engine::Node* m_pTabNormal[kTabCount] = {};     // each tab's normal picture; not owned; may be null
     engine::Node* m_pTabSelected[kTabCount] = {};   // each tab's selected button; not owned; may be null
     engine::Node* m_pToolTab = nullptr;             // "tool_tab"; hidden while down; not owned; null until init
     GamaDrawToolTable* m_pToolTable = nullptr;      // the strip, in "tool_tab"; not owned; null until init

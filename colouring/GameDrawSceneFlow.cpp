@@ -77,8 +77,9 @@ void GameDrawScene::addBackground() {
 
 void GameDrawScene::addTopBar() {
     const Size& win = getWinSize();
-    // Taller screens get a taller bar: 0.66 at 1024 points, about 0.994 at 1366.
-    m_fTopBarScale = static_cast<float>(static_cast<double>(win.height) / 1024 - 0.34);
+    // Taller screens get a taller bar: 0.66 at 1024 points, about 0.994 at 1366. Past the art's own
+    // size (screens taller than 9:16) it stays at 1, where the buttons would overlap and leave the screen.
+    m_fTopBarScale = static_cast<float>(std::min(1.0, static_cast<double>(win.height) / 1024 - 0.34));
     m_pTopBar = loadLayoutFile(kTopBarLayout);
     if (!m_pTopBar) return;   // the reader named the file
     m_pTopBar->ignoreAnchorPointForPosition(false);

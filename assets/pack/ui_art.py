@@ -14,6 +14,7 @@ from pathlib import Path
 
 CANVAS_W, CANVAS_H = 720, 800        # the drawing area, in points
 DESIGN_W, DESIGN_H = 768, 1366       # the design resolution
+ROUND_BUTTON = 108                   # points across a round button: about 9 mm on a phone
 FONT = "DejaVu Sans"
 # The house-ad banner's keys: the maker's other apps (their schemes are in the promotion code).
 BANNER_KEYS = ["kidsfarm", "kidspiano", "kidspuzzle", "kidsabc", "kidsdino"]
@@ -503,20 +504,21 @@ class Art:
     # -- buttons -------------------------------------------------------------------------
 
     def buttons(self):
+        size = ROUND_BUTTON
         for name, colour, icon in (("btn_home", "#FF9F1C", "home"), ("btn_undo", "#2EA8FF", "undo"),
                                    ("btn_redo", "#8B5CF6", "redo"), ("btn_new_page", "#FF6FB5", "new_page"),
                                    ("btn_save", "#3DBE6B", "save"), ("btn_close", "#FF5A5F", "close"),
                                    ("btn_tool_open", "#8B5CF6", "up"), ("btn_tool_close", "#8B5CF6", "down"),
                                    ("btn_moreapps", "#FF5A5F", "apps")):
-            self.add(f"main/img_ui/btn/{name}.png", round_button(100, colour, ICONS[icon]))
-            self.add(f"main/img_ui/btn/{name}_down.png", round_button(100, shade(colour, 0.8), ICONS[icon]))
+            self.add(f"main/img_ui/btn/{name}.png", round_button(size, colour, ICONS[icon]))
+            self.add(f"main/img_ui/btn/{name}_down.png", round_button(size, shade(colour, 0.8), ICONS[icon]))
         # With nothing to redo the button is greyed: a flat grey face, its arrow faded.
-        self.add("main/img_ui/btn/btn_redo_disabled.png", round_button(100, "#BDBDBD", f'<g opacity="0.6">{ICONS["redo"]}</g>',
+        self.add("main/img_ui/btn/btn_redo_disabled.png", round_button(size, "#BDBDBD", f'<g opacity="0.6">{ICONS["redo"]}</g>',
                                                                       "#EEEEEE"))
         self.add("main/img_ui/kept_work_frame.png", self._kept_work_frame())
         for number, colour in ((1, "#FFB347"), (2, "#2EA8FF")):
-            self.add(f"main/img_ui/jump/pobojump_app_{number}.png", round_button(100, colour, ICONS["play"], "#FFE66D"))
-            self.add(f"main/img_ui/jump/pobojump_store_{number}.png", round_button(100, colour, ICONS["store"], "#FFE66D"))
+            self.add(f"main/img_ui/jump/pobojump_app_{number}.png", round_button(size, colour, ICONS["play"], "#FFE66D"))
+            self.add(f"main/img_ui/jump/pobojump_store_{number}.png", round_button(size, colour, ICONS["store"], "#FFE66D"))
         self.add("main/img_ui/sp_moreapps.png", svg(120, 40, '<rect x="2" y="2" width="116" height="36" rx="18" fill="#FF5A5F"/>'
                                                     + label(60, 28, "MORE", 22)))
         # Tabs of the tool panel: normal and selected, with the tab's tool drawn on it.

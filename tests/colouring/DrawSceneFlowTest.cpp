@@ -108,7 +108,7 @@ TEST_F(DrawSceneFlow, TheTopBarGrowsWithTheScreenAndTheContainerFillsTheRestAbov
     struct Case {
         float height;
         float scale;
-    } cases[] = {{1366, 0.994f}, {1024, 0.66f}};
+    } cases[] = {{1366, 0.994f}, {1024, 0.66f}, {1707, 1}};   // 9:16, 4:3 and 20:9
     for (const Case& c : cases) {
         setWindowHeight(c.height);
         GameDrawScene* scene = GameDrawScene::create();

@@ -133,58 +133,48 @@ protected:
 };
 }   // namespace
 
-TEST_F(ToolPalette, CellWidthsFollowTheDrawMenuWithItsOwnLastWidth) {
+TEST_F(ToolPalette, CellsAreWideEnoughForAFingerAndCentreTheirPictures) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
     ASSERT_NE(strip, nullptr);
     struct Case {
         int menu;
-        std::vector<float> widths;
-    } cases[] = {
-        {0, {69, 69, 69, 69, 93}},
-        {1, {93, 93, 93, 87}},
-        {2, {81, 91}},
-        {3, {152, 152, 162}},
-    };
-    for (const Case& c : cases) {
-        GameDrawSettingManager::shareInstance()->setMenuIndex(c.menu);
-        ASSERT_EQ(strip->numberOfCellsInTableView(strip->getTableView()), c.widths.size());
-        for (unsigned i = 0; i < c.widths.size(); ++i) {
-            Size size = strip->tableCellSizeForIndex(strip->getTableView(), i);
-            EXPECT_EQ(size.width, c.widths[i]) << "menu " << c.menu << " cell " << i;
-            EXPECT_EQ(size.height, 180);
-        }
+        unsigned cells;
+        float width;
+    } widths[] = {{0, 5, 104}, {1, 4, 104}, {2, 2, 104}, {3, 3, 152}};
+    for (const Case& c : widths) {
+        settings->setMenuIndex(c.menu);
+        ASSERT_EQ(strip->numberOfCellsInTableView(strip->getTableView()), c.cells);
+        for (unsigned i = 0; i < c.cells; ++i)
+            EXPECT_EQ(strip->tableCellSizeForIndex(strip->getTableView(), i), Size(c.width, 180))
+                << "menu " << c.menu << " cell " << i;
     }
-}
 
-TEST_F(ToolPalette, EachKindsCellSitsByItsOffsetsAndTheChosenOneRisesWithTheBurst) {
-    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->setMenuIndex(0);
-    GamaDrawToolTable* strip = GamaDrawToolTable::create(768, 180, 106, 180);
-    ASSERT_NE(strip, nullptr);
     strip->setTool(1);
-    struct Case {
+    struct Rest {
         unsigned index;
-        float x;   // < 0: the layout's own x
         float y;
-    } cases[] = {{0, 10, -48}, {1, 34, 0}, {2, 34, -37}, {4, -1, -37}};
-    for (const Case& c : cases) {
+    } rests[] = {{0, -48}, {1, 0}, {2, -37}, {4, -37}};
+    for (const Rest& c : rests) {
         Node* layout = cellLayout(strip, c.index);
         ASSERT_NE(layout, nullptr) << "cell " << c.index;
-        if (c.x >= 0) {
-            EXPECT_EQ(layout->getPosition().x, c.x) << "cell " << c.index;
-        }
-        EXPECT_EQ(layout->getPosition().y, c.y) << "cell " << c.index;
+        Node* holder = layout->getParent();
+        EXPECT_EQ(layout->getPosition(), Point((104 - layout->getContentSize().width) / 2, c.y)) << "cell " << c.index;
         bool selected = c.index == 1;
         Node* shadowSelected = VelaUtil::findFirstChildByTag(layout, "shadow_selected", false);
         ASSERT_NE(shadowSelected, nullptr) << "a magic_brush cell is a crayon cell";
         EXPECT_EQ(shadowSelected->isVisible(), selected) << "cell " << c.index;
         EXPECT_EQ(VelaUtil::findFirstChildByTag(layout, "shadow_normal", false)->isVisible(), !selected);
 
-        auto* tool = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(layout, "tool", false));
+        auto* tool = dynamic_cast<Sprite*>(cellTool(strip, c.index));
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(tool->getTexture(), TextureCache::shared().addImage(settings->getSetting(0).toolFiles[c.index]));
-        EXPECT_TRUE(tool->hasStringTag("#touchable#"));
-        auto* click = dynamic_cast<VelaCommand*>(tool->getUserObject("#onClick"));
+        // The whole cell takes the tap, not only the picture.
+        EXPECT_EQ(holder->getContentSize(), Size(104, 180));
+        EXPECT_TRUE(holder->hasStringTag("#touchable#"));
+        EXPECT_TRUE(holder->hasStringTag("tool_" + std::to_string(c.index)));
+        auto* click = dynamic_cast<VelaCommand*>(holder->getUserObject("#onClick"));
         ASSERT_NE(click, nullptr);
         EXPECT_EQ(click->getName(), "tool");
         EXPECT_EQ(click->getParams(), std::vector<std::string>{std::to_string(c.index)});
@@ -233,8 +223,8 @@ TEST_F(ToolPalette, ToolKindsWrittenInAnyCaseGetTheirOwnCells) {
     Node* crayon = cellLayout(strip, 2);
     ASSERT_NE(eraser, nullptr);
     ASSERT_NE(crayon, nullptr);
-    EXPECT_EQ(eraser->getPosition(), Point(10, -48)) << "\"Eraser\" is an eraser cell";
-    EXPECT_EQ(crayon->getPosition(), Point(34, -37)) << "\"CRAYON\" is a crayon cell";
+    EXPECT_EQ(eraser->getPosition(), Point(12, -48)) << "\"Eraser\" is an eraser cell";
+    EXPECT_EQ(crayon->getPosition(), Point(12, -37)) << "\"CRAYON\" is a crayon cell";
 }
 
 TEST_F(ToolPalette, ThePanelHidesFiveSecondsAfterItWasBuiltAndThreeAfterItWasOpenedOrTouched) {
@@ -242,7 +232,7 @@ TEST_F(ToolPalette, ThePanelHidesFiveSecondsAfterItWasBuiltAndThreeAfterItWasOpe
     ASSERT_NE(scene, nullptr);
     GameDrawPanel* panel = scene->panel();
     Node* layer = panel->getMenuLayer();
-    EXPECT_EQ(panel->getMenuHiddenY(), panel->getMenuShownY() - 90) << "by the tab row's height";
+    EXPECT_EQ(panel->getMenuHiddenY(), panel->getMenuShownY() - 104) << "by the tab row's height";
     step(4.9f);
     EXPECT_TRUE(panel->isMenuShown());
     EXPECT_EQ(layer->getPosition().y, panel->getMenuShownY());
@@ -312,7 +302,8 @@ TEST_F(ToolPalette, ATabTapSelectsItsDefaultToolFromTheStartAndAToolTapKeepsTheS
 
     strip->setContentOffset(Point(-40, 0));
     click(scene, "@tool(3);");
-    click(scene, "@tool(3);");   // the chosen one again: nothing
+    click(scene, "@tool(3);");         // the chosen one again: nothing
+    click(scene, "@changeTool(1);");   // the chosen tab again: nothing either
     EXPECT_EQ(settings->getToolIndex(), 3);
     EXPECT_EQ(strip->getContentOffset(), Point(-40, 0)) << "the scroll position stays";
     EXPECT_EQ(cellLayout(strip, 3)->getPosition().y, 0);
@@ -338,7 +329,8 @@ TEST_F(ToolPalette, DownTheStripIsHiddenAndTakesNoTapsWhileTheTabsBringThePanelO
         ASSERT_NE(tool, nullptr) << "cell " << cell;
         crayons.push_back(tool->convertToWorldSpace(
             Point(tool->getContentSize().width * 0.5f, tool->getContentSize().height * 0.5f)));
-        EXPECT_EQ(touchableAt(scene, crayons.back()), tool) << "out, cell " << cell << " takes taps";
+        EXPECT_EQ(touchableAt(scene, crayons.back()), cellLayout(strip, cell)->getParent())
+            << "out, cell " << cell << " takes taps";
     }
 
     // Half-way down the bar over the strip stops the touches on the cells it hides.
@@ -358,8 +350,9 @@ TEST_F(ToolPalette, DownTheStripIsHiddenAndTakesNoTapsWhileTheTabsBringThePanelO
     for (const Point& place : crayons) {
         Node* hit = touchableAt(scene, place);
         EXPECT_TRUE(!hit || !hit->hasStringTag(GamaDrawToolTable::kToolTag)) << "a tool at " << place.y;
-        tap(place);
+        if (!hit) tap(place);   // where a tab has come down over the strip, the tab takes it
     }
+    EXPECT_FALSE(panel->isMenuShown());
     EXPECT_EQ(settings->getToolIndex(), 1) << "no tap chose a crayon";
 
     // The tabs stay in view down: a tap on one brings the panel out with its tools.
@@ -367,7 +360,7 @@ TEST_F(ToolPalette, DownTheStripIsHiddenAndTakesNoTapsWhileTheTabsBringThePanelO
     ASSERT_TRUE(paintTab->isVisible());
     const Point tabCentre = paintTab->convertToWorldSpace(
         Point(paintTab->getContentSize().width * 0.5f, paintTab->getContentSize().height * 0.5f));
-    EXPECT_EQ(touchableAt(scene, tabCentre), paintTab);
+    EXPECT_EQ(touchableAt(scene, tabCentre), panel->getTabArea(1)) << "the tab's area takes the tap";
     tap(tabCentre);
     EXPECT_TRUE(panel->isMenuShown());
     EXPECT_EQ(settings->getMenuIndex(), 1);
