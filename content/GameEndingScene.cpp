@@ -20,6 +20,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "promotion/GrownUpGate.h"
 #include "scenebase/LocalUtil.h"
 
 using namespace engine;
@@ -300,7 +301,7 @@ void GameEndingScene::onClickShareMore3Btn(Ref* sender) { shareFromButton(3, sen
 void GameEndingScene::shareFromButton(int button, Ref*) {
     VelaSoundManager::playEffect(kButtonSound);
     m_iShareType = shareTypeForButton(button, isChineseStore(), m_strLanguage);
-    processShare();
+    GrownUpGate::thenLeave("share", [this] { processShare(); });
 }
 
 bool GameEndingScene::isChineseStore() {

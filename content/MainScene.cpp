@@ -29,6 +29,7 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "promotion/ADForCoppa.h"
+#include "promotion/GrownUpGate.h"
 #include "scenebase/GameBase.h"
 #include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
@@ -479,7 +480,8 @@ void MainScene::showReviewDlg() {
 }
 
 void MainScene::onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) {
-    if (msgBoxId == kReviewMessageBoxId && buttonIndex == 0) openStorePage();
+    if (msgBoxId == kReviewMessageBoxId && buttonIndex == 0)
+        GrownUpGate::thenLeave("review", [this] { openStorePage(); });
     else m_pJump->onMessageBoxResult(msgBoxId, buttonIndex);
     m_bMessageBoxShowing = false;
 }

@@ -12,6 +12,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "promotion/GrownUpGate.h"
 
 using namespace engine;
 
@@ -189,7 +190,7 @@ void ADForCoppa::touchEnded(Touch* touch) {
     if (!isTouchOnBanner(touch)) return;
     const std::string key = getCurrentKey();
     ENGINE_LOGD(kLogTag, "ADCP TOUCH :: %s", key.c_str());
-    runOrInstallOtherApp(key);
+    GrownUpGate::thenLeave("housead", [key] { runOrInstallOtherApp(key); });
 }
 
 void ADForCoppa::touchCancelled(Touch* touch) { touchCanceled(); }

@@ -16,6 +16,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "promotion/GrownUpGate.h"
 #include "scenebase/LocalUtil.h"
 
 using namespace engine;
@@ -193,8 +194,10 @@ void PoboJumpFlow::runOrInstallPobo() {
     }
     m_currentInfo.packageName = launch->getProperPkgName(m_currentInfo);
     enableInput();
-    logTargetEvent("_run");
-    launch->runApp(m_currentInfo);
+    GrownUpGate::thenLeave(m_strTarget + "_run", [this] {
+        logTargetEvent("_run");
+        ZoGameAppLaunch::sharedInstance()->runApp(m_currentInfo);
+    });
 }
 
 void PoboJumpFlow::showInstallPoboPopup() {
@@ -273,10 +276,13 @@ void PoboJumpFlow::showTextPopup() {
 
 void PoboJumpFlow::onClickFreeDownload(Ref* sender) {
     enableInput();
-    logTargetEvent("_click_freedownload");
     if (sender) VelaSoundManager::playEffect(kButtonSound);
-    if (LocalUtil::isShowingPopup()) LocalUtil::hidePopup();
-    ZoGameAppLaunch::sharedInstance()->installApp(m_currentInfo);
+    // The install popup stays up under the gate: cancelled, the child is back on it.
+    GrownUpGate::thenLeave(m_strTarget + "_install", [this] {
+        logTargetEvent("_click_freedownload");
+        if (LocalUtil::isShowingPopup()) LocalUtil::hidePopup();
+        ZoGameAppLaunch::sharedInstance()->installApp(m_currentInfo);
+    });
 }
 
 void PoboJumpFlow::onClickCloseBtn(Ref* sender) {

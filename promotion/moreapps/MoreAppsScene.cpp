@@ -15,6 +15,7 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "promotion/ADForCoppa.h"
+#include "promotion/GrownUpGate.h"
 #include "promotion/moreapps/MoreAppsMgr.h"
 #include "promotion/moreapps/ThumbIconScrollView.h"
 #include "promotion/moreapps/UrlImageView.h"
@@ -310,7 +311,9 @@ void MoreAppsScene::openLink(const std::string& id, const std::string& by) {
     m_strBy = by;
     logLink("ccma_click_link", nullptr);
     const std::string policy = strutil::toLower(MoreAppsMgr::sharedInstance()->getConfigData("kidslock_type", "none"));
-    if (policy == "once_per_scene") {
+    if (GrownUpGate::asksNow()) {
+        showGate();   // the app's own policy asks a grown-up here, whatever the catalogue says
+    } else if (policy == "once_per_scene") {
         if (m_bLockPassed) m_currentLink.runOrInstall(m_strBy, "pass");
         else showGate();
     } else if (policy == "everytime") {
@@ -332,6 +335,7 @@ void MoreAppsScene::onMoreAppsKidsLockResult(const std::string&, bool success, b
     logLink("ccma_lock_result", success ? "succ" : cancel ? "cancel" : "fail");
     if (!success) return;
     m_bLockPassed = true;
+    GrownUpGate::notePassed();
     m_currentLink.runOrInstall(m_strBy, "from_lock");
 }
 

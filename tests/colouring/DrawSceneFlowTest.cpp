@@ -57,6 +57,7 @@ protected:
         GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
         settings->updateSetting(false);
         settings->updateMainMenu();
+        configure({});
     }
     void TearDown() override {
         while (LocalUtil::hidePopup()) {}
@@ -75,7 +76,11 @@ protected:
         director.setFrameSize(Size(width, height));
         director.setProjection2D();
     }
-    static void configure(const std::vector<std::pair<std::string, std::string>>& entries) {
+    // Ways out of the app need no grown-up here unless the entries say otherwise (the gate has its own tests).
+    static void configure(std::vector<std::pair<std::string, std::string>> entries) {
+        if (std::none_of(entries.begin(), entries.end(),
+                         [](const auto& entry) { return entry.first == "grownup_gate"; }))
+            entries.emplace_back("grownup_gate", "never");
         Json::Value root;
         for (const auto& [key, value] : entries) {
             Json::Value entry;

@@ -4,8 +4,10 @@
 // texts, the not-installed toast, a share result that arrives after the scene
 // left, home and the back key.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,25 @@ protected:
         testsupport::makeImage(720, 800, pixels, false)->saveToFile(m_strPicture);
         settings->setSavePath(m_strPicture);
         useBuild("colouringbook_google_kr", "en");
+        configure(R"({"config": []})");
+    }
+    // The list configuration from its text, where ways out of the app need no grown-up unless the
+    // text says otherwise (the gate has its own tests).
+    static void configure(const std::string& listConfig) {
+        Json::Value root;
+        std::istringstream text(listConfig);
+        std::string errors;
+        EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &root, &errors)) << errors;
+        bool policySet = false;
+        for (const Json::Value& entry : root["config"])
+            policySet = policySet || entry["k"].asString() == "grownup_gate";
+        if (!policySet) {
+            Json::Value policy;
+            policy["k"] = "grownup_gate";
+            policy["v"] = "never";
+            root["config"].append(policy);
+        }
+        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
     }
     void TearDown() override {
         Director& director = Director::shared();
@@ -104,7 +125,7 @@ std::string shareLine(int target, const std::string& picture, const std::string&
 }   // namespace
 
 TEST_F(EndingScene, TheButtonsShareToTheNetworkOfTheStoreAndLanguageWithTheComposedText) {
-    DataManager::shareInstance()->parseData(R"({"config": [
+    configure(R"({"config": [
         {"k": "shareMsg-zh", "v": "看我的画"}, {"k": "weibotag-zh", "v": "#涂色#"},
         {"k": "shareMsg-en", "v": "Look!"}, {"k": "shareMsg-ja", "v": "みて!"},
         {"k": "kakaostorymsg", "v": "우리 아이 그림"}, {"k": "shareurl_kakaostory-ko", "v": "https://k.example/ko"}]})");

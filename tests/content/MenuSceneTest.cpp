@@ -6,9 +6,11 @@
 // kept work of, the cards under every kind of panel, and the version label's
 // place at phone and tablet shapes.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "JvmTestSupport.h"
@@ -132,6 +134,25 @@ protected:
         GameDrawSettingManager::shareInstance()->initSettings();
         MainScene::s_lastScrollPos = MainScene::kNoSavedScroll;
         bridgetest::tell("ZoGameUtils.timeFrom1970", "1000");
+        configure(R"({"config": []})");
+    }
+    // The list configuration from its text, where ways out of the app need no grown-up unless the
+    // text says otherwise (the gate has its own tests).
+    static void configure(const std::string& listConfig) {
+        Json::Value root;
+        std::istringstream text(listConfig);
+        std::string errors;
+        EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &root, &errors)) << errors;
+        bool policySet = false;
+        for (const Json::Value& entry : root["config"])
+            policySet = policySet || entry["k"].asString() == "grownup_gate";
+        if (!policySet) {
+            Json::Value policy;
+            policy["k"] = "grownup_gate";
+            policy["v"] = "never";
+            root["config"].append(policy);
+        }
+        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
     }
     void TearDown() override {
         Director& director = Director::shared();
@@ -382,7 +403,7 @@ TEST_F(MenuScene, RatingOpensTheStorePageOnceAndMarksTheAppReviewed) {
 }
 
 TEST_F(MenuScene, ABannerOfAnAppNotInstalledOffersItAndPicturesWaitForTheAnswer) {
-    DataManager::shareInstance()->parseData(R"({"config": [{"k": "banner_item_2_popup_type", "v": "text"},
+    configure(R"({"config": [{"k": "banner_item_2_popup_type", "v": "text"},
         {"k": "banner_item_2_install_popup_title", "v": "Puzzle"}, {"k": "banner_item_2_install_popup_msg", "v": "Get it?"},
         {"k": "banner_item_2_install_popup_yes", "v": "Yes"}, {"k": "banner_item_2_install_popup_no", "v": "No"}]})");
     MainScene* menu = enter("draw");
@@ -426,7 +447,7 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
-        DataManager::shareInstance()->parseData(std::string(R"({"config": [)") + c.config + "]}");
+        configure(std::string(R"({"config": [)") + c.config + "]}");
         MainScene* menu = MainScene::create("draw");
         ASSERT_EQ(menu->getPanels().size(), 1u);
         Node* panel = menu->getPanels().front();
@@ -445,7 +466,7 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
 }
 
 TEST_F(MenuScene, InMoreAppsModeTheHeaderShowsItsButtonWhichJumpsToTheFirstApp) {
-    DataManager::shareInstance()->parseData(R"({"config": [{"k": "pobojump_moreapps", "v": "TRUE"},
+    configure(R"({"config": [{"k": "pobojump_moreapps", "v": "TRUE"},
         {"k": "pobojump_show", "v": "true"}, {"k": "pobojump1_popup_type", "v": "none"}]})");
     MainScene* menu = enter("draw");
     EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("pobojump_type", -1), 1);
@@ -522,8 +543,8 @@ TEST_F(MenuScene, ATapOnTheKeptWorkMarkOpensItsPicture) {
 
 TEST_F(MenuScene, TheMoreAppsButtonShowsInMoreAppsModeOnly) {
     for (bool moreApps : {false, true}) {
-        DataManager::shareInstance()->parseData(std::string(R"({"config": [{"k": "pobojump_moreapps", "v": ")") +
-                                                (moreApps ? "true" : "false") + R"("}]})");
+        configure(std::string(R"({"config": [{"k": "pobojump_moreapps", "v": ")") + (moreApps ? "true" : "false") +
+                  R"("}]})");
         MainScene* menu = enter("draw");
         for (const char* tag : {"btnMoreapps", "spMoreapps"}) {
             Node* node = VelaUtil::findFirstChildByTag(menu, tag, false);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "JvmTestSupport.h"
+#include "configuration/DataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/Scene.h"
@@ -80,11 +81,14 @@ protected:
         Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
         Director::shared().runWithScene(Scene::create());
         step(1);
+        // The catalogue's own policy decides here: the app's asks no grown-up of its own.
+        DataManager::shareInstance()->parseData(R"({"config": [{"k": "grownup_gate", "v": "never"}]})");
     }
     void TearDown() override {
         Director::shared().end();
         Director::shared().mainLoop(kFrame);
         AutoreleasePool::shared().drain();
+        DataManager::shareInstance()->clearDatas();
         m_pMgr->clearData();
         FileUtils::shared().setSearchPaths(m_savedPaths);
     }

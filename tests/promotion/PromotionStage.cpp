@@ -2,6 +2,8 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+
 #include "configuration/DataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
@@ -23,6 +25,7 @@ void PromotionStage::SetUp() {
     FileUtils::shared().setSearchPaths({m_folder.file("assets")});
     Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
     setWindowSize(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight);
+    configure({});
 }
 
 void PromotionStage::TearDown() {
@@ -74,7 +77,10 @@ void PromotionStage::touchUp(float x, float y) {
 
 void PromotionStage::configure(const std::vector<ConfigItem>& entries) {
     Json::Value list(Json::arrayValue);
-    for (const ConfigItem& item : entries) {
+    std::vector<ConfigItem> withPolicy = entries;
+    if (std::none_of(entries.begin(), entries.end(), [](const ConfigItem& item) { return item.key == "grownup_gate"; }))
+        withPolicy.push_back({"grownup_gate", "never"});
+    for (const ConfigItem& item : withPolicy) {
         Json::Value entry;
         entry["k"] = item.key;
         entry["v"] = item.value;

@@ -36,7 +36,8 @@ protected:
     static void touchMove(float x, float y);
     static void touchUp(float x, float y);
 
-    // The configuration store filled from "config" entries {"k": key, "v": value, "vt": type}.
+    // The configuration store filled from "config" entries {"k": key, "v": value, "vt": type}. Unless
+    // the entries set "grownup_gate", ways out of the app need no grown-up here (the gate has its own tests).
     struct ConfigItem {
         std::string key;
         std::string value;
