@@ -32,6 +32,8 @@ constexpr int kGrid = 5;              // samples a side of a tap target's area
 constexpr int kAreaGrid = 9;          // samples a side of an area that must be reachable everywhere
 constexpr float kMillimetresPerInch = 25.4f;
 constexpr float kSlack = 0.5f;   // points: layout rounding that is no fault
+// A popup's card (GameBase's "pop" nodes): it only stops the taps beside the buttons drawn on it.
+constexpr const char* kCardTag = "pop";
 
 Rect intersection(const Rect& a, const Rect& b) {
     const float left = std::max(a.getMinX(), b.getMinX()), right = std::min(a.getMaxX(), b.getMaxX());
@@ -317,7 +319,7 @@ Node* touchTakerAt(Scene* scene, const Point& world) {
     std::vector<std::string> faults;
     for (const TapTarget& target : tapTargets(screen)) {
         const Rect sampled = intersection(shownPart(target.node, target.area), window());
-        if (isEmpty(sampled)) continue;
+        if (isEmpty(sampled) || target.node->hasStringTag(kCardTag)) continue;
         const Size cell(sampled.size.width / kGrid, sampled.size.height / kGrid);
         struct Cover {
             Node* by;

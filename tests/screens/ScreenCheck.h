@@ -81,6 +81,7 @@ engine::Rect worldRect(const engine::Node* node);
 // 2. No tap target is covered by another node that takes its touches (a 5 x 5 grid of its
 //    shown area asked of the touch delegates). Touchable nodes nested in it, or it in them,
 //    are its own group: the scene's hit test hands their touches within the group on purpose.
+//    A popup's card (tagged "pop"), which only stops the taps beside its buttons, may lie under them.
 ::testing::AssertionResult tapTargetsUncovered(const Screen& screen);
 // 5. Every tap target's touch area is at least this many millimetres on its short side.
 ::testing::AssertionResult tapTargetsAtLeast(const Screen& screen, float millimetres);
