@@ -8,19 +8,14 @@
 using namespace engine;
 
 namespace {
-Node* touchableOwner(Node* node) {
-    for (; node; node = node->getParent())
-        if (node->hasStringTag(VelaScene::kTouchableTag)) return node;
-    return nullptr;
-}
-
 bool isReachableAt(Node* root, Node* node, const Point& world) {
     const Size window = Director::shared().getWinSize();
     if (!Rect(Point(), window).containsPoint(world)) return false;
     if (node->checkClipped(node->convertToNodeSpace(world))) return false;
     auto* scene = dynamic_cast<VelaScene*>(root);
     if (!scene) return true;
-    return VelaScene::_findTouchableTopObject(scene, scene->convertToNodeSpace(world), nullptr) == touchableOwner(node);
+    return VelaScene::_findTouchableTopObject(scene, scene->convertToNodeSpace(world), nullptr) ==
+           VelaNodeFinder::touchableOwner(node);
 }
 
 // Top-most first: the children drawn last are searched first, as the hit test does.
@@ -30,13 +25,19 @@ Node* search(Node* root, Node* node, const std::string& tag, Point* worldCentre)
     const std::vector<Node*>& children = node->getChildren();
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         if (Node* found = search(root, *child, tag, worldCentre)) return found;
-    if (!node->hasStringTag(tag) || !touchableOwner(node)) return nullptr;
+    if (!node->hasStringTag(tag) || !VelaNodeFinder::touchableOwner(node)) return nullptr;
     Point world = node->convertToWorldSpace(VelaUtil::getCenterOfContentSize(node));
     if (!isReachableAt(root, node, world)) return nullptr;
     if (worldCentre) *worldCentre = world;
     return node;
 }
 }   // namespace
+
+Node* VelaNodeFinder::touchableOwner(Node* node) {
+    for (; node; node = node->getParent())
+        if (node->hasStringTag(VelaScene::kTouchableTag)) return node;
+    return nullptr;
+}
 
 Node* VelaNodeFinder::findTouchableByTag(Node* root, const std::string& tag, Point* worldCentre) {
     return root ? search(root, root, tag, worldCentre) : nullptr;

@@ -26,4 +26,7 @@ class VelaNodeFinder {
 public:
     // The node, with its centre in world space (design points) in `worldCentre`; null when none counts.
     static engine::Node* findTouchableByTag(engine::Node* root, const std::string& tag, engine::Point* worldCentre);
+    // The node a touch on `node` belongs to in the scene's routing: the node itself or its
+    // nearest ancestor tagged "#touchable#"; null when neither is.
+    static engine::Node* touchableOwner(engine::Node* node);
 };

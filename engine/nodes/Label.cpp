@@ -131,6 +131,8 @@ struct Coverage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> values;
+    int textWidth = 0;    // pixels the laid-out text needs: its widest line
+    int textHeight = 0;   // and its lines' height, inside the coverage or beyond it
 
     // Where glyphs overlap, the stronger coverage wins. The part outside is cut off.
     void blit(const text::GlyphBitmap& bitmap, int left, int top) {
@@ -209,6 +211,8 @@ Coverage renderText(const std::string& utf8, const std::vector<text::Font*>& fon
     }
 
     Coverage coverage;
+    coverage.textWidth = textWidth;
+    coverage.textHeight = textHeight;
     coverage.width = plan.boxWidth > 0 ? plan.boxWidth : std::min(textWidth, plan.sideLimit);
     coverage.height = plan.boxHeight > 0 ? plan.boxHeight : textHeight;
     coverage.values.assign(static_cast<size_t>(coverage.width) * coverage.height, 0);
@@ -321,6 +325,8 @@ void Label::setPixelDensity(float pixelsPerPoint) {
 }
 
 void Label::updateTexture() {
+    m_textSize = Size();
+    m_bTextFits = true;
     if (m_strText.empty() || !m_pFont) {
         showTexture(nullptr, Size());
         return;
@@ -340,6 +346,9 @@ void Label::updateTexture() {
         for (const std::string& note : plan.notes) notes += (notes.empty() ? "" : "; ") + note;
         ENGINE_LOGW("Label", "\"%s\": %s", preview.c_str(), notes.c_str());
     }
+    m_textSize = Size(coverage.textWidth / plan.density, coverage.textHeight / plan.density);
+    m_bTextFits = (plan.boxWidth == 0 || coverage.textWidth <= plan.boxWidth) &&
+                  (plan.boxHeight == 0 || coverage.textHeight <= plan.boxHeight);
     showTexture(createTextTexture(coverage, plan.density), pointSizeOf(coverage, plan));
 }
 

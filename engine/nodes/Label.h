@@ -89,6 +89,14 @@ public:
     void setPixelDensity(float pixelsPerPoint);
     // The screen's pixels per design point: the view scale times the content scale factor (1 when unknown).
     static float screenPixelDensity();
+    // The size in points the laid-out text needs, as of the last render: its widest line (with
+    // its last glyph's ink) and its lines' height. Zero for no text. Larger than the box on a
+    // side where the box cuts the text off (a line too long for a box width that breaks nowhere,
+    // more lines than a box height holds).
+    const Size& getTextSize() const { return m_textSize; }
+    // Whether the whole text shows in the box: no box side (of the pixels it renders at) is
+    // smaller than the text's. True without a box, and for no text.
+    bool fitsItsBox() const { return m_bTextFits; }
 
 private:
     // Lays the text out, renders it and shows the result.
@@ -104,6 +112,8 @@ private:
     TextHAlignment m_eHAlignment = TextHAlignment::Left;
     TextVAlignment m_eVAlignment = TextVAlignment::Top;
     float m_fPixelDensity = 0;   // pixels per point; 0: the screen's
+    Size m_textSize;             // points the laid-out text needs; zero until a text renders
+    bool m_bTextFits = true;     // the text needs no more than the box; true without a box
 };
 
 }   // namespace engine

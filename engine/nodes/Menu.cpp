@@ -184,14 +184,20 @@ void Menu::alignItemsHorizontally(float padding) {
     }
 }
 
-MenuItem* Menu::itemForTouch(Touch* touch) {
-    Point location = touch->getLocation();
+bool Menu::takesTouches() const {
+    if (!m_bEnabled) return false;
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+MenuItem* Menu::itemAt(const Point& worldPoint) {
     sortAllChildren();
     // Top-most first: the last drawn child wins.
     for (auto it = m_vecChildren.rbegin(); it != m_vecChildren.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        Point local = item->convertToNodeSpace(location);
+        Point local = item->convertToNodeSpace(worldPoint);
         if (Rect(Point(), item->getContentSize()).containsPoint(local)) return item;
     }
     return nullptr;
@@ -205,16 +211,14 @@ void Menu::select(MenuItem* item) {
 }
 
 bool Menu::touchBegan(Touch* touch) {
-    if (!m_bEnabled || m_pSelectedItem) return false;
-    for (const Node* node = this; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    MenuItem* item = itemForTouch(touch);
+    if (!takesTouches() || m_pSelectedItem) return false;
+    MenuItem* item = itemAt(touch->getLocation());
     if (!item) return false;
     select(item);
     return true;
 }
 
-void Menu::touchMoved(Touch* touch) { select(itemForTouch(touch)); }
+void Menu::touchMoved(Touch* touch) { select(itemAt(touch->getLocation())); }
 
 void Menu::touchEnded(Touch* touch) {
     MenuItem* item = m_pSelectedItem;

@@ -105,6 +105,11 @@ public:
     // Lays the items out in a column (a row) centred on the menu's origin, `padding` apart.
     void alignItemsVertically(float padding = 5);
     void alignItemsHorizontally(float padding = 5);
+    // Whether a touch could select an item now: the menu is enabled and neither it nor an ancestor is hidden.
+    bool takesTouches() const;
+    // The enabled, visible item a touch at the point (world space) would select, the top-most
+    // (last drawn) first; null for none.
+    MenuItem* itemAt(const Point& worldPoint);
 
     bool touchBegan(Touch* touch) override;
     void touchMoved(Touch* touch) override;
@@ -114,7 +119,6 @@ public:
     void onExit() override;
 
 private:
-    MenuItem* itemForTouch(Touch* touch);
     void select(MenuItem* item);
 
     bool m_bEnabled = true;

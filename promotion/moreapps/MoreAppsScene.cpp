@@ -38,9 +38,9 @@ constexpr float kClipAlphaThreshold = 0.5f;
 constexpr float kStripIconSize = 90;
 constexpr float kBottomWidth = 1366;
 constexpr float kTailBounce = 400;
-// About 9 mm on a phone: 100 points at the 768-point design width, in units of the page,
-// which a portrait phone fits to its width.
-constexpr float kMinTapUnits = 100 * MoreAppsScene::kPortraitPageWidth / 768;
+// 9 mm on the densest phones (1080 pixels wide at 401 dpi): 102 points at the 768-point design
+// width, in units of the page, which a portrait phone fits to its width.
+constexpr float kMinTapUnits = 102 * MoreAppsScene::kPortraitPageWidth / 768;
 
 Sprite* uiSprite(const char* file) {
     if (Sprite* sprite = Sprite::create(file)) return sprite;

@@ -170,6 +170,35 @@ TEST_F(LabelTest, LineFeedsAndNarrowBoxesAddLines) {
     }
 }
 
+// The text's own size beside its box: what a box cuts off shows as a text larger than the box.
+TEST_F(LabelTest, TheTextSizeTellsWhetherTheTextFitsItsBox) {
+    const Size oneLine = Label::create("one two", "system", 16)->getTextSize();
+    ASSERT_GT(oneLine.width * oneLine.height, 0);
+    struct Case {
+        const char* text;
+        Size box;
+        int lines;   // the laid-out text's lines
+        bool fits;
+    } cases[] = {
+        {"one two", Size(0, 0), 1, true},                                     // no box: the label is its text
+        {"one two", Size(oneLine.width + 10, oneLine.height * 2), 1, true},   // room to spare
+        {"one two three four", Size(45, oneLine.height * 4), 4, true},        // wrapped, every line shown
+        {"one two three four", Size(45, oneLine.height * 2), 4, false},       // the last two lines cut off
+        {"one two", Size(200, oneLine.height - 2), 1, false},                 // the line is taller than the box
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::create(c.text, "system", 16, c.box, TextHAlignment::Left, TextVAlignment::Top);
+        EXPECT_EQ(label->fitsItsBox(), c.fits) << c.text << " in " << c.box.width << " x " << c.box.height;
+        EXPECT_FLOAT_EQ(label->getTextSize().height, oneLine.height * c.lines) << c.text;
+        EXPECT_LE(label->getTextSize().width, c.box.width > 0 ? c.box.width : oneLine.width) << c.text;
+    }
+    Label* cleared = Label::create("gone", "system", 16, Size(4, 4), TextHAlignment::Left, TextVAlignment::Top);
+    EXPECT_FALSE(cleared->fitsItsBox());
+    cleared->setString("");
+    EXPECT_EQ(cleared->getTextSize(), Size());
+    EXPECT_TRUE(cleared->fitsItsBox()) << "no text fits any box";
+}
+
 TEST_F(LabelTest, EmptyTextOrUnusableSizeDrawsNothing) {
     struct Case {
         const char* text;
