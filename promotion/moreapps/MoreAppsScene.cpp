@@ -27,15 +27,16 @@ namespace KansoMoreApps {
 namespace {
 constexpr const char* kClickSound = "reskansomoreapps/button.mp3";
 constexpr float kRowHeight = 375;
-constexpr float kPanelsBelowTop = 406;
-constexpr float kPagePadding = 643;   // the first row's top, the gap and the bottom strip
+// The strip is 54 units taller than the first design's 136 (icons a finger hits): the panels sit lower.
+constexpr float kPanelsBelowTop = 460;
+constexpr float kPagePadding = 697;   // the first row's top, the gap and the bottom strip
 constexpr float kColumnGap = 18;
 constexpr float kButtonsFromCentre = 476;
 constexpr float kCloseButtonBelowTop = 20;
 constexpr float kPanelWidth = 458;
 constexpr float kPanelHeight = 345;
 constexpr float kClipAlphaThreshold = 0.5f;
-constexpr float kStripIconSize = 90;
+constexpr float kStripIconSize = 140;   // 9 mm on a portrait phone
 constexpr float kBottomWidth = 1366;
 constexpr float kTailBounce = 400;
 // 9 mm on the densest phones (1080 pixels wide at 401 dpi): 102 points at the 768-point design

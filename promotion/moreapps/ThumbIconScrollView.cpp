@@ -11,13 +11,21 @@ using namespace engine;
 namespace KansoMoreApps {
 
 namespace {
-constexpr float kHalfSlot = 62;
-constexpr long kFirstSlotOfTheMiddle = 4129;   // slots from the container's left edge to its middle
-constexpr float kItemY = 68;
+constexpr float kHalfSlot = ThumbIconScrollView::kSlotWidth / 2;
+// Slots from the container's left edge to its middle.
+constexpr long kFirstSlotOfTheMiddle =
+    static_cast<long>(ThumbIconScrollView::kContainerWidth / 2 / ThumbIconScrollView::kSlotWidth);
+constexpr float kItemY = ThumbIconScrollView::kHeight / 2;
 
 Sprite* stripImage(const char* file) {
     if (Sprite* sprite = Sprite::create(file)) return sprite;
     return Sprite::create();   // the image's own diagnostic names it
+}
+
+Sprite* stretchedToHeight(Sprite* sprite) {
+    const float height = sprite->getContentSize().height;
+    if (height > 0) sprite->setScaleY(ThumbIconScrollView::kHeight / height);
+    return sprite;
 }
 }   // namespace
 
@@ -50,8 +58,10 @@ bool ThumbIconScrollView::init() {
     m_pScrollView->setDelegate(this);
     addChild(m_pScrollView);
 
-    addTouchCatcher(stripImage("reskansomoreapps/ui/all_icon_bg_2.png"), Point(0, 0), Point(-2, 0));
-    addTouchCatcher(stripImage("reskansomoreapps/ui/all_icon_bg_3.png"), Point(1, 0), Point(kWidth + 2, 0));
+    // The caps stand just outside the strip's window: no icon is ever half under one.
+    addTouchCatcher(stretchedToHeight(stripImage("reskansomoreapps/ui/all_icon_bg_2.png")), Point(1, 0), Point(0, 0));
+    addTouchCatcher(stretchedToHeight(stripImage("reskansomoreapps/ui/all_icon_bg_3.png")), Point(0, 0),
+                    Point(kWidth, 0));
     Node* left = Node::create();
     left->setContentSize(Size(kWidth / 2, kHeight));
     addTouchCatcher(left, Point(1, 0), Point(0, 0));

@@ -1,12 +1,14 @@
-// KansoMoreApps::ThumbIconScrollView: the more-apps icon strip, 1024 x 136,
+// KansoMoreApps::ThumbIconScrollView: the more-apps icon strip, 1024 x 190,
 // that can be dragged sideways without end.
 //
 // A horizontal VelaScrollView over a container 1000 strips wide starts in its
-// middle; on every scroll the n items are placed in consecutive 124-unit
+// middle; on every scroll the n items are placed in consecutive 160-unit
 // slots from the left edge of the visible window, item (slot mod n) in each,
-// so the same n nodes are reused wherever the strip is dragged. The end caps
-// and the empty areas beside the strip take touches, so a touch beside the
-// strip does not reach the page behind it.
+// so the same n nodes are reused wherever the strip is dragged. Slots and the
+// strip's height leave room for icons a finger hits (140 units: 9 mm on a
+// portrait phone). The end caps, just outside the strip's window, and the
+// empty areas beside it take touches, so a touch beside the strip does not
+// reach the page behind it.
 //
 // Ownership: the items are children of the container and kept retained in
 // the list. Threading: engine thread.
@@ -25,8 +27,8 @@ namespace KansoMoreApps {
 class ThumbIconScrollView : public engine::NodeRGBA, public VelaScrollViewDelegate {
 public:
     static constexpr float kWidth = 1024;
-    static constexpr float kHeight = 136;
-    static constexpr float kSlotWidth = 124;
+    static constexpr float kHeight = 190;
+    static constexpr float kSlotWidth = 160;
     static constexpr float kContainerWidth = 1024000;
 
     static ThumbIconScrollView* create();

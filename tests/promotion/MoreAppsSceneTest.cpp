@@ -168,18 +168,18 @@ protected:
 TEST_F(MoreAppsSceneTest, FiveAppsMakeThreeRowsOfPanelsInTwoColumnsBelowTheBannerAndStrip) {
     MoreAppsScene* scene = open("none");
     const float height = scene->getContentHeight();
-    EXPECT_EQ(height, 375 * 3 + 643);
+    EXPECT_EQ(height, 375 * 3 + 697);
     const float centre = 768 / 2;   // the 64 x 64 surface is 768 design units wide at 768 high
     struct Place {
         const char* id;
         Point anchor;
         Point position;
     } places[] = {
-        {"farm", Point(1, 1), Point(centre - 18, height - 406)},
-        {"zoo", Point(0, 1), Point(centre + 18, height - 406)},
-        {"abc", Point(1, 1), Point(centre - 18, height - 781)},
-        {"dino", Point(0, 1), Point(centre + 18, height - 781)},
-        {"piano", Point(1, 1), Point(centre - 18, height - 1156)},
+        {"farm", Point(1, 1), Point(centre - 18, height - 460)},
+        {"zoo", Point(0, 1), Point(centre + 18, height - 460)},
+        {"abc", Point(1, 1), Point(centre - 18, height - 835)},
+        {"dino", Point(0, 1), Point(centre + 18, height - 835)},
+        {"piano", Point(1, 1), Point(centre - 18, height - 1210)},
     };
     for (const Place& p : places) {
         Node* panel = tagged(scene, std::string("moreapps_panel_") + p.id);
@@ -285,15 +285,17 @@ TEST_F(MoreAppsSceneTest, TheStripShowsItsIconsInSlotsFromTheLeftAndRepeatsThemW
         std::sort(slots.begin(), slots.end());
         Lines ids;
         for (const auto& [x, id] : slots) ids.push_back(id);
-        EXPECT_GE(slots.front().first, -124) << "the first slot is at the window's left edge";
+        EXPECT_GE(slots.front().first, -ThumbIconScrollView::kSlotWidth)
+            << "the first slot is at the window's left edge";
         EXPECT_LT(slots.front().first, 1) << "the first slot is at the window's left edge";
         return ids;
     };
     EXPECT_EQ(order(), (Lines{"farm", "zoo", "abc"}));
     VelaScrollView* view = strip->getScrollView();
-    view->setContentOffset(view->getContentOffset() + Point(124, 0), false);
+    const float slot = ThumbIconScrollView::kSlotWidth;
+    view->setContentOffset(view->getContentOffset() + Point(slot, 0), false);
     EXPECT_EQ(order(), (Lines{"abc", "farm", "zoo"})) << "dragged right by a slot: the last icon comes first";
-    view->setContentOffset(view->getContentOffset() + Point(-124 * 3002, 0), false);
+    view->setContentOffset(view->getContentOffset() + Point(-slot * 3002, 0), false);
     EXPECT_EQ(order(), (Lines{"zoo", "abc", "farm"})) << "3002 slots to the left";
 }
 

@@ -13,6 +13,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaCommand.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaNodeFinder.h"
 #include "framework/VelaScene.h"
@@ -277,6 +278,22 @@ std::string describe(Node* node) {
     return "[" + tags + "] " + className(node) + " at " + shortPath;
 }
 
+// A touchable node that only stops touches from reaching what lies beneath (a tab row's
+// or a bar's "@onClick(ignoreTouch);", a popup's dim layer): nothing happens when it is
+// tapped, so it is no target, though it takes the touches on it.
+bool isTouchStopper(Node* node) {
+    bool commanded = false;
+    for (const char* key : {"#onClick", "#onTouchDown", "#onFling"}) {
+        auto* command = dynamic_cast<VelaCommand*>(node->getUserObject(key));
+        if (!command) continue;
+        const std::vector<std::string>& params = command->getParams();
+        const bool ignores = command->getName() == "onClick" && !params.empty() && params[0] == "ignoreTouch";
+        if (!ignores) return false;
+        commanded = true;
+    }
+    return commanded || node->getUserObject("#onClick") == nullptr;
+}
+
 std::vector<TapTarget> tapTargets(const Screen& screen) {
     std::vector<TapTarget> targets;
     forEachVisible(screen.front, [&](Node* node) {
@@ -286,7 +303,7 @@ std::vector<TapTarget> tapTargets(const Screen& screen) {
             if (!item->isEnabled() || !menu || !menu->takesTouches() || !dispatcher().hasDelegate(menu)) return;
             area = worldRect(item);
         } else if (node->hasStringTag(VelaScene::kTouchableTag)) {
-            if (!isRoutedNow(routingScene(node))) return;
+            if (!isRoutedNow(routingScene(node)) || isTouchStopper(node)) return;
             area = touchArea(node);
         } else {
             return;
@@ -315,6 +332,15 @@ Node* touchTakerAt(Scene* scene, const Point& world) {
     return verdict(screen, faults, "tap targets off the screen");
 }
 
+// A small button over a corner of a large target, such as a page's close button over its
+// top banner: the target keeps nearly all of itself (no more than 3 of the 25 points lost)
+// and the button is less than a quarter of its size.
+bool isSmallButtonOnALargeTarget(Node* button, const TapTarget& target, int coveredPoints) {
+    if (!button || coveredPoints * 8 > kGrid * kGrid) return false;
+    const Rect by = touchArea(button);
+    return by.size.width * by.size.height * 4 < target.area.size.width * target.area.size.height;
+}
+
 ::testing::AssertionResult tapTargetsUncovered(const Screen& screen) {
     std::vector<std::string> faults;
     for (const TapTarget& target : tapTargets(screen)) {
@@ -336,11 +362,13 @@ Node* touchTakerAt(Scene* scene, const Point& world) {
             if (found == covers.end()) covers.push_back({taker, here, 1});
             else found->cells = found->cells.unionWithRect(here), ++found->count;
         }
-        for (const Cover& cover : covers)
+        for (const Cover& cover : covers) {
+            if (isSmallButtonOnALargeTarget(cover.by, target, cover.count)) continue;
             faults.push_back(describe(target.node) + " is covered by " + describe(cover.by) + " at " +
                              std::to_string(cover.count) + " of " + std::to_string(kGrid * kGrid) + " points, over " +
                              points(cover.cells.size.width) + " x " + points(cover.cells.size.height) + " pt " +
                              format(cover.cells));
+        }
     }
     return verdict(screen, faults, "covered tap targets");
 }
