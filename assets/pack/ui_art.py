@@ -48,6 +48,15 @@ NUMBER_WORDS = {
     "pt": ["zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"],
     "ar": ["صفر", "واحد", "اثنان", "ثلاثة", "أربعة", "خمسة", "ستة", "سبعة", "ثمانية", "تسعة"],
 }
+# The parental gate's question, to the grown-up, in each language.
+GATE_QUESTIONS = {
+    "en": "Grown-ups: press these numbers", "zh": "请家长按下这些数字", "fr": "Parents : appuyez sur ces chiffres",
+    "it": "Genitori: premete questi numeri", "de": "Eltern: Tippt diese Zahlen", "es": "Adultos: pulsad estos números",
+    "nl": "Ouders: tik deze cijfers", "ru": "Взрослым: нажмите эти цифры", "ko": "어른이 이 숫자를 눌러 주세요",
+    "ja": "おとなの方：この数字を押してください", "hu": "Felnőtteknek: nyomd meg a számokat",
+    "pt": "Adultos: toquem nestes números", "ar": "للكبار: اضغطوا هذه الأرقام",
+}
+GATE_QUESTION_WIDTH = 460   # points: clear of the close button in the dialog's top corner
 # The house-ad banner's words in each language: the apps' names, as a parent would read
 # them, and the button's word. Long ones get a smaller font for the whole language.
 BANNER_WORDS = {
@@ -640,6 +649,10 @@ class Art:
         """The words the grown-up reads, and the mark between them, in the language's own words:
         the gate names them without a language, so the language's folder answers first."""
         font = font_for(language)
+        question = GATE_QUESTIONS[language]
+        size = min(30, 30 * GATE_QUESTION_WIDTH / word_width(question, 30))
+        self.add(f"{folder}/kidslock_question.png", svg(GATE_QUESTION_WIDTH, 48,
+                 label(GATE_QUESTION_WIDTH / 2, 34, question, round(size, 1), "#5B3A8C", font=font)))
         for digit, word in enumerate(NUMBER_WORDS[language]):
             width = round(word_width(word, 38)) + 20
             self.add(f"{folder}/kidslock_wordnum_{digit}.png",

@@ -378,9 +378,10 @@ TEST_F(ContentPack, EveryLanguageHasEveryTextTheCodeReads) {
 
 // The title and the parental gate's words are pictures of words: each language's folders
 // carry their own, at both densities, so no language falls back to the English ones.
-TEST_F(ContentPack, EveryLanguageHasItsOwnTitleAndNumberWords) {
+TEST_F(ContentPack, EveryLanguageHasItsOwnTitleAndGateWords) {
     std::vector<std::string> pictures = {"main/img_ui/title.png"};
     for (const char* prefix : {"kidslock/", "reskansomoreapps/kidslock/"}) {
+        pictures.push_back(std::string(prefix) + "kidslock_question.png");
         pictures.push_back(std::string(prefix) + "kidslock_wordnum_comma.png");
         for (int digit = 0; digit < 10; ++digit)
             pictures.push_back(prefix + ("kidslock_wordnum_" + std::to_string(digit)) + ".png");
