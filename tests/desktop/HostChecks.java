@@ -98,6 +98,8 @@ public final class HostChecks {
             case "canvas-script" -> canvasScript(Path.of(data[0]));
             case "colouring-script" -> colouringScript(Path.of(data[0]));
             case "moreapps" -> moreApps(Path.of(data[0]));
+            case "ways-out-cancelled" -> waysOutCancelled();
+            case "ways-out-passed" -> waysOutPassed();
             case "stats" -> stats();
             case "bad-stats" -> badStats();
             case "hostile-files" -> hostileFiles();
@@ -673,6 +675,111 @@ public final class HostChecks {
                 "ccma_scene_leave"})
             expect(log.contains("\"event\":\"" + event + "\""), "the web log has " + event);
         expect(log.contains("\"result\":\"succ\""), "the script passed the parental gate: " + log);
+    }
+
+    // Every way out of the app a child can tap, in one play: the house-ad banner, the free-gift
+    // panel's install popup, the canvas's jump, the ending's three shares, the review's rate and
+    // the MORE panel's install box. "GATE" is where the grown-up's gate shows; lines starting
+    // "cancelled:" play only where it was cancelled (they close what the way out left open).
+    private static final String WAYS_OUT = """
+            wait 4.7s
+            tap 0.5 0.03
+            wait 0.6s
+            GATE
+            tap tag:menu_101
+            wait 1.5s
+            tap 384pt 576pt
+            wait 0.6s
+            GATE
+            cancelled: back
+            wait 2.5s
+            tap tag:menu_3
+            wait 1.5s
+            tap 320pt 1304pt
+            wait 1.5s
+            tap 384pt 576pt
+            wait 0.6s
+            GATE
+            cancelled: back
+            tap 704pt 1304pt
+            wait 2.5s
+            tap 204pt 354pt
+            wait 0.6s
+            GATE
+            tap 384pt 354pt
+            wait 0.6s
+            GATE
+            tap 564pt 354pt
+            wait 0.6s
+            GATE
+            tap 70pt 1295pt
+            wait 1.5s
+            tap tag:menu_3
+            wait 1.5s
+            tap 64pt 1304pt
+            wait 1.5s
+            answer 0
+            wait 0.6s
+            GATE
+            tap tag:menu_102
+            wait 1s
+            answer 0
+            wait 0.6s
+            GATE
+            """;
+
+    // Behind cancelled gates the host hears of no way out.
+    private void waysOutCancelled() throws Exception {
+        Path out = scratch.resolve("cancelled");
+        playWaysOut(out, "expect tag:kidslock_answer_1\nback\nwait 0.5s\n");
+        expectEqual(List.of(), appLaunches(out), "app launches and store pages behind cancelled gates");
+        expectEqual(List.of(), sharedPictures(out), "shares behind cancelled gates");
+        String log = Files.readString(out.resolve("files/host/weblog.jsonl"));
+        for (String event : new String[] {"_click_freedownload", "review_go", "shareTryCount"})
+            expect(!log.contains(event), "no " + event + " behind a cancelled gate");
+    }
+
+    // Past each passed gate the host hears of its way out exactly once.
+    private void waysOutPassed() throws Exception {
+        Path out = scratch.resolve("passed");
+        playWaysOut(out, "expect tag:kidslock_answer_1\ntap tag:kidslock_answer_1\ntap tag:kidslock_answer_2\n"
+                + "tap tag:kidslock_answer_3\nwait 1s\n");
+        List<String> launches = appLaunches(out);
+        expectEqual(5, launches.size(), "one app launch or store page a passed gate: " + launches);
+        // The banner's app is drawn at random; the others are the panels' apps and the app's own store page.
+        expectEqual(1L, launches.stream().filter(line -> line.contains("\"installFrom\":\"housead\"")).count(),
+                "one store page from the house-ad banner: " + launches);
+        List<String> others = launches.stream().filter(line -> !line.contains("\"housead\"")).toList();
+        for (String way : new String[] {"\"appId\":\"kr.example.piano\"", "\"appId\":\"kr.example.puzzle\"",
+                "\"market\":\"google\""})
+            expectEqual(1L, others.stream().filter(line -> line.contains(way)).count(), "one record with " + way);
+        expectEqual(3, sharedPictures(out).size(), "one share a passed gate");
+        expect(Files.readString(out.resolve("files/host/weblog.jsonl")).contains("\"review_go\""),
+                "the rating went to the store");
+    }
+
+    private void playWaysOut(Path out, String gate) throws Exception {
+        StringBuilder text = new StringBuilder();
+        for (String line : WAYS_OUT.split("\n")) {
+            if (line.equals("GATE")) text.append(gate);
+            else if (line.startsWith("cancelled: ")) text.append(gate.contains("back") ? line.substring(11) + "\n" : "");
+            else text.append(line).append('\n');
+        }
+        Path script = scratch.resolve(out.getFileName() + ".play");
+        Files.writeString(script, text);
+        int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", script.toString(),
+                "--out", out.toString());
+        expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of the ways out " + out.getFileName());
+    }
+
+    private static List<String> appLaunches(Path out) throws IOException {
+        Path file = out.resolve("files/host/app-launch.jsonl");
+        return Files.exists(file) ? Files.readAllLines(file).stream().filter(line -> !line.isBlank()).toList() : List.of();
+    }
+
+    private static List<Path> sharedPictures(Path out) throws IOException {
+        return filesUnder(out.resolve("files/host/shared")).stream().filter(path -> path.toString().endsWith(".png"))
+                .toList();
     }
 
     private void stats() throws Exception {
