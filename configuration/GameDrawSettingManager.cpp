@@ -2,6 +2,7 @@
 
 #include <json/reader.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -257,6 +258,20 @@ GameDrawSettingManager::MainMenu GameDrawSettingManager::getMainMenuByItemId(int
     for (const MainMenu& entry : m_vecMainMenu)
         if (entry.menuId == id) return entry;
     return {};
+}
+
+int GameDrawSettingManager::getNextPictureId(int id) const {
+    auto isPicture = [](const MainMenu& entry) {
+        return strutil::equalsIgnoreCase(entry.menuType, "game_item") ||
+               strutil::equalsIgnoreCase(entry.menuType, "game_item_empty");
+    };
+    std::vector<int> pictures;
+    for (const MainMenu& entry : m_vecMainMenu)
+        if (isPicture(entry)) pictures.push_back(entry.menuId);
+    if (pictures.empty()) return 0;
+    auto current = std::find(pictures.begin(), pictures.end(), id);
+    if (current == pictures.end() || current + 1 == pictures.end()) return pictures.front();
+    return *(current + 1);
 }
 
 // ---- draw menus and the current tool ----------------------------------------------------------------

@@ -105,6 +105,9 @@ public:
     MainMenu getMainMenu(int position) const;
     // The first entry with that id; a record with empty texts when none has it.
     MainMenu getMainMenuByItemId(int id) const;
+    // The picture after picture `id` in the menu's order ("game_item" and "game_item_empty" entries,
+    // from the first again after the last); the first picture when `id` is none; 0 with no pictures.
+    int getNextPictureId(int id) const;
 
     // ---- draw menus and the current tool ---------------------------------------------------------
     // An empty record (and one log line) for an index outside the list.

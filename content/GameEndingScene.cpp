@@ -5,6 +5,7 @@
 
 #include "bridge/HostClientProxy.h"
 #include "bridge/UIHelper.h"
+#include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameWebLog.h"
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
@@ -44,6 +45,8 @@ constexpr float kBurstLife = 1.2f;   // seconds a burst stays in the area
 constexpr float kBurstEmissionRate = 30;
 constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
+constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
+constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
 constexpr float kCanvasFill = 0.95f;   // of the area's height, for a canvas taller than the area
 
 constexpr const char* kDefaultMessage = "Check out my kid's coloring work!";
@@ -228,6 +231,7 @@ void GameEndingScene::keyBackClicked() { onClickHomeBtn(nullptr); }
 SEL_MenuHandler GameEndingScene::onResolveMenuItemSelector(Ref* target, const std::string& selectorName) {
     if (target != this) return GameBase::onResolveMenuItemSelector(target, selectorName);
     if (selectorName == "onClickHomeBtn") return menu_selector(GameEndingScene::onClickHomeBtn);
+    if (selectorName == "onClickNextPictureBtn") return menu_selector(GameEndingScene::onClickNextPictureBtn);
     if (selectorName == "onClickShareMore1Btn") return menu_selector(GameEndingScene::onClickShareMore1Btn);
     if (selectorName == "onClickShareMore2Btn") return menu_selector(GameEndingScene::onClickShareMore2Btn);
     if (selectorName == "onClickShareMore3Btn") return menu_selector(GameEndingScene::onClickShareMore3Btn);
@@ -292,6 +296,17 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     }
     if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending"))
         LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+}
+
+void GameEndingScene::onClickNextPictureBtn(Ref*) {
+    sendLog("btnnext");
+    VelaSoundManager::playEffect(kButtonSound);
+    ZoGameProperty* store = ZoGameProperty::sharedInstance();
+    const int next = GameDrawSettingManager::shareInstance()->getNextPictureId(store->getInt(kSelectedPictureKey, 1));
+    if (next <= 0) return;   // a menu without pictures: the home button stays the way on
+    store->setInt(kSelectedPictureKey, next);
+    if (VelaScene* canvas = SceneRegistry::createScene(SceneKind::Canvas, "ending"))
+        LocalUtil::replaceSceneByDefaultTransition(kNextPictureTransition, canvas);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }

@@ -51,6 +51,8 @@ public:
 
     // Click operations; the sender is null when code calls them (the back key).
     virtual void onClickHomeBtn(engine::Ref* sender);
+    // Straight on to the next picture of the menu, on a canvas.
+    virtual void onClickNextPictureBtn(engine::Ref* sender);
     virtual void onClickShareMore1Btn(engine::Ref* sender);
     virtual void onClickShareMore2Btn(engine::Ref* sender);
     virtual void onClickShareMore3Btn(engine::Ref* sender);

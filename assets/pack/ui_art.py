@@ -166,6 +166,8 @@ def round_button(size, colour, icon, ring="#FFFFFF"):
 
 
 ICONS = {
+    "next": '<path d="M-24 0 H18 M2 -17 L20 0 L2 17" fill="none" stroke="#FFF" stroke-width="10" stroke-linecap="round" '
+            'stroke-linejoin="round"/>',
     "home": '<path d="M-26 4 L0 -22 L26 4 M-18 -2 L-18 24 L18 24 L18 -2" fill="none" stroke="#FFF" stroke-width="9" '
             'stroke-linejoin="round" stroke-linecap="round"/><rect x="-6" y="8" width="12" height="16" fill="#FFF"/>',
     "undo": '<path d="M-18 -6 A 22 22 0 1 1 -8 20" fill="none" stroke="#FFF" stroke-width="9" stroke-linecap="round"/>'
@@ -518,7 +520,7 @@ class Art:
                                    ("btn_redo", "#8B5CF6", "redo"), ("btn_new_page", "#FF6FB5", "new_page"),
                                    ("btn_save", "#3DBE6B", "save"), ("btn_close", "#FF5A5F", "close"),
                                    ("btn_tool_open", "#8B5CF6", "up"), ("btn_tool_close", "#8B5CF6", "down"),
-                                   ("btn_moreapps", "#FF5A5F", "apps")):
+                                   ("btn_moreapps", "#FF5A5F", "apps"), ("btn_next_picture", "#FF6FB5", "next")):
             self.add(f"main/img_ui/btn/{name}.png", round_button(size, colour, ICONS[icon]))
             self.add(f"main/img_ui/btn/{name}_down.png", round_button(size, shade(colour, 0.8), ICONS[icon]))
         # With nothing to redo the button is greyed: a flat grey face, its arrow faded.

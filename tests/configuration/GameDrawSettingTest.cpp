@@ -101,6 +101,12 @@ TEST_F(GameDrawSettingTest, FullLoadKeepsVisibleEntriesDrawMenusAndParticleColou
     }
 }
 
+TEST_F(GameDrawSettingTest, TheNextPictureFollowsTheMenuOrderAndWrapsAround) {
+    // The kept pictures are 1 and the empty page 3; 2 is hidden, 8 and 9 are banners.
+    const std::pair<int, int> cases[] = {{1, 3}, {3, 1}, {2, 1}, {8, 1}, {0, 1}};
+    for (const auto& [id, next] : cases) EXPECT_EQ(manager().getNextPictureId(id), next) << "after " << id;
+}
+
 TEST_F(GameDrawSettingTest, EachLoadRebuildsOnlyItsOwnLists) {
     manager().setSavePath("/pictures/1.png");
     manager().setMenuIndex(1);

@@ -13,6 +13,7 @@
 
 #include "JvmTestSupport.h"
 #include "bridge/ShareHelper.h"
+#include "bridge/ZoGameProperty.h"
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "content/GameEndingScene.h"
@@ -385,4 +386,32 @@ TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
         EXPECT_EQ(SimpleAudioEngine::shared().isEffectLoaded(buttonSound), !c.backKey)
             << "the button sound, not the back key's";
     }
+}
+
+TEST_F(EndingScene, TheNextPictureButtonOpensTheCanvasOnThePictureAfterThisOne) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    settings->updateSetting(false);   // the pack's menu and draw menus
+    settings->updateMainMenu();
+    ZoGameProperty::sharedInstance()->setInt("game_menu_selected_id", 2);
+    const int next = settings->getNextPictureId(2);
+    ASSERT_GT(next, 0);
+    ASSERT_NE(next, 2);
+    start();
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    run(ending);
+    std::vector<MenuItem*> items;
+    VelaUtil::findAllChildsByClass(ending, items);
+    auto button =
+        std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnNextPicture"); });
+    ASSERT_NE(button, items.end()) << "the top's next-picture button";
+    (*button)->activate();   // through the selector the layout names
+
+    EXPECT_EQ(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 0), next);
+    EXPECT_EQ(recordedCalls("ZoGameWebLog."),
+              (Lines{R"(ZoGameWebLog.addLogArgs("last_act", "btnnext"))", R"(ZoGameWebLog.sendLog("game_ending"))"}));
+    step(30);   // the cross-fade
+    Scene* running = Director::shared().getRunningScene();
+    ASSERT_NE(running, ending);
+    EXPECT_NE(VelaUtil::findFirstChildByTag(running, "draw", true), nullptr) << "a canvas, on the next picture";
 }
