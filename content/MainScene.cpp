@@ -1,5 +1,6 @@
 #include "content/MainScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "bridge/ZoGameAppLaunch.h"
@@ -39,6 +40,7 @@ using namespace engine;
 float MainScene::s_lastScrollPos = MainScene::kNoSavedScroll;
 
 namespace {
+constexpr float kSmallestBannerTextSize = 12;   // points: still read by a parent at arm's length
 constexpr const char* kTag = "MainScene";
 constexpr const char* kHeaderLayout = "main/main_top.ccbi";
 constexpr const char* kTouchEffectLayout = "main/touch_effect.ccbi";
@@ -342,6 +344,10 @@ void MainScene::fillBannerText(Node* panel) {
     label->setString(text);
     label->setFontSize(static_cast<float>(strutil::parseString<int>(config("banner_item_1_textsize", "24"))));
     label->setColor(hexColour(config("banner_item_1_textcolor", "#fc59b1")));
+    // Some languages' words need more room than the bubble's box has at the configured size: a smaller
+    // font keeps the whole text inside the bubble rather than spilling over its edge.
+    while (!label->fitsItsBox() && label->getFontSize() > kSmallestBannerTextSize)
+        label->setFontSize(std::max(kSmallestBannerTextSize, label->getFontSize() - 2));
 }
 
 // ---- taps -----------------------------------------------------------------------------------

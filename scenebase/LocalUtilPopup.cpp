@@ -17,7 +17,8 @@ namespace {
 std::vector<LocalUtil::PopupItem> g_vecPopups;   // the popup stack, last on top; empty at first
 LocalUtil::PopupItem g_LoadingPopupItem;         // the loading popup and its scene; both null when none
 
-constexpr int kPopupZOrder = 500;
+// Over everything of the scene, the house-ad banner (9999) included: the dim layer covers it too.
+constexpr int kPopupZOrder = 10000;
 constexpr uint8_t kDimOpacity = 128;
 constexpr float kDimSeconds = 0.1f;
 constexpr float kEntrySeconds = 0.3f;

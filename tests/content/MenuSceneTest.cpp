@@ -444,6 +444,9 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
          {0x10, 0x20, 0xa0}},
         {R"({"k": "show_ad", "v": "false"})", true, "message", 24, {0xfc, 0x59, 0xb1}},   // the defaults
         {R"({"k": "banner_item_1_text", "v": ""})", false, "", 0, {}},
+        // Words longer than the bubble holds at the configured size: a smaller font, the whole text inside.
+        {R"({"k": "banner_item_1_text", "v": "¡Un regalo gratis para ti!"})", true, "¡Un regalo gratis para ti!", -1,
+         {0xfc, 0x59, 0xb1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);
@@ -459,7 +462,9 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
         EXPECT_EQ(label->isVisible(), c.shown);
         if (!c.shown) continue;
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_EQ(label->getFontSize(), c.size);
+        if (c.size > 0) EXPECT_EQ(label->getFontSize(), c.size);
+        else EXPECT_LT(label->getFontSize(), 24) << "made smaller";
+        EXPECT_TRUE(label->fitsItsBox()) << "the whole text in the bubble at " << label->getFontSize();
         EXPECT_EQ(label->getColor(), c.colour);
     }
     DataManager::shareInstance()->clearDatas();

@@ -74,7 +74,7 @@ TEST_F(PopupTest, PopupsHiddenInReverseOrderSwitchBackOnExactlyWhatEachSwitchedO
     LocalUtil::showPopup(m_pScene, first, true);
     Node* firstDimLayer = first->getParent()->getParent();   // the popup sits in a holder on the dim layer
     EXPECT_EQ(firstDimLayer->getParent(), m_pScene);
-    EXPECT_EQ(firstDimLayer->getZOrder(), 500);
+    EXPECT_GT(firstDimLayer->getZOrder(), 9999) << "over the house-ad banner";
     EXPECT_TRUE(firstDimLayer->hasStringTag("#touchable#"));
     EXPECT_EQ(touchStates(layers), (std::vector<bool>{false, false, false, true})) << "the popup's own input stays on";
     LocalUtil::showPopup(m_pScene, Node::create(), true, LocalUtil::PopupAnimation::SlideUp);

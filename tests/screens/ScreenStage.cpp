@@ -22,7 +22,6 @@ namespace screencheck {
 
 namespace {
 constexpr float kFrame = 1.0f / 60;
-constexpr int kPopupZOrder = 500;   // where LocalUtil puts a popup's dim layer
 }   // namespace
 
 void ScreenStage::SetUp() {
@@ -96,7 +95,7 @@ Node* ScreenStage::showNewPagePopup(GameDrawScene* canvas) {
     step(0.6f);
     Node* ask = VelaUtil::findFirstChildByTag(canvas, "new_page_popup", true);
     while (ask && ask->getParent() != canvas) ask = ask->getParent();
-    return ask && ask->getZOrder() == kPopupZOrder ? ask : nullptr;
+    return ask;   // the popup's dim layer, the canvas's child
 }
 
 Scene* ScreenStage::showEnding() {
