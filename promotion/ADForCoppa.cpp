@@ -1,5 +1,6 @@
 #include "promotion/ADForCoppa.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "bridge/HostClientProxy.h"
@@ -109,7 +110,10 @@ bool ADForCoppa::init() {
     if (!m_pBanner) return false;
     const Size window = Director::shared().getWinSize();
     const Size image = m_pBanner->getContentSize();
-    const float scale = isPortrait() ? window.width / image.width : window.height * 0.15f / image.height;
+    // Portrait: the window's width, but no taller than the bottom tenth the scenes keep free for it
+    // (on a 4:3 tablet the full width would reach over the pictures and buttons above it).
+    const float scale = isPortrait() ? std::min(window.width / image.width, window.height / 10 / image.height)
+                                     : window.height * 0.15f / image.height;
     m_pBanner->setAnchorPoint(Point(0, 0));
     addChild(m_pBanner);
     m_pBanner->setScale(scale);

@@ -78,6 +78,7 @@ TEST_F(HouseAdBanner, EachOrientationTakesItsPictureAndSitsCentredAtTheBottom) {
     const Case cases[] = {
         {{1280, 720}, "banner/936x120_%s.png", 0.9f, {842.4f, 108}},     // 15 % of the height
         {{720, 1280}, "banner/640x100_%s.png", 1.125f, {720, 112.5f}},   // the full width
+        {{768, 1024}, "banner/640x100_%s.png", 1.024f, {655.36f, 102.4f}},   // a 4:3 tablet: the bottom tenth
         {{800, 800}, "banner/936x120_%s.png", 1.0f, {936, 120}},         // a square window counts as landscape
     };
     for (const Case& c : cases) {
