@@ -47,7 +47,7 @@ constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
 constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
 constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
-constexpr float kCanvasFill = 0.95f;   // of the area's height, for a canvas taller than the area
+constexpr float kCanvasFill = 0.95f;   // of the area's height or the screen's width, where the frame needs it
 
 constexpr const char* kDefaultMessage = "Check out my kid's coloring work!";
 // This app's own tag lines and links, used while the configuration has none.
@@ -153,9 +153,13 @@ void GameEndingScene::layOutScreen() {
         m_pCanvasNode->setAnchorPoint(Point(0.5f, 0.5f));
         m_pCanvasNode->setPosition(Point(win.width / 2, areaHeight / 2));
         showPicture();
-        float canvasHeight = heightOf(m_pCanvasNode);
-        if (canvasHeight > areaHeight && areaHeight > 0)
-            m_pCanvasNode->setScale(kCanvasFill * areaHeight / canvasHeight);
+        // The framed picture no larger than the area, nor than the screen's width on a tall phone,
+        // where the area is high enough and the frame would reach the screen's sides.
+        Rect framed(Point(0, 0), m_pCanvasNode->getContentSize());
+        for (Node* child : m_pCanvasNode->getChildren()) framed = framed.unionWithRect(child->boundingBox());
+        if (framed.size.height > 0 && framed.size.width > 0 && areaHeight > 0)
+            m_pCanvasNode->setScale(std::min({1.0f, kCanvasFill * areaHeight / framed.size.height,
+                                              kCanvasFill * win.width / framed.size.width}));
         m_pPictureArea->addChild(m_pCanvasNode);
     }
     addChild(m_pPictureArea);

@@ -224,7 +224,8 @@ TEST_F(EndingScene, TheScreenStacksItsLayoutsAboveTheNavigationBarAndFramesTheSa
     Node* canvas = ending->getCanvasNode();
     EXPECT_FLOAT_EQ(canvas->getPosition().x, 384);
     EXPECT_FLOAT_EQ(canvas->getPosition().y, area->getContentSize().height / 2);
-    EXPECT_FLOAT_EQ(canvas->getScale(), 0.95f * area->getContentSize().height / 800) << "taller than the area";
+    // The framed picture (the 844-point frame around the 800-point paper) fits the area.
+    EXPECT_FLOAT_EQ(canvas->getScale(), 0.95f * area->getContentSize().height / 844) << "taller than the area";
 
     run(ending);
     Director::shared().drawFrame(ending);
