@@ -37,6 +37,7 @@
 #include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
+#include "support/ListConfiguration.h"
 #include "support/Sounds.h"
 
 using bridgetest::Lines;
@@ -76,11 +77,7 @@ protected:
         director.setFrameSize(Size(width, height));
         director.setProjection2D();
     }
-    // Ways out of the app need no grown-up here unless the entries say otherwise (the gate has its own tests).
-    static void configure(std::vector<std::pair<std::string, std::string>> entries) {
-        if (std::none_of(entries.begin(), entries.end(),
-                         [](const auto& entry) { return entry.first == "grownup_gate"; }))
-            entries.emplace_back("grownup_gate", "never");
+    static void configure(const std::vector<std::pair<std::string, std::string>>& entries) {
         Json::Value root;
         for (const auto& [key, value] : entries) {
             Json::Value entry;
@@ -88,7 +85,7 @@ protected:
             entry["v"] = value;
             root["config"].append(entry);
         }
-        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
+        testsupport::configureWithoutGate(Json::writeString(Json::StreamWriterBuilder(), root));
     }
     // A draw scene on the stage, its entry finished; the recording starts after it.
     GameDrawScene* runScene() {

@@ -4,10 +4,8 @@
 // texts, the not-installed toast, a share result that arrives after the scene
 // left, home and the back key.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "scenebase/LocalUtil.h"
+#include "support/ListConfiguration.h"
 #include "support/Pixels.h"
 #include "support/Sounds.h"
 
@@ -67,24 +66,7 @@ protected:
         useBuild("colouringbook_google_kr", "en");
         configure(R"({"config": []})");
     }
-    // The list configuration from its text, where ways out of the app need no grown-up unless the
-    // text says otherwise (the gate has its own tests).
-    static void configure(const std::string& listConfig) {
-        Json::Value root;
-        std::istringstream text(listConfig);
-        std::string errors;
-        EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &root, &errors)) << errors;
-        bool policySet = false;
-        for (const Json::Value& entry : root["config"])
-            policySet = policySet || entry["k"].asString() == "grownup_gate";
-        if (!policySet) {
-            Json::Value policy;
-            policy["k"] = "grownup_gate";
-            policy["v"] = "never";
-            root["config"].append(policy);
-        }
-        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
-    }
+    static void configure(const std::string& listConfig) { testsupport::configureWithoutGate(listConfig); }
     void TearDown() override {
         Director& director = Director::shared();
         director.end();

@@ -6,11 +6,9 @@
 // kept work of, the cards under every kind of panel, and the version label's
 // place at phone and tablet shapes.
 #include <gtest/gtest.h>
-#include <json/json.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "JvmTestSupport.h"
@@ -36,6 +34,7 @@
 #include "scenebase/KeptWork.h"
 #include "shell/AppShell.h"
 #include "support/GLTestEnvironment.h"
+#include "support/ListConfiguration.h"
 #include "support/Pixels.h"
 
 using namespace engine;
@@ -136,24 +135,7 @@ protected:
         bridgetest::tell("ZoGameUtils.timeFrom1970", "1000");
         configure(R"({"config": []})");
     }
-    // The list configuration from its text, where ways out of the app need no grown-up unless the
-    // text says otherwise (the gate has its own tests).
-    static void configure(const std::string& listConfig) {
-        Json::Value root;
-        std::istringstream text(listConfig);
-        std::string errors;
-        EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &root, &errors)) << errors;
-        bool policySet = false;
-        for (const Json::Value& entry : root["config"])
-            policySet = policySet || entry["k"].asString() == "grownup_gate";
-        if (!policySet) {
-            Json::Value policy;
-            policy["k"] = "grownup_gate";
-            policy["v"] = "never";
-            root["config"].append(policy);
-        }
-        DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
-    }
+    static void configure(const std::string& listConfig) { testsupport::configureWithoutGate(listConfig); }
     void TearDown() override {
         Director& director = Director::shared();
         director.end();
@@ -445,7 +427,10 @@ TEST_F(MenuScene, TheFreeBannerShowsItsConfiguredTextOrNoBubbleAtAll) {
         {R"({"k": "show_ad", "v": "false"})", true, "message", 24, {0xfc, 0x59, 0xb1}},   // the defaults
         {R"({"k": "banner_item_1_text", "v": ""})", false, "", 0, {}},
         // Words longer than the bubble holds at the configured size: a smaller font, the whole text inside.
-        {R"({"k": "banner_item_1_text", "v": "¡Un regalo gratis para ti!"})", true, "¡Un regalo gratis para ti!", -1,
+        {R"({"k": "banner_item_1_text", "v": "¡Un regalo gratis para ti!"})",
+         true,
+         "¡Un regalo gratis para ti!",
+         -1,
          {0xfc, 0x59, 0xb1}},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,6 @@
 
 #include <json/json.h>
 
-#include <algorithm>
-
 #include "configuration/DataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/input/TouchDispatcher.h"
@@ -12,6 +10,7 @@
 #include "engine/runtime/Director.h"
 #include "scenebase/LocalUtil.h"
 #include "support/GLTestEnvironment.h"
+#include "support/ListConfiguration.h"
 #include "support/Pixels.h"
 
 using namespace engine;
@@ -77,10 +76,7 @@ void PromotionStage::touchUp(float x, float y) {
 
 void PromotionStage::configure(const std::vector<ConfigItem>& entries) {
     Json::Value list(Json::arrayValue);
-    std::vector<ConfigItem> withPolicy = entries;
-    if (std::none_of(entries.begin(), entries.end(), [](const ConfigItem& item) { return item.key == "grownup_gate"; }))
-        withPolicy.push_back({"grownup_gate", "never"});
-    for (const ConfigItem& item : withPolicy) {
+    for (const ConfigItem& item : entries) {
         Json::Value entry;
         entry["k"] = item.key;
         entry["v"] = item.value;
@@ -89,7 +85,7 @@ void PromotionStage::configure(const std::vector<ConfigItem>& entries) {
     }
     Json::Value root;
     root["config"] = list;
-    DataManager::shareInstance()->parseData(Json::writeString(Json::StreamWriterBuilder(), root));
+    testsupport::configureWithoutGate(Json::writeString(Json::StreamWriterBuilder(), root));
 }
 
 }   // namespace promotiontest
