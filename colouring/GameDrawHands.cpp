@@ -15,6 +15,8 @@
 using namespace engine;
 
 namespace {
+constexpr float kPaperPointGrid = 256;   // steps a point
+
 // One sixth of an inch in view pixels: less than this a finger has not moved (a click's distance).
 float stillDistance() { return Director::shared().getDPI() / 72.0f * 12.0f; }
 
@@ -68,7 +70,13 @@ bool GameDrawScene::isOnPaper(const Point& point) const {
     return point.x >= 0 && point.y >= 0 && point.x <= area.width && point.y <= area.height;
 }
 
-Point GameDrawScene::paperPoint(Touch* touch) const { return m_pDrawNode->convertToNodeSpace(touch->getLocation()); }
+// Taken to a 1/256 of a point: the rounding of the zoom's transforms (far finer) goes, so the same picture point
+// gives the same dabs at any zoom and the picture does not depend on it.
+Point GameDrawScene::paperPoint(Touch* touch) const {
+    const Point point = m_pDrawNode->convertToNodeSpace(touch->getLocation());
+    auto grid = [](float value) { return std::round(value * kPaperPointGrid) / kPaperPointGrid; };
+    return Point(grid(point.x), grid(point.y));
+}
 
 void GameDrawScene::canvasTouchBegan(Touch* touch) {
     forgetCanvasTouch(touch->getID());   // an end the host lost
