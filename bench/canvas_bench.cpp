@@ -1,7 +1,9 @@
 // Canvas benchmarks on the sample content pack's 720 x 800 canvas: one stroke
 // record with the scene's shortcuts (the source kept while the tool stays,
 // the passes scissored to the dabs) against the literal full-canvas record,
-// with the pixels of both compared; the undo snapshot, the undo, and the
+// and with the even dab spacing against the spacing by move before it, with
+// the pixels of the shortcuts compared; whole canvas frames on a phone's
+// screen while drawing and pinching, zoomed and not; the undo snapshot, the undo, and the
 // history's memory when full. Every timed step ends with glFinish, so the
 // renderer's work is in the time.
 //
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +88,12 @@ size_t differingBytes(Image* a, Image* b) {
 
 }   // namespace
 
-// One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes.
+// One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes; /even:1 the dabs
+// evenly spaced along the path (DabTrail), /even:0 one run a move as strokes were spaced before it.
 static void BM_StrokeRecord(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
     GameDrawScene* scene = makeScene(fast);
+    if (scene) scene->setEvenDabSpacing(state.range(1) != 0);
     if (!scene) {
         state.SkipWithError("the canvas could not be built from the content pack");
         return;
@@ -100,7 +105,12 @@ static void BM_StrokeRecord(benchmark::State& state) {
     scene->release();
     AutoreleasePool::shared().drain();
 }
-BENCHMARK(BM_StrokeRecord)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeRecord)
+    ->ArgNames({"fast", "even"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same strokes drawn both ways; the bytes of the two pictures that differ (0 when identical).
 static void BM_StrokePixelsBothWays(benchmark::State& state) {
@@ -292,3 +302,82 @@ static void BM_StrokeFramesWhileKeeping(benchmark::State& state) {
     AutoreleasePool::shared().drain();
 }
 BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// ---- whole frames while drawing and pinching, zoomed and not ---------------------------------------------
+
+namespace {
+
+enum class CanvasActivity { Still, Drawing, DrawingZoomed, Pinching };
+
+void fingerAt(GameDrawScene* scene, int id, int eventCode, const Point& paper) {
+    Point world = scene->getDrawNode()->convertToWorldSpace(paper);
+    scene->onTouchEvent(scene->getDrawNode(), Touch::create(id, Director::shared().convertToUI(world)), eventCode);
+}
+
+// Two fingers either side of the paper's point (360, 400), `spread` points apart on the paper at 1x.
+void pinchFingers(GameDrawScene* scene, int eventCode, float spread) {
+    fingerAt(scene, 0, eventCode, Point(360 - spread / 2, 400));
+    fingerAt(scene, 1, eventCode, Point(360 + spread / 2, 400));
+}
+
+// The i-th point of a small zig-zag about the paper's (360, 400), in view at 4x too.
+Point smallStrokePoint(int i) { return Point(320 + (i % 8) * 10.0f, 380 + (i % 2) * 30.0f + (i / 8 % 2) * 10.0f); }
+
+}   // namespace
+
+// One whole frame of the canvas on a phone's screen (width:1080 is 1080 x 1920, 540 is 540 x 960), into
+// a target of the screen's pixels, up to glFinish: activity 0 still at 1x, 1 drawing at 1x, 2 drawing at
+// 4x, 3 pinching (the zoom going up and down to 4x). The drawing frames move the finger on the same
+// small zig-zag of the picture, so they differ by the zoom alone. median_ms and p95_ms are over the frames.
+static void BM_CanvasFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto activity = static_cast<CanvasActivity>(state.range(1));
+    PhoneScreen screen(width);
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    const Size win = Director::shared().getWinSize();
+    RenderTexture* target = RenderTexture::createAtScreenDensity(static_cast<int>(win.width), static_cast<int>(win.height));
+    target->retain();
+    if (activity == CanvasActivity::DrawingZoomed || activity == CanvasActivity::Pinching) {
+        pinchFingers(scene, VelaScene::kTouchBegan, 100);
+        pinchFingers(scene, VelaScene::kTouchMoved, 300);
+        if (activity == CanvasActivity::DrawingZoomed) pinchFingers(scene, VelaScene::kTouchEnded, 300);
+        scene->onUpdateHands(1);   // past the pinch window: the next finger draws
+    }
+    if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
+        fingerAt(scene, 2, VelaScene::kTouchBegan, smallStrokePoint(0));
+    std::vector<double> frames;
+    int i = 1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (activity == CanvasActivity::Pinching) pinchFingers(scene, VelaScene::kTouchMoved, 150 + (i % 20) * 15.0f);
+        if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
+            fingerAt(scene, 2, VelaScene::kTouchMoved, smallStrokePoint(i));
+        scene->onUpdatePendingDraws(0);
+        target->beginWithClear(0, 0, 0, 1);
+        scene->visit();
+        target->end();
+        glFinish();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ++i;
+        AutoreleasePool::shared().drain();
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        const size_t n = frames.size();
+        state.counters["median_ms"] = n % 2 ? frames[n / 2] : (frames[n / 2 - 1] + frames[n / 2]) / 2;
+        state.counters["p95_ms"] = frames[std::min(n - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1)];
+    }
+    state.counters["zoom"] = scene->getZoom().zoom();
+    target->release();
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_CanvasFrames)
+    ->ArgNames({"width", "activity"})
+    ->ArgsProduct({{1080, 540}, {0, 1, 2, 3}})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
