@@ -323,24 +323,11 @@ void pinchFingers(GameDrawScene* scene, int eventCode, float spread) {
 // The i-th point of a small zig-zag about the paper's (360, 400), in view at 4x too.
 Point smallStrokePoint(int i) { return Point(320 + (i % 8) * 10.0f, 380 + (i % 2) * 30.0f + (i / 8 % 2) * 10.0f); }
 
-}   // namespace
-
-// One whole frame of the canvas on a phone's screen (width:1080 is 1080 x 1920, 540 is 540 x 960), into
-// a target of the screen's pixels, up to glFinish: activity 0 still at 1x, 1 drawing at 1x, 2 drawing at
-// 4x, 3 pinching (the zoom going up and down to 4x). The drawing frames move the finger on the same
-// small zig-zag of the picture, so they differ by the zoom alone. median_ms and p95_ms are over the frames.
-static void BM_CanvasFrames(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const auto activity = static_cast<CanvasActivity>(state.range(1));
-    PhoneScreen screen(width);
+// A scene for BM_CanvasFrames, retained, doing `activity`: zoomed in to 4x first for the drawing zoomed
+// and the pinching, a finger down for the drawing.
+GameDrawScene* canvasDoing(CanvasActivity activity) {
     GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
-    const Size win = Director::shared().getWinSize();
-    RenderTexture* target = RenderTexture::createAtScreenDensity(static_cast<int>(win.width), static_cast<int>(win.height));
-    target->retain();
+    if (!scene) return nullptr;
     if (activity == CanvasActivity::DrawingZoomed || activity == CanvasActivity::Pinching) {
         pinchFingers(scene, VelaScene::kTouchBegan, 100);
         pinchFingers(scene, VelaScene::kTouchMoved, 300);
@@ -349,35 +336,70 @@ static void BM_CanvasFrames(benchmark::State& state) {
     }
     if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
         fingerAt(scene, 2, VelaScene::kTouchBegan, smallStrokePoint(0));
-    std::vector<double> frames;
+    return scene;
+}
+
+// The i-th frame of `scene` doing `activity` into `target`, up to glFinish; its wall time in ms.
+double canvasFrame(GameDrawScene* scene, CanvasActivity activity, RenderTexture* target, int i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (activity == CanvasActivity::Pinching) pinchFingers(scene, VelaScene::kTouchMoved, 150 + (i % 20) * 15.0f);
+    if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
+        fingerAt(scene, 2, VelaScene::kTouchMoved, smallStrokePoint(i));
+    scene->onUpdatePendingDraws(0);
+    target->beginWithClear(0, 0, 0, 1);
+    scene->visit();
+    target->end();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportFrames(benchmark::State& state, const char* name, std::vector<double> frames) {
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    const size_t n = frames.size();
+    state.counters[std::string(name) + "_median_ms"] = n % 2 ? frames[n / 2] : (frames[n / 2 - 1] + frames[n / 2]) / 2;
+    state.counters[std::string(name) + "_p95_ms"] =
+        frames[std::min(n - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1)];
+}
+
+}   // namespace
+
+// Whole frames of the canvas on a phone's screen (width:1080 is 1080 x 1920, 540 is 540 x 960), into a
+// target of the screen's pixels, up to glFinish. Two canvases take turns frame by frame, so the machine's
+// load weighs on both alike: /pair:0 drawing at 1x and drawing zoomed in (4x), the finger on the same small
+// zig-zag of the picture, so they differ by the zoom alone; /pair:1 still at 1x and pinching (the zoom going
+// up and down to 4x). The counters are each one's median and 95th percentile over its frames.
+static void BM_CanvasFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const bool pinching = state.range(1) != 0;
+    const CanvasActivity activities[2] = {pinching ? CanvasActivity::Still : CanvasActivity::Drawing,
+                                          pinching ? CanvasActivity::Pinching : CanvasActivity::DrawingZoomed};
+    const char* names[2] = {pinching ? "still" : "unzoomed", pinching ? "pinching" : "zoomed"};
+    PhoneScreen screen(width);
+    GameDrawScene* scenes[2] = {canvasDoing(activities[0]), canvasDoing(activities[1])};
+    if (!scenes[0] || !scenes[1]) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    const Size win = Director::shared().getWinSize();
+    RenderTexture* target =
+        RenderTexture::createAtScreenDensity(static_cast<int>(win.width), static_cast<int>(win.height));
+    target->retain();
+    std::vector<double> frames[2];
     int i = 1;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (activity == CanvasActivity::Pinching) pinchFingers(scene, VelaScene::kTouchMoved, 150 + (i % 20) * 15.0f);
-        if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
-            fingerAt(scene, 2, VelaScene::kTouchMoved, smallStrokePoint(i));
-        scene->onUpdatePendingDraws(0);
-        target->beginWithClear(0, 0, 0, 1);
-        scene->visit();
-        target->end();
-        glFinish();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        for (int way = 0; way < 2; ++way) frames[way].push_back(canvasFrame(scenes[way], activities[way], target, i));
         ++i;
         AutoreleasePool::shared().drain();
     }
-    std::sort(frames.begin(), frames.end());
-    if (!frames.empty()) {
-        const size_t n = frames.size();
-        state.counters["median_ms"] = n % 2 ? frames[n / 2] : (frames[n / 2 - 1] + frames[n / 2]) / 2;
-        state.counters["p95_ms"] = frames[std::min(n - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1)];
-    }
-    state.counters["zoom"] = scene->getZoom().zoom();
+    for (int way = 0; way < 2; ++way) reportFrames(state, names[way], frames[way]);
+    state.counters["zoom"] = scenes[1]->getZoom().zoom();
     target->release();
-    scene->release();
+    for (GameDrawScene* scene : scenes) scene->release();
     AutoreleasePool::shared().drain();
 }
 BENCHMARK(BM_CanvasFrames)
-    ->ArgNames({"width", "activity"})
-    ->ArgsProduct({{1080, 540}, {0, 1, 2, 3}})
-    ->Iterations(120)
+    ->ArgNames({"width", "pair"})
+    ->ArgsProduct({{1080, 540}, {0, 1}})
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
