@@ -1,7 +1,9 @@
 // Canvas benchmarks on the sample content pack's 720 x 800 canvas: one stroke
 // record with the scene's shortcuts (the source kept while the tool stays,
 // the passes scissored to the dabs) against the literal full-canvas record,
-// with the pixels of both compared; the undo snapshot, the undo, and the
+// and with the even dab spacing against the spacing by move before it, with
+// the pixels of the shortcuts compared; whole canvas frames on a phone's
+// screen while drawing and pinching, zoomed and not; the undo snapshot, the undo, and the
 // history's memory when full. Every timed step ends with glFinish, so the
 // renderer's work is in the time.
 //
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +88,12 @@ size_t differingBytes(Image* a, Image* b) {
 
 }   // namespace
 
-// One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes.
+// One stroke record, /fast:1 with the shortcuts, /fast:0 the literal full-canvas passes; /even:1 the dabs
+// evenly spaced along the path (DabTrail), /even:0 one run a move as strokes were spaced before it.
 static void BM_StrokeRecord(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
     GameDrawScene* scene = makeScene(fast);
+    if (scene) scene->setEvenDabSpacing(state.range(1) != 0);
     if (!scene) {
         state.SkipWithError("the canvas could not be built from the content pack");
         return;
@@ -100,7 +105,12 @@ static void BM_StrokeRecord(benchmark::State& state) {
     scene->release();
     AutoreleasePool::shared().drain();
 }
-BENCHMARK(BM_StrokeRecord)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeRecord)
+    ->ArgNames({"fast", "even"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The same strokes drawn both ways; the bytes of the two pictures that differ (0 when identical).
 static void BM_StrokePixelsBothWays(benchmark::State& state) {
@@ -292,3 +302,104 @@ static void BM_StrokeFramesWhileKeeping(benchmark::State& state) {
     AutoreleasePool::shared().drain();
 }
 BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// ---- whole frames while drawing and pinching, zoomed and not ---------------------------------------------
+
+namespace {
+
+enum class CanvasActivity { Still, Drawing, DrawingZoomed, Pinching };
+
+void fingerAt(GameDrawScene* scene, int id, int eventCode, const Point& paper) {
+    Point world = scene->getDrawNode()->convertToWorldSpace(paper);
+    scene->onTouchEvent(scene->getDrawNode(), Touch::create(id, Director::shared().convertToUI(world)), eventCode);
+}
+
+// Two fingers either side of the paper's point (360, 400), `spread` points apart on the paper at 1x.
+void pinchFingers(GameDrawScene* scene, int eventCode, float spread) {
+    fingerAt(scene, 0, eventCode, Point(360 - spread / 2, 400));
+    fingerAt(scene, 1, eventCode, Point(360 + spread / 2, 400));
+}
+
+// The i-th point of a small zig-zag about the paper's (360, 400), in view at 4x too.
+Point smallStrokePoint(int i) { return Point(320 + (i % 8) * 10.0f, 380 + (i % 2) * 30.0f + (i / 8 % 2) * 10.0f); }
+
+// A scene for BM_CanvasFrames, retained, doing `activity`: zoomed in to 4x first for the drawing zoomed
+// and the pinching, a finger down for the drawing.
+GameDrawScene* canvasDoing(CanvasActivity activity) {
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) return nullptr;
+    if (activity == CanvasActivity::DrawingZoomed || activity == CanvasActivity::Pinching) {
+        pinchFingers(scene, VelaScene::kTouchBegan, 100);
+        pinchFingers(scene, VelaScene::kTouchMoved, 300);
+        if (activity == CanvasActivity::DrawingZoomed) pinchFingers(scene, VelaScene::kTouchEnded, 300);
+        scene->onUpdateHands(1);   // past the pinch window: the next finger draws
+    }
+    if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
+        fingerAt(scene, 2, VelaScene::kTouchBegan, smallStrokePoint(0));
+    return scene;
+}
+
+// The i-th frame of `scene` doing `activity` into `target`, up to glFinish; its wall time in ms.
+double canvasFrame(GameDrawScene* scene, CanvasActivity activity, RenderTexture* target, int i) {
+    const auto start = std::chrono::steady_clock::now();
+    if (activity == CanvasActivity::Pinching) pinchFingers(scene, VelaScene::kTouchMoved, 150 + (i % 20) * 15.0f);
+    if (activity == CanvasActivity::Drawing || activity == CanvasActivity::DrawingZoomed)
+        fingerAt(scene, 2, VelaScene::kTouchMoved, smallStrokePoint(i));
+    scene->onUpdatePendingDraws(0);
+    target->beginWithClear(0, 0, 0, 1);
+    scene->visit();
+    target->end();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportFrames(benchmark::State& state, const char* name, std::vector<double> frames) {
+    if (frames.empty()) return;
+    std::sort(frames.begin(), frames.end());
+    const size_t n = frames.size();
+    state.counters[std::string(name) + "_median_ms"] = n % 2 ? frames[n / 2] : (frames[n / 2 - 1] + frames[n / 2]) / 2;
+    state.counters[std::string(name) + "_p95_ms"] =
+        frames[std::min(n - 1, static_cast<size_t>(std::ceil(0.95 * n)) - 1)];
+}
+
+}   // namespace
+
+// Whole frames of the canvas on a phone's screen (width:1080 is 1080 x 1920, 540 is 540 x 960), into a
+// target of the screen's pixels, up to glFinish. Two canvases take turns frame by frame, so the machine's
+// load weighs on both alike: /pair:0 drawing at 1x and drawing zoomed in (4x), the finger on the same small
+// zig-zag of the picture, so they differ by the zoom alone; /pair:1 still at 1x and pinching (the zoom going
+// up and down to 4x). The counters are each one's median and 95th percentile over its frames.
+static void BM_CanvasFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const bool pinching = state.range(1) != 0;
+    const CanvasActivity activities[2] = {pinching ? CanvasActivity::Still : CanvasActivity::Drawing,
+                                          pinching ? CanvasActivity::Pinching : CanvasActivity::DrawingZoomed};
+    const char* names[2] = {pinching ? "still" : "unzoomed", pinching ? "pinching" : "zoomed"};
+    PhoneScreen screen(width);
+    GameDrawScene* scenes[2] = {canvasDoing(activities[0]), canvasDoing(activities[1])};
+    if (!scenes[0] || !scenes[1]) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    const Size win = Director::shared().getWinSize();
+    RenderTexture* target =
+        RenderTexture::createAtScreenDensity(static_cast<int>(win.width), static_cast<int>(win.height));
+    target->retain();
+    std::vector<double> frames[2];
+    int i = 1;
+    for (auto _ : state) {
+        for (int way = 0; way < 2; ++way) frames[way].push_back(canvasFrame(scenes[way], activities[way], target, i));
+        ++i;
+        AutoreleasePool::shared().drain();
+    }
+    for (int way = 0; way < 2; ++way) reportFrames(state, names[way], frames[way]);
+    state.counters["zoom"] = scenes[1]->getZoom().zoom();
+    target->release();
+    for (GameDrawScene* scene : scenes) scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_CanvasFrames)
+    ->ArgNames({"width", "pair"})
+    ->ArgsProduct({{1080, 540}, {0, 1}})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// GameDrawScene: the canvas, touches turned into records, strokes, stickers,
-// the composition, sparkles and drawing sounds.
+// GameDrawScene: the canvas and its window, the drawing finger's points
+// turned into records, strokes, stickers, the composition, sparkles and
+// drawing sounds.
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/Texture2D.h"
+#include "framework/VelaScissorLayer.h"
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
@@ -39,6 +41,7 @@ constexpr float kStickerBurstScale = 0.5f;
 constexpr float kCanvasMargin = 4;   // points between the frame and the bars around it
 
 constexpr BlendFunc kBlendAddAlpha{GL_ONE, GL_SRC_ALPHA};
+constexpr BlendFunc kBlendAdd{GL_ONE, GL_ONE};
 constexpr BlendFunc kBlendReveal{GL_DST_ALPHA, GL_ZERO};
 
 GameDrawSettingManager* settings() { return GameDrawSettingManager::shareInstance(); }
@@ -80,8 +83,10 @@ void GameDrawScene::initCanvas() {
     if (!m_pCanvasNode) return;   // the reader named the file
     m_pCanvasNode->ignoreAnchorPointForPosition(false);
     m_pCanvasNode->setAnchorPoint(Point(0.5f, 0.5f));
+    m_pCanvasWindow = VelaScissorLayer::create();
+    m_pCanvasWindow->addChild(m_pCanvasNode);
+    m_pContainer->addChild(m_pCanvasWindow);
     placeCanvas(0);   // over the whole container until the panel is there
-    m_pContainer->addChild(m_pCanvasNode);
 
     std::string sketchFile = strutil::format(kSketchFileFormat, m_iPictureId);
     m_pSketch = dynamic_cast<Sprite*>(VelaUtil::findFirstChildByTag(m_pCanvasNode, "sketch", false));
@@ -141,83 +146,81 @@ void GameDrawScene::initCanvas() {
     registerClickEvent(m_pDrawNode, "@draw();");
 }
 
-// The paper with its frame, centred in the room between `floorY` (the tool panel's top when out, in
-// the container) and the top bar, and made smaller where it does not fit there, never larger than drawn:
-// on every screen shape the whole paper is in view and takes touches with the panel out or down. The
-// render textures keep their size in the layout's points, so the saved picture is the same on every shape.
+// The paper with its frame, centred in its window, the room between `floorY` (the tool panel's top when
+// out, in the container) and the top bar, and made smaller where it does not fit there, never larger than
+// drawn: on every screen shape the whole paper is in view and takes touches with the panel out or down.
+// The render textures keep their size in the layout's points, so the saved picture is the same on every
+// shape. The window clips the paper when it is zoomed; this is its home, at 1x.
 void GameDrawScene::placeCanvas(float floorY) {
     const Size& container = m_pContainer->getContentSize();
+    const Size window(container.width, container.height - floorY);
+    m_pCanvasWindow->setPosition(Point(0, floorY));
+    m_pCanvasWindow->setContentSize(window);
     Rect extent = Rect(Point(0, 0), m_pCanvasNode->getContentSize());
     for (Node* child : m_pCanvasNode->getChildren()) extent = extent.unionWithRect(child->boundingBox());
-    const float roomHeight = container.height - floorY - 2 * kCanvasMargin;
-    const float roomWidth = container.width - 2 * kCanvasMargin;
+    const float roomHeight = window.height - 2 * kCanvasMargin;
+    const float roomWidth = window.width - 2 * kCanvasMargin;
     const float scale = std::min({1.0f, roomWidth / extent.size.width, roomHeight / extent.size.height});
     // The node's anchor is its content's centre; the frame around it may not be centred on it.
     const Point content = VelaUtil::getCenterOfContentSize(m_pCanvasNode);
     const Point extentCentre(extent.getMidX(), extent.getMidY());
-    const Point roomCentre(container.width / 2, floorY + (container.height - floorY) / 2);
-    m_pCanvasNode->setScale(scale);
-    m_pCanvasNode->setPosition(roomCentre - (extentCentre - content) * scale);
+    const Point roomCentre(window.width / 2, window.height / 2);
+    m_zoom.setHome(scale, roomCentre - (extentCentre - content) * scale, extent, content, window);
+    applyZoom();
 }
 
-// ---- touches -----------------------------------------------------------------------------------
+Node* GameDrawScene::getCanvasWindow() const { return m_pCanvasWindow; }
 
-void GameDrawScene::onTouchEvent(Node* node, Touch* touch, int eventCode) {
-    if (!node || !touch || touch->getID() != 0) return;
-    if (node->hasStringTag("showAndHideMenu") || node->hasStringTag("tool") || node->hasStringTag("menu_tab")) {
-        if (eventCode == kTouchBegan) m_bStrokeActive = false;
-        if (m_pPanel) m_pPanel->onTouchEvent(node, eventCode);
+void GameDrawScene::applyZoom() {
+    m_pCanvasNode->setScale(m_zoom.scale());
+    m_pCanvasNode->setPosition(m_zoom.position());
+}
+
+// ---- the drawing finger's operation ---------------------------------------------------------------------
+
+void GameDrawScene::queueRecord(const Point& from, const Point& to, int count) {
+    m_dequePendingDraws.emplace_back(settings()->getToolType(), settings()->getToolColor(), settings()->getToolSize(),
+                                     from, to, count);
+}
+
+void GameDrawScene::beginOperationAt(const Point& point) {
+    const ToolKind kind = settings()->getToolKind();
+    if (isFillTool(kind) || kind == ToolKind::Sticker) {
+        m_bSoundPlaying = false;
+        queueRecord(point, point, 1);
+        finishOperation();
+        m_bTapTakeable = true;
         return;
     }
-    if (!node->hasStringTag("draw") || !m_pDrawNode || !m_pCanvas) return;
+    m_bStrokeActive = true;
+    showDrawEffect(point);
+    queueRecord(point, point, 1);
+    m_trail.start(point);
+}
 
-    const Point p = m_pDrawNode->convertToNodeSpace(touch->getLocation());
-    const Size& area = m_pDrawNode->getContentSize();
-    const bool accepted = p.x >= 0 && p.y >= 0 && p.x <= area.width && p.y <= area.height;
-    const ToolKind kind = settings()->getToolKind();
-    const bool strokeTool = !isFillTool(kind) && kind != ToolKind::Sticker;
-    auto queue = [&](const Point& from, const Point& to, int count) {
-        m_dequePendingDraws.emplace_back(settings()->getToolType(), settings()->getToolColor(),
-                                         settings()->getToolSize(), from, to, count);
-    };
-    auto queueSegment = [&]() {
-        float distance = m_ptLastTouch.distance(p);
-        float brush = settings()->getToolSize();   // the current draw menu's brush size
-        int count = brush * 0.5f >= distance ? 1 : static_cast<int>(distance / brush * 4);
-        showDrawEffect(p);
-        queue(m_ptLastTouch, p, std::max(count, 1));
-        m_ptLastTouch = p;
-    };
-
-    switch (eventCode) {
-        case kTouchBegan:
-            if (!accepted) return;
-            if (!strokeTool) {
-                m_bSoundPlaying = false;
-                queue(p, p, 1);
-                finishOperation();
-                return;
-            }
-            m_bStrokeActive = true;
-            showDrawEffect(p);
-            queue(p, p, 1);
-            m_ptLastTouch = p;
-            return;
-        case kTouchMoved:
-            if (m_bStrokeActive && accepted && strokeTool) queueSegment();
-            return;
-        case kTouchEnded:
-            if (!m_bStrokeActive) return;
-            if (accepted && strokeTool) queueSegment();
-            finishOperation();
-            return;
-        case kTouchCancelled: finishOperation(); return;
-        default: return;
+void GameDrawScene::extendStrokeTo(const Point& point, bool lifting) {
+    const float brush = settings()->getToolSize();   // the current draw menu's brush size
+    showDrawEffect(point);
+    if (!m_bEvenDabSpacing) {
+        const Point& last = m_trail.lastPoint();
+        const float distance = last.distance(point);
+        const int count = brush * 0.5f >= distance ? 1 : static_cast<int>(distance / brush * kDabsPerBrush);
+        queueRecord(last, point, std::max(count, 1));
+        m_trail.start(point);
+        return;
     }
+    const float spacing = brush / kDabsPerBrush;
+    DabTrail::Run run;
+    bool dabLiftPoint = false;
+    if (lifting) dabLiftPoint = m_trail.finishAt(point, spacing, run);
+    else run = m_trail.extendTo(point, spacing);
+    if (run.count > 0) queueRecord(run.from, run.to(), run.count);
+    if (dabLiftPoint) queueRecord(point, point, 1);
 }
 
 void GameDrawScene::finishOperation() {
     m_bStrokeActive = false;
+    m_bTapTakeable = false;
     onUpdatePendingDraws(0);
     if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
     saveDrawHistory();
@@ -291,12 +294,15 @@ SpriteBatchNode* GameDrawScene::makeDabs(Texture2D* brush, const PendingDrawInfo
 
 void GameDrawScene::renderStroke(const PendingDrawInfo& info, Texture2D* brush, ToolKind kind) {
     SpriteBatchNode* dabs = makeDabs(brush, info, settings()->getToolSize());
+    // The eraser's cover adds up over its dabs laid again and again: whole wherever a dab reaches.
+    const int layers = kind == ToolKind::Eraser ? kEraserCoverBoost : 1;
+    if (layers > 1) dabs->setBlendFunc(kBlendAdd);
     prepareSource(kind);
     if (m_bFastStrokes) {
         engine::PixelRect area = dabPixels(dabs);
-        composeStroke(dabs, &area);
+        composeStroke(dabs, layers, &area);
     } else {
-        composeStroke(dabs, nullptr);
+        composeStroke(dabs, layers, nullptr);
     }
 }
 
@@ -356,7 +362,7 @@ engine::PixelRect GameDrawScene::dabPixels(SpriteBatchNode* mask) const {
     return engine::PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-void GameDrawScene::composeStroke(SpriteBatchNode* mask, const engine::PixelRect* area) {
+void GameDrawScene::composeStroke(SpriteBatchNode* mask, int maskLayers, const engine::PixelRect* area) {
     // Outside `area` the mask is transparent, so the full passes would leave every pixel as it was.
     m_pRevealSprite->setTexture(m_pSourceTexture->getTexture());
     drawEffectSound();
@@ -369,7 +375,7 @@ void GameDrawScene::composeStroke(SpriteBatchNode* mask, const engine::PixelRect
     } else {
         m_pComposeTexture->beginWithClear(0, 0, 0, 0);
     }
-    mask->visit();
+    for (int layer = 0; layer < maskLayers; ++layer) mask->visit();
     m_pRevealSprite->visit();
     if (area) glstate::popScissor();
     m_pComposeTexture->end();

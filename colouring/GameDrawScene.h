@@ -45,9 +45,32 @@
 // loaded. Home and the back key (which closes a popup first) go back to the
 // picture menu; a successful save goes on to the ending.
 //
+// Hands (GameDrawHands.cpp): every finger is followed by itself, so a finger
+// that starts on the paper draws while others rest elsewhere (on the panel,
+// the frame, the screen's edge) and buttons take taps while one rests. The
+// first finger on the paper draws; a second one that lands on it within
+// kPinchWindow of the first makes the two a pinch, and what the first laid
+// is taken back, so a pinch leaves no mark; a later one does nothing. A
+// touch the platform reports large (kPalmInches across) that stays still
+// for kPalmSeconds is a resting palm: what it laid is taken back and it is
+// ignored from then on (a platform that reports no touch size, like the
+// desktop host, never has palms). The pinch zooms the paper between 1x and
+// 4x about the point between the fingers and pans it, inside its window
+// between the panel and the top bar, which clips it (CanvasZoom); below
+// 1.05x, or after two quick two-finger taps, it glides back to the whole
+// page. Every tool works at the picture point under the finger at any zoom:
+// the picture's own pixels, the history, the kept work and the saved
+// picture do not change with it. Leaving the canvas puts the zoom back.
+//
+// Strokes (DabTrail): the dabs lie a quarter of the brush apart along the
+// finger's path at any speed, carried from one move to the next, and the
+// point where the finger lifts is dabbed. The eraser's dabs are laid
+// kEraserCoverBoost times over, adding up: wherever its dab reaches at all
+// it removes the whole colour, so no fringe of what it rubbed out stays.
+//
 // Files: GameDrawScene.cpp (the scene), GameDrawSceneFlow.cpp (building,
 // entering and leaving, buttons, the back key), GameDrawCanvas.cpp (canvas,
-// touches, strokes, sounds), GameDrawSceneFill.cpp (fill taps),
+// strokes, sounds), GameDrawHands.cpp (fingers, pinch and zoom), GameDrawSceneFill.cpp (fill taps),
 // GameDrawHistory.cpp (history and saving), GameDrawKeeping.cpp (kept work,
 // redo, a new page).
 //
@@ -57,9 +80,12 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "bridge/CameraProxy.h"
 #include "bridge/ZoGameMsgBox.h"
+#include "colouring/CanvasZoom.h"
+#include "colouring/DabTrail.h"
 #include "colouring/GameDrawFill.h"
 #include "configuration/ToolKind.h"
 #include "engine/base/Color.h"
@@ -83,6 +109,7 @@ class Texture2D;
 
 class GameDrawPanel;
 class PoboJumpFlow;
+class VelaScissorLayer;
 
 class GameDrawScene : public GameBase,
                       public CameraProxyHandler,
@@ -108,6 +135,14 @@ public:
     static constexpr int kAlbumSuccess = 0;
     static constexpr int kAlbumAccessDenied = 1;
     static constexpr int kAlbumUnknownFailure = 2;
+    // Hands on the paper.
+    static constexpr float kPinchWindow = 0.25f;        // seconds: a second finger this soon makes a pinch
+    static constexpr float kPalmInches = 0.75f;         // a contact this large may be a palm
+    static constexpr float kPalmSeconds = 0.1f;         // ... once it stayed still this long
+    static constexpr float kTwoFingerTapSeconds = 0.3f; // a pinch this short that barely moved is a tap
+    static constexpr float kDoubleTapSeconds = 0.5f;    // two two-finger taps this close glide home
+    static constexpr float kDabsPerBrush = 4;           // dabs a brush's width along a stroke
+    static constexpr int kEraserCoverBoost = 16;        // the eraser's dabs, laid over one another
 
     static GameDrawScene* create();
     GameDrawScene();
@@ -145,8 +180,12 @@ public:
 
     // ---- canvas and strokes ------------------------------------------------------------------
     void initCanvas();
+    // The paper's window between `floorY` (the panel's top, container points) and the top bar, the
+    // paper at home in it.
     void placeCanvas(float floorY);
     void onTouchEvent(engine::Node* node, engine::Touch* touch, int eventCode) override;
+    // Every frame on the stage: the hands' clock, palms found, the zoom's glide home.
+    void onUpdateHands(float elapsed);
     // The tool panel's commands; the drawing area's "draw" has no handler.
     void onClickEvent(engine::Node* node, VelaCommand* command, engine::Touch* touch) override;
     void onUpdatePendingDraws(float elapsed);
@@ -199,6 +238,13 @@ public:
     bool isStrokeActive() const { return m_bStrokeActive; }
     // Off: every record re-renders the source and composes the whole canvas.
     void setFastStrokesEnabled(bool enabled) { m_bFastStrokes = enabled; }
+    // Off: each move is one run of dabs from the last point, a quarter brush apart by the move's
+    // length but at least one, and the lift point is not dabbed (the spacing before the even
+    // trail), to measure the difference.
+    void setEvenDabSpacing(bool enabled) { m_bEvenDabSpacing = enabled; }
+    engine::Node* getCanvasNode() const { return m_pCanvasNode; }
+    engine::Node* getCanvasWindow() const;
+    const CanvasZoom& getZoom() const { return m_zoom; }
 
     static constexpr const char* kSketchFileFormat = "game/img/sketch/%d.png";
     static constexpr const char* kColorFileFormat = "game/img/color/%d.png";
@@ -207,6 +253,18 @@ public:
     static constexpr const char* kFrameFile = "game/img/frame.png";
 
 private:
+    // A finger on the paper: drawing (the running operation is its), pinching, or resting (a later
+    // finger, a palm, the one left of a pinch: ignored until it lifts).
+    enum class HandRole { Drawing, Pinching, Resting };
+    struct CanvasTouch {
+        int id;                    // the host's finger id
+        HandRole role;
+        double downAt;             // m_dHandsClock when it went down
+        engine::Point startView;   // view pixels
+        engine::Point lastView;    // view pixels, at its last event
+        float majorAxis;           // view pixels as last reported; 0: not reported
+    };
+
     // Hears of lost GL contexts: whether the canvas's pixels were kept for the last one.
     class ContextWatch : public engine::GLObject {
     public:
@@ -250,12 +308,40 @@ private:
     void prepareSource(ToolKind kind);
     // The sprite of the source image of a tool kind; a new autoreleased sprite, placed over the drawing area.
     engine::Sprite* makeSourceSprite(ToolKind kind) const;
-    // The mask into the compose texture, revealed through, drawn onto the canvas; limited to `area` when given.
-    void composeStroke(engine::SpriteBatchNode* mask, const engine::PixelRect* area);
+    // The mask (drawn `maskLayers` times) into the compose texture, revealed through, drawn onto the
+    // canvas; limited to `area` when given.
+    void composeStroke(engine::SpriteBatchNode* mask, int maskLayers, const engine::PixelRect* area);
     // The pixels of the render textures that the dabs of `mask` can reach.
     engine::PixelRect dabPixels(engine::SpriteBatchNode* mask) const;
     void finishOperation();
     engine::Point canvasCentre() const;
+
+    // The drawing finger's operation, at drawing-area points.
+    void beginOperationAt(const engine::Point& point);
+    void extendStrokeTo(const engine::Point& point, bool lifting);
+    void queueRecord(const engine::Point& from, const engine::Point& to, int count);
+
+    // Fingers on the paper (GameDrawHands.cpp).
+    void canvasTouchBegan(engine::Touch* touch);
+    void canvasTouchMoved(engine::Touch* touch);
+    void canvasTouchFinished(engine::Touch* touch, bool ended);
+    CanvasTouch* canvasTouch(int id);
+    CanvasTouch* touchInRole(HandRole role);
+    void forgetCanvasTouch(int id);
+    bool isLarge(const CanvasTouch& hand) const;
+    // Whether the point (drawing-area points) is on the paper.
+    bool isOnPaper(const engine::Point& point) const;
+    engine::Point paperPoint(engine::Touch* touch) const;
+    // What the drawing finger laid since it went down goes: its stroke so far, or its tap's operation.
+    void takeBackOperation();
+    void beginPinch();
+    void movePinch();
+    void endPinch(const CanvasTouch& lifted);
+    // The two pinching fingers' middle and distance, in the window's points.
+    bool pinchFingers(engine::Point& middle, float& spread) const;
+    void findPalms();
+    void applyZoom();
+    void resetHands();
 
     void renderFill(const PendingDrawInfo& info);
     std::string currentMenuType() const;
@@ -283,7 +369,8 @@ private:
     PoboJumpFlow* m_pJump = nullptr;         // retained; the top bar's sibling-app jump; null until init
     int m_iPictureId = 1;                    // "game_menu_selected_id"; 1 until the canvas is built
     engine::Layer* m_pContainer = nullptr;   // not retained (a child); the canvas layout, tool panel, bottom bar
-    engine::Node* m_pCanvasNode = nullptr;   // not retained (a child of the container); the canvas layout
+    VelaScissorLayer* m_pCanvasWindow = nullptr;   // not retained (a child of the container); clips the paper
+    engine::Node* m_pCanvasNode = nullptr;   // not retained (a child of the window); the canvas layout
     engine::Sprite* m_pSketch = nullptr;     // not retained; the layout's "sketch" sprite, may be null
     engine::Node* m_pDrawNode = nullptr;     // not retained; the layout's "draw" node; null when missing
     engine::RenderTexture* m_pCanvas = nullptr;           // retained (and a child of m_pDrawNode); the picture
@@ -299,12 +386,20 @@ private:
     std::string m_strSourceKey;                            // what m_pSourceTexture holds; "" when nothing
     bool m_bFastStrokes = true;                            // source kept, passes scissored to the dabs
 
+    bool m_bEvenDabSpacing = true;                         // dabs by DabTrail
+
     std::deque<PendingDrawInfo> m_dequePendingDraws;   // queued records, oldest first
-    engine::Point m_ptLastTouch;                       // last accepted point of the stroke, drawing-area points
+    DabTrail m_trail;                                  // the running stroke's path, drawing-area points
     bool m_bStrokeActive = false;                      // a stroke is running
+    bool m_bTapTakeable = false;   // the drawing finger's fill or sticker is the newest history step
     bool m_bSoundPlaying = false;                      // a drawing sound's window is open
     double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
     float m_fSoundDuration = 0;                        // the window, seconds
+
+    std::vector<CanvasTouch> m_vecCanvasTouches;   // the fingers on the paper, in the order they came
+    double m_dHandsClock = 0;                      // seconds of the scene's frames on the stage
+    double m_dLastTwoFingerTapAt = -1;             // m_dHandsClock when the last two-finger tap ended; -1: none
+    CanvasZoom m_zoom;                             // the paper's zoom and pan in its window
 
     ContextWatch m_contextWatch{this};   // lost contexts, for restoreAfterLostContext
     GameDrawPanel* m_pPanel = nullptr;   // retained; the tool panel; null when its layout is missing

@@ -42,6 +42,7 @@ constexpr float kBottomArtHeight = 136;
 
 bool GameDrawScene::init() {
     if (!GameBase::init()) return false;
+    setMultiTouchEnabled(true);   // every finger by itself: one resting does not stop another drawing
     countVisit();
     addBackground();
     addTopBar();
@@ -134,8 +135,13 @@ void GameDrawScene::addBanner() {
 // ---- on the stage -----------------------------------------------------------------------------------
 
 void GameDrawScene::scheduleDrawing(bool on) {
-    if (on) schedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
-    else unschedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
+    if (on) {
+        schedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
+        schedule(schedule_selector(GameDrawScene::onUpdateHands));
+    } else {
+        unschedule(schedule_selector(GameDrawScene::onUpdatePendingDraws));
+        unschedule(schedule_selector(GameDrawScene::onUpdateHands));
+    }
 }
 
 void GameDrawScene::onEnter() {
@@ -157,7 +163,8 @@ void GameDrawScene::onEnterTransitionDidFinish() {
 
 void GameDrawScene::onExit() {
     keepWork();           // home, back, the ending or any other scene: the picture stays
-    GameBase::onExit();   // also empties the texture and sprite-frame caches
+    resetHands();         // the whole page again, before the scene's children go
+    GameBase::onExit();   // also removes the children and empties the texture and sprite-frame caches
     CameraProxy::sharedInstance()->setHandler(nullptr);
     for (const char* sound : kEffectSounds) VelaSoundManager::unloadEffect(sound);
     scheduleDrawing(false);

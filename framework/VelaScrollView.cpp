@@ -9,6 +9,7 @@
 #include "engine/layout/LayoutValues.h"
 #include "engine/render/Matrix.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaScissorLayer.h"
 #include "framework/VelaUtil.h"
 
 using namespace engine;
@@ -359,32 +360,13 @@ Rect VelaScrollView::getViewRect() const {
     return Rect(origin, size);
 }
 
-PixelRect VelaScrollView::viewRectInPixels() const {
-    Mat4 toClip = currentModelViewProjection();
-    PixelRect viewport = glstate::viewport();
-    float left = 0, right = 0, bottom = 0, top = 0;
-    const Point corners[4] = {Point(), Point(m_tViewSize.width, 0), Point(0, m_tViewSize.height),
-                              Point(m_tViewSize.width, m_tViewSize.height)};
-    for (int i = 0; i < 4; ++i) {
-        Point ndc = toClip.transformPoint(corners[i]);
-        float px = viewport.x + (ndc.x + 1) / 2 * viewport.width;
-        float py = viewport.y + (ndc.y + 1) / 2 * viewport.height;
-        left = i == 0 ? px : std::min(left, px);
-        right = i == 0 ? px : std::max(right, px);
-        bottom = i == 0 ? py : std::min(bottom, py);
-        top = i == 0 ? py : std::max(top, py);
-    }
-    int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(bottom));
-    return PixelRect{x0, y0, static_cast<int>(std::lround(right)) - x0, static_cast<int>(std::lround(top)) - y0};
-}
-
 void VelaScrollView::visit() {
     if (!m_bVisible) return;
     modelViewStack().push();
     transform();
     // The scissor nests in an enclosing one (their intersection), and the enclosing one comes back afterwards.
     bool clipping = m_bClipping;
-    if (clipping) glstate::pushScissor(viewRectInPixels());
+    if (clipping) glstate::pushScissor(VelaScissorLayer::visitedRectInPixels(m_tViewSize));
     drawSubtree();
     if (clipping) glstate::popScissor();
     modelViewStack().pop();

@@ -211,8 +211,6 @@ protected:
     void dragWith(engine::Touch* touch);
     void pinch();
     void startGlides();
-    // The pixel rectangle the view's own space (0, 0)-(view size) covers under the current matrices.
-    engine::PixelRect viewRectInPixels() const;
 
     VelaScrollViewDelegate* m_pDelegate = nullptr;   // not owned; may be null
     bool m_bDragging = false;                        // one finger is down on the view

@@ -139,6 +139,7 @@ void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>
         Touch* touch = Touch::create(id, location);
         touch->retain();
         m_mapTouches[id] = touch;
+        applyMajorAxis(touch);
         if (m_bDispatchEvents) dispatch(touch, Phase::Began);
     }
 }
@@ -149,6 +150,7 @@ void TouchDispatcher::handleTouchesMove(const std::vector<std::pair<int, Point>>
         if (found == m_mapTouches.end()) continue;   // a move without a touch-down: ignored
         Touch* touch = found->second;
         touch->setTouchInfo(location);
+        applyMajorAxis(touch);
         if (m_bDispatchEvents) dispatch(touch, Phase::Moved);
     }
 }
@@ -165,6 +167,17 @@ void TouchDispatcher::finishTouch(int id, const Point& location, Phase phase) {
         handler->claimed.erase(std::remove(handler->claimed.begin(), handler->claimed.end(), touch),
                                handler->claimed.end());
     touch->release();
+}
+
+void TouchDispatcher::reportMajorAxes(const std::vector<std::pair<int, float>>& axes) {
+    for (const auto& [id, pixels] : axes) m_mapMajorAxes[id] = pixels;
+}
+
+void TouchDispatcher::applyMajorAxis(Touch* touch) {
+    auto found = m_mapMajorAxes.find(touch->getID());
+    if (found == m_mapMajorAxes.end()) return;
+    touch->setMajorAxis(found->second);
+    m_mapMajorAxes.erase(found);
 }
 
 void TouchDispatcher::handleTouchesEnd(const std::vector<std::pair<int, Point>>& touches) {

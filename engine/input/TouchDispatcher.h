@@ -14,7 +14,9 @@
 //
 // Host input arrives through `handleTouchesBegin/Move/End/Cancel` with ids
 // and view locations; the dispatcher keeps the Touch objects between events.
-// Moving a finger allocates nothing.
+// Moving a finger allocates nothing. A platform that measures its touches
+// reports their major axes (`reportMajorAxes`) just before the begin or move
+// they belong to; the touch carries the size from that event on.
 //
 // Threading: engine thread only.
 #pragma once
@@ -56,6 +58,8 @@ public:
     void handleTouchesMove(const std::vector<std::pair<int, Point>>& touches);
     void handleTouchesEnd(const std::vector<std::pair<int, Point>>& touches);
     void handleTouchesCancel(const std::vector<std::pair<int, Point>>& touches);
+    // Finger ids with their contacts' major axes (view pixels), for the next begin or move of each.
+    void reportMajorAxes(const std::vector<std::pair<int, float>>& axes);
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
@@ -77,7 +81,10 @@ private:
     bool m_bLocked = false;                // inside a dispatch
     bool m_bChangesPending = false;        // handlers removed, added or re-prioritised during a dispatch
     bool m_bDispatchEvents = true;
+    void applyMajorAxis(Touch* touch);
+
     std::map<int, Touch*> m_mapTouches;   // live touches by id, retained
+    std::map<int, float> m_mapMajorAxes;  // reported sizes waiting for their touch's next event, view pixels
 };
 
 }   // namespace engine

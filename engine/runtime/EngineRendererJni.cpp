@@ -39,6 +39,18 @@ std::vector<std::pair<int, Point>> toTouches(JNIEnv* env, jintArray ids, jfloatA
     for (jsize i = 0; i < count; ++i) touches.emplace_back(idValues[i], Point(xValues[i], yValues[i]));
     return touches;
 }
+std::vector<std::pair<int, float>> toMajorAxes(JNIEnv* env, jintArray ids, jfloatArray axes) {
+    std::vector<std::pair<int, float>> sizes;
+    if (!ids || !axes) return sizes;
+    jsize count = env->GetArrayLength(ids);
+    if (env->GetArrayLength(axes) < count) return sizes;
+    std::vector<jint> idValues(static_cast<size_t>(count));
+    std::vector<jfloat> axisValues(static_cast<size_t>(count));
+    env->GetIntArrayRegion(ids, 0, count, idValues.data());
+    env->GetFloatArrayRegion(axes, 0, count, axisValues.data());
+    for (jsize i = 0; i < count; ++i) sizes.emplace_back(idValues[i], axisValues[i]);
+    return sizes;
+}
 }   // namespace
 
 extern "C" {
@@ -70,6 +82,14 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesMove
                                                                                  jfloatArray xs, jfloatArray ys) {
     guardJni("EngineRenderer.nativeTouchesMove",
              [&] { Director::shared().getTouchDispatcher().handleTouchesMove(toTouches(env, ids, xs, ys)); });
+}
+
+// A platform that measures its touches calls this just before the begin or move the sizes belong to.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesMajorAxis(JNIEnv* env, jclass,
+                                                                                      jintArray ids,
+                                                                                      jfloatArray axes) {
+    guardJni("EngineRenderer.nativeTouchesMajorAxis",
+             [&] { Director::shared().getTouchDispatcher().reportMajorAxes(toMajorAxes(env, ids, axes)); });
 }
 
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,

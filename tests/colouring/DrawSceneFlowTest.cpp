@@ -7,6 +7,8 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,11 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PermissionService.h"
+#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaCommand.h"
@@ -362,4 +367,231 @@ TEST_F(DrawSceneFlow, ATapOnTheBannerWithThePanelDownReachesTheBannerOnly) {
     EXPECT_EQ(settings->getToolIndex(), tool);
     EXPECT_EQ(recordedCalls("ZoGameAppLaunch.installApp").size() + recordedCalls("ZoGameAppLaunch.runApp").size(), 3u)
         << "each tap is the banner's";
+}
+
+// ---- two hands on the paper, through the touch dispatcher -----------------------------------------------
+
+namespace {
+constexpr int kCrayonTool = 1;   // the pack's first crayon (tool 0 is the eraser)
+
+class TwoHands : public DrawSceneFlow {
+protected:
+    static TouchDispatcher& fingers() { return Director::shared().getTouchDispatcher(); }
+    static Point view(Point world) { return Director::shared().convertToUI(world); }
+    static void down(int id, Point world) { fingers().handleTouchesBegin({{id, view(world)}}); }
+    static void move(int id, Point world) { fingers().handleTouchesMove({{id, view(world)}}); }
+    static void up(int id, Point world) { fingers().handleTouchesEnd({{id, view(world)}}); }
+    static Point onScreen(GameDrawScene* scene, Point paper) {
+        return scene->getDrawNode()->convertToWorldSpace(paper);
+    }
+    // Finger `id` along the paper points, a frame a point, and up at the last.
+    static void strokeOnPaper(GameDrawScene* scene, int id, const std::vector<Point>& paper) {
+        down(id, onScreen(scene, paper.front()));
+        step(kFrame);
+        for (size_t i = 1; i < paper.size(); ++i) {
+            move(id, onScreen(scene, paper[i]));
+            step(kFrame);
+        }
+        up(id, onScreen(scene, paper.back()));
+        step(kFrame);
+    }
+    // Two fingers go down together either side of `middle` (world), `from` apart, and spread to `to` apart
+    // over ten frames; they stay down.
+    static void pinchOpen(Point middle, float from, float to) {
+        down(0, middle - Point(from / 2, 0));
+        down(1, middle + Point(from / 2, 0));
+        step(kFrame);
+        for (int frame = 1; frame <= 10; ++frame) {
+            const float spread = from + (to - from) * frame / 10;
+            move(0, middle - Point(spread / 2, 0));
+            move(1, middle + Point(spread / 2, 0));
+            step(kFrame);
+        }
+    }
+    static void liftBoth(Point middle, float spread) {
+        up(0, middle - Point(spread / 2, 0));
+        up(1, middle + Point(spread / 2, 0));
+        step(kFrame);
+    }
+    GameDrawScene* runSceneWithTool(int menu, int tool) {
+        GameDrawScene* scene = runScene();
+        GameDrawSettingManager::shareInstance()->setMenuIndex(menu);
+        GameDrawSettingManager::shareInstance()->setToolIndex(tool);
+        return scene;
+    }
+    // The scene leaves the stage, so the next case may run another, on a blank page (its work not kept).
+    static void leaveScene() {
+        Director::shared().end();
+        step(kFrame);
+        KeptWork::shared().waitUntilWritten(5);
+        KeptWork::shared().discard(ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1));
+    }
+    static bool samePixels(Image* a, Image* b) {
+        return a && b && a->getDataLen() == b->getDataLen() &&
+               std::memcmp(a->getData(), b->getData(), a->getDataLen()) == 0;
+    }
+    static bool isPaper(Image* picture, Point paper, float pixelsPerPoint) {
+        const int x = static_cast<int>(paper.x * pixelsPerPoint);
+        const int y = picture->getHeight() - 1 - static_cast<int>(paper.y * pixelsPerPoint);
+        const uint8_t* pixel = picture->getData() + (static_cast<size_t>(y) * picture->getWidth() + x) * 4;
+        return pixel[0] > 245 && pixel[1] > 245 && pixel[2] > 245;
+    }
+};
+}   // namespace
+
+TEST_F(TwoHands, ATouchRestingOffThePaperLeavesAnotherFingerDrawingOnIt) {
+    struct Case {
+        const char* where;
+        Point (*place)(GameDrawScene* scene);
+    } cases[] = {
+        {"on a tab of the panel",
+         [](GameDrawScene* scene) {
+             Node* tab = scene->getPanel()->getTabArea(2);
+             return tab->convertToWorldSpace(VelaUtil::getCenterOfContentSize(tab));
+         }},
+        {"on the frame", [](GameDrawScene* scene) { return onScreen(scene, Point(-6, 400)); }},
+        {"at the screen's edge", [](GameDrawScene*) { return Point(1, 1300); }},
+    };
+    for (const Case& c : cases) {
+        GameDrawScene* scene = runSceneWithTool(0, kCrayonTool);
+        ASSERT_NE(scene, nullptr);
+        const Point rest = c.place(scene);
+        down(0, rest);
+        step(kFrame);
+        strokeOnPaper(scene, 1, {Point(100, 400), Point(200, 400), Point(300, 400)});
+        up(0, rest);
+        step(kFrame);
+        Image* picture = scene->getCanvas()->createImage();
+        const float density = scene->getCanvas()->getPixelsPerPoint();
+        EXPECT_FALSE(isPaper(picture, Point(250, 400), density)) << c.where;
+        EXPECT_EQ(scene->getDrawHistory().size(), 2u) << c.where;
+        leaveScene();
+    }
+}
+
+TEST_F(TwoHands, ATabTakesItsTapWhileAFingerRestsOnThePaper) {
+    GameDrawScene* scene = runSceneWithTool(0, kCrayonTool);
+    ASSERT_NE(scene, nullptr);
+    down(0, onScreen(scene, Point(360, 400)));
+    step(kFrame);
+    Node* tab = scene->getPanel()->getTabArea(1);
+    const Point paintTab = tab->convertToWorldSpace(VelaUtil::getCenterOfContentSize(tab));
+    down(1, paintTab);
+    step(kFrame);
+    up(1, paintTab);
+    step(kFrame);
+    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getMenuIndex(), 1);
+    up(0, onScreen(scene, Point(360, 400)));
+    step(kFrame);
+}
+
+// The pinch's middle keeps its paper point; the first finger's dab goes; below 1.05x it glides home.
+TEST_F(TwoHands, APinchLeavesNoMarkAndZoomsAboutItsMiddle) {
+    GameDrawScene* scene = runSceneWithTool(0, kCrayonTool);
+    ASSERT_NE(scene, nullptr);
+    Image* blank = scene->getCanvas()->createImage();
+    blank->retain();   // the frames below drain the autorelease pool
+    const Point middle = onScreen(scene, Point(360, 420));
+    const Point paperUnderMiddle = scene->getDrawNode()->convertToNodeSpace(middle);
+    pinchOpen(middle, 100, 300);
+    EXPECT_NEAR(scene->getZoom().zoom(), 3, 0.01f);
+    const Point after = scene->getDrawNode()->convertToWorldSpace(paperUnderMiddle);
+    EXPECT_NEAR(after.x, middle.x, 0.5f);
+    EXPECT_NEAR(after.y, middle.y, 0.5f);
+    liftBoth(middle, 300);
+    EXPECT_TRUE(samePixels(scene->getCanvas()->createImage(), blank)) << "a pinch leaves no mark";
+    EXPECT_EQ(scene->getDrawHistory().size(), 1u);
+    step(0.5f);
+    EXPECT_NEAR(scene->getZoom().zoom(), 3, 0.01f) << "it stays zoomed";
+
+    pinchOpen(middle, 300, 104);   // back to 3 x 104 / 300 = 1.04
+    liftBoth(middle, 104);
+    step(CanvasZoom::kSnapSeconds + 2 * kFrame);
+    EXPECT_TRUE(scene->getZoom().isHome());
+    EXPECT_EQ(scene->getCanvasNode()->getScale(), scene->getZoom().scale()) << "the home scale";
+    blank->release();
+}
+
+// Zoomed in, the paper is clipped to its window: outside it the screen is as without the paper.
+TEST_F(TwoHands, TheZoomedPaperDrawsNothingOverTheTopBarOrThePanel) {
+    GameDrawScene* scene = runSceneWithTool(0, kCrayonTool);
+    ASSERT_NE(scene, nullptr);
+    const Size win = Director::shared().getWinSize();
+    auto shoot = [&] {
+        RenderTexture* shot = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+        shot->beginWithClear(0, 0, 0, 1);
+        scene->visit();
+        shot->end();
+        return shot->createImage();
+    };
+    const Point middle = onScreen(scene, Point(360, 400));
+    pinchOpen(middle, 100, 400);
+    Image* zoomed = shoot();
+    scene->getCanvasNode()->setVisible(false);
+    Image* withoutPaper = shoot();
+    scene->getCanvasNode()->setVisible(true);
+    Node* window = scene->getCanvasWindow();
+    const float bottom = window->convertToWorldSpace(Point(0, 0)).y;
+    const float top = window->convertToWorldSpace(Point(0, window->getContentSize().height)).y;
+    auto rowsDiffer = [&](float fromY, float toY) {
+        for (int y = static_cast<int>(fromY); y < static_cast<int>(toY); ++y) {
+            const size_t row = static_cast<size_t>(zoomed->getHeight() - 1 - y) * zoomed->getWidth() * 4;
+            if (std::memcmp(zoomed->getData() + row, withoutPaper->getData() + row, zoomed->getWidth() * 4) != 0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(rowsDiffer(std::ceil(top), win.height)) << "the top bar";
+    EXPECT_FALSE(rowsDiffer(0, std::floor(bottom))) << "the panel and below";
+    EXPECT_TRUE(rowsDiffer(bottom + 1, top - 1)) << "the paper fills its window";
+    liftBoth(middle, 400);
+}
+
+TEST_F(TwoHands, AFillTappedAtThreeTimesFillsTheSameRegionAsAtOne) {
+    const Point paper(150, 620);
+    Image* pictures[2] = {nullptr, nullptr};
+    for (int zoomed = 0; zoomed < 2; ++zoomed) {
+        GameDrawScene* scene = runSceneWithTool(1, 1);   // a paint pot
+        ASSERT_NE(scene, nullptr);
+        if (zoomed) {
+            pinchOpen(onScreen(scene, paper + Point(40, -30)), 100, 300);
+            liftBoth(onScreen(scene, paper + Point(40, -30)), 300);   // where the fingers were before the zoom
+            ASSERT_NEAR(scene->getZoom().zoom(), 3, 0.01f);
+        }
+        tap(onScreen(scene, paper));
+        pictures[zoomed] = scene->getCanvas()->createImage();
+        pictures[zoomed]->retain();
+        EXPECT_FALSE(isPaper(pictures[zoomed], paper, scene->getCanvas()->getPixelsPerPoint())) << "zoomed " << zoomed;
+        leaveScene();
+    }
+    EXPECT_TRUE(samePixels(pictures[0], pictures[1])) << "the same mask at 3x as at 1x";
+    for (Image* picture : pictures) picture->release();
+}
+
+TEST_F(TwoHands, ThePictureSavedAfterColouringZoomedInIsTheOneSavedUnzoomed) {
+    Image* saved[2] = {nullptr, nullptr};
+    for (int zoomed = 0; zoomed < 2; ++zoomed) {
+        GameDrawScene* scene = runSceneWithTool(0, kCrayonTool);
+        ASSERT_NE(scene, nullptr);
+        if (zoomed) {
+            pinchOpen(onScreen(scene, Point(360, 400)), 128, 256);
+            liftBoth(onScreen(scene, Point(360, 400)), 256);
+            ASSERT_NEAR(scene->getZoom().zoom(), 2, 0.01f);
+        }
+        step(0.5f);
+        strokeOnPaper(scene, 0, {Point(300, 380), Point(340, 420), Point(400, 400), Point(420, 360)});
+        GameDrawSettingManager::shareInstance()->setMenuIndex(1);
+        GameDrawSettingManager::shareInstance()->setToolIndex(1);
+        tap(onScreen(scene, Point(380, 330)));
+        scene->onClickSaveBtn(nullptr);
+        PermissionService::shared().deliverAnswers();
+        step(kFrame);
+        saved[zoomed] = Image::createWithImageFile(GameDrawSettingManager::shareInstance()->getSavePath());
+        ASSERT_NE(saved[zoomed], nullptr) << "zoomed " << zoomed;
+        saved[zoomed]->retain();
+        leaveScene();
+        step(1.0f);   // the next save is named by a later second
+    }
+    EXPECT_TRUE(samePixels(saved[0], saved[1]));
+    for (Image* picture : saved) picture->release();
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -260,11 +262,20 @@ TEST_F(GameDrawSceneTest, StickerLandsCentredAtItsNaturalSize) {
     EXPECT_EQ(at(picture, 10, 9), kWhite);
 }
 
-TEST_F(GameDrawSceneTest, AMoveQueuesDabsByDistanceAndBrushSize) {
+// Brush 40: a dab every 10 points along the path from the first, at the touch-down, whatever the moves.
+TEST_F(GameDrawSceneTest, MovesQueueDabsAQuarterBrushApartCarriedFromMoveToMove) {
     struct Case {
-        float distance;
-        int dabs;
-    } cases[] = {{100, 10}, {20, 1}, {30, 3}};
+        std::vector<float> moves;        // distances moved right, one move each
+        std::vector<int> dabs;           // the dabs each move queues (no record for 0)
+        std::vector<float> firstDabAt;   // x of each record's first dab
+    } cases[] = {
+        {{100}, {10}, {11}},
+        {{20}, {2}, {11}},
+        {{30}, {3}, {11}},
+        {{5}, {0}, {}},
+        {{15, 15}, {1, 2}, {11, 21}},
+        {{4, 4, 4}, {0, 0, 1}, {11}},
+    };
     for (const Case& c : cases) {
         GameDrawScene* scene = makeScene();
         selectTool(0, /*menu=*/1);
@@ -272,16 +283,43 @@ TEST_F(GameDrawSceneTest, AMoveQueuesDabsByDistanceAndBrushSize) {
         scene->getDrawNode()->setContentSize(Size(200, 200));
         touch(scene, VelaScene::kTouchBegan, Point(1, 1));
         scene->onUpdatePendingDraws(0);
-        touch(scene, VelaScene::kTouchMoved, Point(1 + c.distance, 1));
-        ASSERT_EQ(scene->getPendingDraws().size(), 1u);
-        EXPECT_EQ(scene->getPendingDraws().front().count, c.dabs) << c.distance;
+        float x = 1;
+        std::vector<float> firsts;
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            x += c.moves[i];
+            touch(scene, VelaScene::kTouchMoved, Point(x, 1));
+            const auto& queued = scene->getPendingDraws();
+            ASSERT_EQ(queued.size(), c.dabs[i] ? 1u : 0u) << "move " << i;
+            if (queued.empty()) continue;
+            EXPECT_EQ(queued.front().count, c.dabs[i]) << "move " << i;
+            firsts.push_back(queued.front().from.x);
+            EXPECT_NEAR(queued.front().to.x - queued.front().from.x, 10.0f * c.dabs[i], 1e-3f);
+            scene->onUpdatePendingDraws(0);
+        }
+        ASSERT_EQ(firsts.size(), c.firstDabAt.size());
+        for (size_t i = 0; i < firsts.size(); ++i) EXPECT_NEAR(firsts[i], c.firstDabAt[i], 1e-3f);
     }
 }
 
-TEST_F(GameDrawSceneTest, AStrokeLiftedOutsideIsOneStepAndOtherFingersDoNothing) {
+// Brush 8 (square dabs of 8 points here), a dab every 2 points: the move to 20 ends on a dab, the lift
+// at 23 gets one at 22 and one of its own, reaching column 26; column 27 stays white.
+TEST_F(GameDrawSceneTest, AStrokeReachesThePointWhereTheFingerLifted) {
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    touch(scene, VelaScene::kTouchBegan, Point(2, 16));
+    touch(scene, VelaScene::kTouchMoved, Point(20, 16));
+    touch(scene, VelaScene::kTouchEnded, Point(23, 16));
+    Image* picture = scene->getCanvas()->createImage();
+    EXPECT_EQ(at(picture, 26, 16), kRed);
+    EXPECT_EQ(at(picture, 27, 16), kWhite);
+}
+
+// A second finger long after the first (beyond the pinch window) is no pinch and draws nothing.
+TEST_F(GameDrawSceneTest, AStrokeLiftedOutsideIsOneStepAndALaterFingerDoesNothing) {
     GameDrawScene* scene = makeScene();
     selectTool(kCrayon);
     touch(scene, VelaScene::kTouchBegan, Point(4, 28));
+    scene->onUpdateHands(GameDrawScene::kPinchWindow + 0.1f);
     touch(scene, VelaScene::kTouchBegan, Point(28, 28), /*touchId=*/1);
     touch(scene, VelaScene::kTouchMoved, Point(8, 28));
     touch(scene, VelaScene::kTouchMoved, Point(60, 28));   // outside: ignored
@@ -588,4 +626,76 @@ TEST_F(GameDrawSceneTest, ASuccessfulRegistrationKeepsTheAlbumsPath) {
     GameDrawSettingManager::shareInstance()->setSavePath("/files/app/20261223170000.png");
     scene->onCameraProxyRegisterPhotoAlbumComplete("/album/20261223170000.png", GameDrawScene::kAlbumSuccess);
     EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "/album/20261223170000.png");
+}
+
+// ---- hands ---------------------------------------------------------------------------------------------------
+
+// A second finger on the paper within the pinch window makes a pinch: what the first laid goes.
+TEST_F(GameDrawSceneTest, ASecondFingerSoonAfterTheFirstTakesBackItsMarkWhateverTheTool) {
+    for (Tool tool : {kCrayon, kPaint, kSticker}) {
+        GameDrawScene* scene = makeScene();
+        Image* blank = scene->getCanvas()->createImage();
+        selectTool(tool);
+        touch(scene, VelaScene::kTouchBegan, Point(6, 20));
+        scene->onUpdatePendingDraws(0);
+        scene->onUpdateHands(GameDrawScene::kPinchWindow / 2);
+        touch(scene, VelaScene::kTouchBegan, Point(26, 20), /*touchId=*/1);
+        touch(scene, VelaScene::kTouchMoved, Point(10, 20));
+        touch(scene, VelaScene::kTouchEnded, Point(10, 20));
+        touch(scene, VelaScene::kTouchEnded, Point(26, 20), /*touchId=*/1);
+        scene->onUpdatePendingDraws(0);
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), blank)) << "tool " << tool;
+        EXPECT_EQ(scene->getDrawHistory().size(), 1u) << "tool " << tool;
+    }
+}
+
+// A large contact that stays still is a palm: its dab goes, and a finger after it draws.
+TEST_F(GameDrawSceneTest, AStillLargeTouchIsAPalmWhoseMarkGoesAndAnotherFingerDraws) {
+    struct Case {
+        float majorAxisInches;
+        bool palm;
+    } cases[] = {{1.0f, true}, {0.3f, false}};
+    for (const Case& c : cases) {
+        GameDrawScene* scene = makeScene();
+        selectTool(kCrayon);
+        Point world = scene->getDrawNode()->convertToWorldSpace(Point(26, 26));
+        Touch* palm = Touch::create(5, Director::shared().convertToUI(world));
+        palm->setMajorAxis(c.majorAxisInches * Director::shared().getDPI());
+        scene->onTouchEvent(scene->getDrawNode(), palm, VelaScene::kTouchBegan);
+        scene->onUpdatePendingDraws(0);
+        scene->onUpdateHands(std::max(GameDrawScene::kPalmSeconds, GameDrawScene::kPinchWindow) + 0.05f);
+        stroke(scene, {Point(4, 4), Point(4, 10)});   // another finger, id 0
+        Image* picture = scene->getCanvas()->createImage();
+        EXPECT_EQ(at(picture, 26, 6) == kWhite, c.palm) << c.majorAxisInches << " in: the palm's dab";
+        EXPECT_EQ(at(picture, 4, 24) == kRed, c.palm) << c.majorAxisInches << " in: the finger drew";
+    }
+}
+
+// A soft round dab: the eraser along a red stroke's path leaves no pink fringe.
+TEST_F(GameDrawSceneTest, TheEraserRemovesTheWholeColourAtItsEdges) {
+    save("game/img/crayon.png", painted(40, 40, [](int x, int y) {
+             const float r = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
+             const auto alpha = static_cast<uint8_t>(std::clamp(255 * (1 - r / 20), 0.0f, 255.0f));
+             return Color4B{alpha, alpha, alpha, alpha};   // premultiplied white
+         }));
+    useMenuType("game_item");
+    const char* settingsWithEraser = R"json({"menu_list": [{"visible": true, "menu_id": 1, "menu_type": "game_item"}],
+      "settings": [{"default_tool_id": 0, "brush_size": 8,
+        "color_list": [{"type": "crayon", "color": "#ff0000"}, {"type": "eraser", "color": "#ffffff"}]}]})json";
+    ASSERT_TRUE(GameDrawSettingManager::shareInstance()->loadFromText(
+        settingsWithEraser, GameDrawSettingManager::kAllParts, GameDrawSettingManager::ToolFileKey::File, false));
+    GameDrawScene* scene = makeScene();
+    const std::vector<Point> path = {Point(2, 8), Point(12, 8), Point(24, 8), Point(30, 8)};
+    selectTool(0);
+    stroke(scene, path);
+    Image* red = scene->getCanvas()->createImage();
+    ASSERT_LT(at(red, 10, 24).g, 128) << "the red stroke is there";
+    selectTool(1);
+    stroke(scene, path);
+    Image* rubbed = scene->getCanvas()->createImage();
+    int faintest = 255;
+    for (int y = 18; y < 30; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (x != 15 && x != 16) faintest = std::min({faintest, int(at(rubbed, x, y).g), int(at(rubbed, x, y).b)});
+    EXPECT_GE(faintest, 250) << "no ghost of the red";
 }

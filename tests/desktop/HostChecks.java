@@ -123,6 +123,28 @@ public final class HostChecks {
                 "4 TOUCH_MOVE 540.0,1918.5938", "4 FRAMES 1",
                 "4 TOUCH_END 540.0,1918.5938", "4 FRAMES 1",
                 "5 KEY 4"), steps, "the steps");
+
+        // Two fingers: a hold takes finger 0 and what touches meanwhile takes 1 (a pinch 1 and 2); a pinch
+        // spreads either side of its position (design points), a pan keeps its fingers 160 points apart.
+        PlayScript hands = PlayScript.parse("hands.play",
+                "hold 0.5 0.5\ntap 0.25 0.5\nrelease\npinch 0.5 0.5 100pt 300pt over 1f\npan 0.5 0.5 0.25 0.5 over 1f\n",
+                1080, 1920);
+        List<String> handSteps = hands.steps().stream().map(HostChecks::describeFinger).toList();
+        expectEqual(List.of(
+                "1 TOUCH_BEGIN 0 540.0,960.0", "1 FRAMES 1",
+                "2 TOUCH_BEGIN 1 270.0,960.0", "2 FRAMES 1", "2 TOUCH_END 1 270.0,960.0", "2 FRAMES 1",
+                "3 TOUCH_END 0 540.0,960.0", "3 FRAMES 1",
+                "4 TOUCH_BEGIN 0 469.6875,960.0", "4 TOUCH_BEGIN 1 610.3125,960.0", "4 FRAMES 1",
+                "4 TOUCH_MOVE 0 329.0625,960.0", "4 TOUCH_MOVE 1 750.9375,960.0", "4 FRAMES 1",
+                "4 TOUCH_END 0 329.0625,960.0", "4 TOUCH_END 1 750.9375,960.0", "4 FRAMES 1",
+                "5 TOUCH_BEGIN 0 427.5,960.0", "5 TOUCH_BEGIN 1 652.5,960.0", "5 FRAMES 1",
+                "5 TOUCH_MOVE 0 157.5,960.0", "5 TOUCH_MOVE 1 382.5,960.0", "5 FRAMES 1",
+                "5 TOUCH_END 0 157.5,960.0", "5 TOUCH_END 1 382.5,960.0", "5 FRAMES 1"), handSteps, "two fingers' steps");
+    }
+
+    private static String describeFinger(PlayScript.Step step) {
+        if (step.action() == PlayScript.Action.FRAMES) return describe(step);
+        return step.line() + " " + step.action() + " " + step.finger() + " " + step.x() + "," + step.y();
     }
 
     private static String describe(PlayScript.Step step) {
@@ -262,6 +284,14 @@ public final class HostChecks {
                 new BadScript("wait 1f\nanswer\n", 2, "answer takes the index of a button"),
                 new BadScript("background\nanswer 0\n", 2, "answer in the background"),
                 new BadScript("wait 1f\nexpect-toast\n", 2, "expect-toast takes the toast's text"),
+                new BadScript("wait 1f\nhold 0.5 0.5\ntap 0.2 0.2\n", 2, "the finger held here is never released"),
+                new BadScript("wait 1f\nrelease\n", 2, "release without a held finger"),
+                new BadScript("hold 0.5 0.5\nhold 0.2 0.2\nrelease\n", 2, "a finger is held already (line 1)"),
+                new BadScript("hold 0.5 0.5\nbackground\n", 2, "background while a finger is held (line 1)"),
+                new BadScript("wait 1f\npinch 0.5 0.5 100 300\n", 2, "\"100\" is not a distance between the fingers"),
+                new BadScript("wait 1f\npinch 0.5 0.5 100pt\n", 2, "pinch takes a position"),
+                new BadScript("wait 1f\npinch 0.01 0.5 100pt 300pt\n", 2, "a finger of this line would be off the screen"),
+                new BadScript("wait 1f\npan 0.5 0.5\n", 2, "pan takes two positions"),
                 // Durations have a bound: these once ran for ever and ran out of memory.
                 new BadScript("wait 99999999999s\n", 1, "\"99999999999s\" is too long: a duration is at most 600s (36000f)"),
                 new BadScript("wait 1f\ndrag 0.1 0.1 0.9 0.9 over 99999999s\n", 2, "\"99999999s\" is too long"),

@@ -5,7 +5,9 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Instant;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
@@ -59,7 +61,6 @@ public final class DesktopHost {
     // After a stall (a debugger, a slow disk) the app takes one long step, not a jump.
     private static final float LONGEST_FRAME_SECONDS = 0.25f;
     private static final long BACKGROUND_POLL_NANOS = TimeUnit.MILLISECONDS.toNanos(50);
-    private static final int SCRIPT_FINGER = 0;
 
     /** The host could not set the app up; the message says what failed. */
     public static final class HostFailure extends Exception {
@@ -79,7 +80,7 @@ public final class DesktopHost {
     private final HostOptions options;
     private final StatsRecorder stats;   // owned; null without --stats
     private final List<Path> screenshots = new ArrayList<>();
-    private List<float[]> touchPath;   // surface pixels of the playing touch line's targets
+    private final Map<Integer, List<float[]>> touchPaths = new HashMap<>();   // surface pixels of each finger's line's targets
     private boolean inBackground;
     private boolean windowClosed;
     private long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
@@ -208,15 +209,15 @@ public final class DesktopHost {
                 case FRAMES -> scriptedFrames(step.frames());
                 case TOUCH_BEGIN -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesBegin(SCRIPT_FINGER, at[0], at[1]);
+                    EngineRenderer.nativeTouchesBegin(step.finger(), at[0], at[1]);
                 }
                 case TOUCH_MOVE -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesMove(new int[] {SCRIPT_FINGER}, new float[] {at[0]}, new float[] {at[1]});
+                    EngineRenderer.nativeTouchesMove(new int[] {step.finger()}, new float[] {at[0]}, new float[] {at[1]});
                 }
                 case TOUCH_END -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesEnd(SCRIPT_FINGER, at[0], at[1]);
+                    EngineRenderer.nativeTouchesEnd(step.finger(), at[0], at[1]);
                 }
                 case EXPECT -> nodeCentre(script, step, step.name());
                 case KEY -> {
@@ -240,20 +241,21 @@ public final class DesktopHost {
         }
     }
 
-    // A touch's surface pixels. A line that names nodes finds them as its first touch plays
-    // and keeps that path to its end, so a node that moves under the finger is not chased.
+    // A touch's surface pixels. A line that names nodes finds them as each finger's first touch
+    // plays and keeps that finger's path to its end, so a node that moves under it is not chased.
     private float[] touchPoint(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
         if (step.path() == null) return new float[] {step.x(), step.y()};
+        List<float[]> touchPath = touchPaths.get(step.finger());
         if (step.action() == PlayScript.Action.TOUCH_BEGIN || touchPath == null) {
-            List<float[]> path = new ArrayList<>();
+            touchPath = new ArrayList<>();
             for (PlayScript.Target target : step.path()) {
                 float[] centre = target.tag() == null ? null : nodeCentre(script, step, target.tag());
-                path.add(PlayScript.placeOnSurface(target, centre, options.width()));
+                touchPath.add(PlayScript.placeOnSurface(target, centre, options.width()));
             }
-            touchPath = path;
+            touchPaths.put(step.finger(), touchPath);
         }
         float[] at = PlayScript.pointAlong(touchPath, step.along());
-        if (step.action() == PlayScript.Action.TOUCH_END) touchPath = null;
+        if (step.action() == PlayScript.Action.TOUCH_END) touchPaths.remove(step.finger());
         return at;
     }
 

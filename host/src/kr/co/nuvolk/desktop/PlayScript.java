@@ -40,6 +40,8 @@ public final class PlayScript {
     public static final int KEY_BACK = 4;
     public static final int KEY_MENU = 82;
 
+    /** The finger a hold puts down: the first, as a hand resting before the other one touches. */
+    public static final int HELD_FINGER = 0;
     /** How long a drag takes when the script does not say. */
     private static final int DEFAULT_DRAG_FRAMES = 15;
 
@@ -65,12 +67,13 @@ public final class PlayScript {
      * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
      * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
      * A touch of a line that names a node has no pixels yet: {@code path} holds the line's
-     * targets and {@code along} how far along them (0 to 1) the touch is.
+     * targets and {@code along} how far along them (0 to 1) the touch is. {@code finger} is the
+     * touch's finger id: 0 for the first finger down, 1 and 2 for fingers added while others are down.
      */
     public record Step(int line, Action action, int frames, int keyCode, float x, float y, String name,
-            List<Target> path, float along) {
+            List<Target> path, float along, int finger) {
         Step(int line, Action action, int frames, int keyCode, float x, float y, String name) {
-            this(line, action, frames, keyCode, x, y, name, null, 0);
+            this(line, action, frames, keyCode, x, y, name, null, 0, 0);
         }
 
         static Step answer(int line, int button) {
@@ -90,12 +93,12 @@ public final class PlayScript {
             return new Step(line, Action.FRAMES, count, 0, 0, 0, null);
         }
 
-        static Step touch(int line, Action action, float[] at) {
-            return new Step(line, action, 0, 0, at[0], at[1], null);
+        static Step touch(int line, Action action, float[] at, int finger) {
+            return new Step(line, action, 0, 0, at[0], at[1], null, null, 0, finger);
         }
 
-        static Step touchAlong(int line, Action action, List<Target> path, float along) {
-            return new Step(line, action, 0, 0, 0, 0, null, List.copyOf(path), along);
+        static Step touchAlong(int line, Action action, List<Target> path, float along, int finger) {
+            return new Step(line, action, 0, 0, 0, 0, null, List.copyOf(path), along, finger);
         }
     }
 
@@ -117,14 +120,19 @@ public final class PlayScript {
         }
     }
 
-    private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
-            + "surface-lost, mark, answer, expect-toast";
+    private static final String COMMANDS = "wait, tap, drag, pinch, pan, hold, release, expect, back, menu, background, "
+            + "foreground, screenshot, surface-lost, mark, answer, expect-toast";
+    /** How far apart the two fingers of a pan are, in design points. */
+    public static final float PAN_SPREAD_POINTS = 160;
+
     /** The longest duration a wait or drag may ask for: ten minutes of frames. */
     public static final int MAX_DURATION_FRAMES = 10 * 60 * FRAMES_PER_SECOND;
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
     private static final Pattern COORDINATE = Pattern.compile("(" + NUMBER.pattern() + ")(pt)?");
     private static final Pattern SECONDS = Pattern.compile("(" + NUMBER.pattern() + ")s");
     private static final Pattern FRAMES = Pattern.compile("(\\d+)f");
+    /** The spread of a pinch: design points, at least one. */
+    private static final Pattern SPREAD = Pattern.compile("(" + NUMBER.pattern() + ")pt");
     // tag:NAME, optionally followed by an offset in design points such as +10,-5 or -3.5,2.
     private static final Pattern TAG_POSITION = Pattern.compile(
             "tag:(.+?)(?:([+-]" + NUMBER.pattern() + "),([+-]?" + NUMBER.pattern() + "))?");
@@ -202,6 +210,8 @@ public final class PlayScript {
         private int line;
         private boolean inBackground;
         private boolean drawnOnSurface;         // a frame was drawn on the current surface
+        private int holdLine;                   // the line of the finger resting now (hold); 0: none
+        private List<Target> heldAt;            // where it rests
 
         Parser(String file, int surfaceWidth, int surfaceHeight) {
             this.file = file;
@@ -220,6 +230,10 @@ public final class PlayScript {
                 content = content.strip();
                 if (!content.isEmpty()) command(content.split("\\s+"));
             }
+            if (holdLine != 0) {
+                line = holdLine;
+                throw error("the finger held here is never released (write release after the touches it rests through)");
+            }
             return new PlayScript(file, steps);
         }
 
@@ -232,6 +246,10 @@ public final class PlayScript {
                 }
                 case "tap" -> tap(words);
                 case "drag" -> drag(words);
+                case "pinch" -> pinch(words);
+                case "pan" -> pan(words);
+                case "hold" -> hold(words);
+                case "release" -> release(words);
                 case "expect" -> {
                     arguments(words, 1, "a node, like tag:play");
                     onScreen(command);
@@ -245,6 +263,7 @@ public final class PlayScript {
                 case "background" -> {
                     arguments(words, 0, null);
                     if (inBackground) throw error("the app is in the background already");
+                    if (holdLine != 0) throw error("background while a finger is held (line " + holdLine + "): release it first");
                     inBackground = true;
                     steps.add(Step.of(line, Action.BACKGROUND));
                 }
@@ -283,45 +302,134 @@ public final class PlayScript {
             if (at == null || at.size() != 1)
                 throw error("tap takes a position, like 0.5 0.5 or 384pt 683pt, or a node, like tag:play");
             onScreen("tap");
-            touch(Action.TOUCH_BEGIN, at, 0);
+            int finger = freeFinger();
+            touch(Action.TOUCH_BEGIN, at, 0, finger);
             frames(1);
-            touch(Action.TOUCH_END, at, 1);
+            touch(Action.TOUCH_END, at, 1, finger);
             frames(1);
         }
 
         // drag P P [P ...] [over DURATION], each P as X Y or tag:NAME[+DX,DY]
         private void drag(String[] words) throws ScriptError {
-            int frames = DEFAULT_DRAG_FRAMES;
-            int end = words.length;
-            if (end >= 3 && words[end - 2].equals("over")) {
-                frames = duration(words[end - 1]);
-                if (frames < 1) throw error("a drag must last at least one frame");
-                end -= 2;
-            }
+            int frames = overFrames(words, "drag");
+            int end = words.length - (hasOver(words) ? 2 : 0);
             List<Target> path = targets(words, 1, end);
             if (path == null || path.size() < 2)
                 throw error("drag needs two positions or more, each as X Y or tag:NAME, then optionally \"over\""
                         + " and a duration (like drag 0.2 0.5 0.8 0.5 over 0.5s)");
             onScreen("drag");
-            touch(Action.TOUCH_BEGIN, path, 0);
-            frames(1);
-            for (int frame = 1; frame <= frames; frame++) {
-                touch(Action.TOUCH_MOVE, path, (float) frame / frames);
-                frames(1);
-            }
-            touch(Action.TOUCH_END, path, 1);
+            fingersAlong(List.of(path), frames, freeFinger());
+        }
+
+        // pinch P FROM TO [over DURATION]: two fingers either side of P, FROM design points apart, spread
+        // (or close) to TO apart at an even speed, then lift.
+        private void pinch(String[] words) throws ScriptError {
+            int frames = overFrames(words, "pinch");
+            int end = words.length - (hasOver(words) ? 2 : 0);
+            String usage = "pinch takes a position (X Y or tag:NAME), the fingers' distance before and after in design"
+                    + " points and optionally \"over\" and a duration (like pinch tag:draw 100pt 300pt over 0.5s)";
+            if (end < 4) throw error(usage);
+            List<Target> at = targets(words, 1, end - 2);
+            if (at == null || at.size() != 1) throw error(usage);
+            float from = spread(words[end - 2]), to = spread(words[end - 1]);
+            onScreen("pinch");
+            Target middle = at.get(0);
+            fingersAlong(List.of(List.of(shifted(middle, -from / 2), shifted(middle, -to / 2)),
+                    List.of(shifted(middle, from / 2), shifted(middle, to / 2))), frames, freeFinger());
+        }
+
+        // pan P P [over DURATION]: two fingers PAN_SPREAD_POINTS apart either side of the first position move
+        // together to either side of the second, then lift.
+        private void pan(String[] words) throws ScriptError {
+            int frames = overFrames(words, "pan");
+            int end = words.length - (hasOver(words) ? 2 : 0);
+            List<Target> path = targets(words, 1, end);
+            if (path == null || path.size() != 2)
+                throw error("pan takes two positions, each as X Y or tag:NAME, then optionally \"over\" and a duration"
+                        + " (like pan 0.5 0.5 0.3 0.5 over 0.5s)");
+            onScreen("pan");
+            float half = PAN_SPREAD_POINTS / 2;
+            fingersAlong(List.of(List.of(shifted(path.get(0), -half), shifted(path.get(1), -half)),
+                    List.of(shifted(path.get(0), half), shifted(path.get(1), half))), frames, freeFinger());
+        }
+
+        // hold P: a finger goes down at P and rests there, through the touches after it, until release.
+        private void hold(String[] words) throws ScriptError {
+            List<Target> at = targets(words, 1, words.length);
+            if (at == null || at.size() != 1) throw error("hold takes a position, like 0.5 0.1, or a node, like tag:tool_3");
+            onScreen("hold");
+            if (holdLine != 0) throw error("a finger is held already (line " + holdLine + "): release it first");
+            touch(Action.TOUCH_BEGIN, at, 0, HELD_FINGER);
+            heldAt = at;
+            holdLine = line;
             frames(1);
         }
 
+        private void release(String[] words) throws ScriptError {
+            arguments(words, 0, null);
+            if (holdLine == 0) throw error("release without a held finger (hold P puts one down)");
+            onScreen("release");
+            touch(Action.TOUCH_END, heldAt, 1, HELD_FINGER);
+            holdLine = 0;
+            frames(1);
+        }
+
+        // Whether the words end in "over DURATION".
+        private static boolean hasOver(String[] words) {
+            return words.length >= 3 && words[words.length - 2].equals("over");
+        }
+
+        // The duration after "over" at the end of the words, or the default drag's.
+        private int overFrames(String[] words, String command) throws ScriptError {
+            if (!hasOver(words)) return DEFAULT_DRAG_FRAMES;
+            int frames = duration(words[words.length - 1]);
+            if (frames < 1) throw error("a " + command + " must last at least one frame");
+            return frames;
+        }
+
+        // A pinch's spread: design points, "120pt", at least 1.
+        private float spread(String word) throws ScriptError {
+            Matcher spread = SPREAD.matcher(word);
+            if (!spread.matches() || Float.parseFloat(spread.group(1)) < 1)
+                throw error("\"" + word + "\" is not a distance between the fingers: write design points of 1 or more (120pt)");
+            return Float.parseFloat(spread.group(1));
+        }
+
+        // The target moved `dx` design points to the right.
+        private Target shifted(Target target, float dx) throws ScriptError {
+            if (target.tag() != null) return new Target(target.tag(), target.dx() + dx, target.dy(), 0, 0);
+            float x = target.x() + dx * pixelsPerPoint;
+            if (x < 0 || x > width) throw error("a finger of this line would be off the screen (x " + formatPoints(x / pixelsPerPoint) + "pt)");
+            return new Target(null, 0, 0, x, target.y());
+        }
+
+        // Fingers from `firstFinger` on go down together at the starts of their paths, move along them at an
+        // even speed for `frames` frames (each frame moving every finger) and lift at their ends.
+        private void fingersAlong(List<List<Target>> paths, int frames, int firstFinger) {
+            for (int i = 0; i < paths.size(); i++) touch(Action.TOUCH_BEGIN, paths.get(i), 0, firstFinger + i);
+            frames(1);
+            for (int frame = 1; frame <= frames; frame++) {
+                for (int i = 0; i < paths.size(); i++) touch(Action.TOUCH_MOVE, paths.get(i), (float) frame / frames, firstFinger + i);
+                frames(1);
+            }
+            for (int i = 0; i < paths.size(); i++) touch(Action.TOUCH_END, paths.get(i), 1, firstFinger + i);
+            frames(1);
+        }
+
+        // The first finger id a new touch takes: 0, or the one after the held finger.
+        private int freeFinger() {
+            return holdLine != 0 ? HELD_FINGER + 1 : 0;
+        }
+
         // A touch `along` the way on the path: in pixels now, or, when the path names a node, as the step plays.
-        private void touch(Action action, List<Target> path, float along) {
+        private void touch(Action action, List<Target> path, float along, int finger) {
             if (path.stream().anyMatch(target -> target.tag() != null)) {
-                steps.add(Step.touchAlong(line, action, path, along));
+                steps.add(Step.touchAlong(line, action, path, along, finger));
                 return;
             }
             List<float[]> pixels = path.stream().map(target -> new float[] {target.x(), target.y()}).toList();
             float[] at = along == 0 ? pixels.get(0) : along == 1 ? pixels.get(pixels.size() - 1) : pointAlong(pixels, along);
-            steps.add(Step.touch(line, action, at));
+            steps.add(Step.touch(line, action, at, finger));
         }
 
         // The positions in words[from, to): each "X Y" or one "tag:NAME[+DX,DY]"; null when an X lacks its Y.

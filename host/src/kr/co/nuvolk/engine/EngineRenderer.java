@@ -32,6 +32,13 @@ public final class EngineRenderer {
 
     public static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
 
+    /**
+     * The contacts' major axes in view pixels, for a platform that measures them (a phone's touch
+     * size), called just before the begin or move they belong to. The desktop host has no such
+     * measure and never calls it.
+     */
+    public static native void nativeTouchesMajorAxis(int[] ids, float[] majorAxes);
+
     /** A key went down; answers whether the app took it. */
     public static native boolean nativeKeyDown(int keyCode);
 
