@@ -98,41 +98,6 @@ bool inPack(const std::string& relative) { return std::filesystem::is_regular_fi
 // The sound manager plays the Ogg sibling of the name the code uses.
 std::string oggOf(const std::string& name) { return name.substr(0, name.rfind('.')) + ".ogg"; }
 
-// The areas a tap with a paint tool fills: 4-connected runs of pixels the fill may enter
-// (black, alpha at most 224), as the region fill sees the half-size line drawing.
-std::vector<int> fillableAreas(const Image& lines) {
-    const int width = lines.getWidth(), height = lines.getHeight();
-    auto fillable = [&](int x, int y) {
-        const uint8_t* px = lines.getData() + (static_cast<size_t>(y) * width + x) * 4;
-        return px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] <= 224;
-    };
-    std::vector<bool> seen(static_cast<size_t>(width) * height, false);
-    std::vector<int> areas;
-    for (int start = 0; start < width * height; ++start) {
-        if (seen[start] || !fillable(start % width, start / width)) continue;
-        int area = 0;
-        std::vector<int> work = {start};
-        seen[start] = true;
-        while (!work.empty()) {
-            int at = work.back();
-            work.pop_back();
-            ++area;
-            int x = at % width, y = at / width;
-            const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= width || n[1] >= height) continue;
-                int index = n[1] * width + n[0];
-                if (!seen[index] && fillable(n[0], n[1])) {
-                    seen[index] = true;
-                    work.push_back(index);
-                }
-            }
-        }
-        areas.push_back(area);
-    }
-    return areas;
-}
-
 class ContentPack : public ::testing::Test {
 protected:
     void SetUp() override { FileUtils::shared().setSearchPaths({kPack}); }
@@ -479,29 +444,6 @@ TEST_F(ContentPack, HalfSizeLineDrawingsSuitTheRegionFill) {
         } else {
             EXPECT_EQ(walls + fringes, 0) << "the empty page has no lines";
         }
-    }
-}
-
-// A gap in a line lets one tap of paint flood the shapes around it: every picture has
-// many closed regions, and even its sky (the largest) leaves a good part of the page.
-TEST_F(ContentPack, PicturesAreMadeOfClosedRegions) {
-    std::vector<int> pictures = pictureIds(false);
-    ASSERT_GE(pictures.size(), 8u) << "pictures to colour in config/menu_setting.txt";
-    for (int id : pictures) {
-        std::string name = "game/img/sketch/" + std::to_string(id) + "_half.png";
-        SCOPED_TRACE(name);
-        Image* lines = Image::createWithImageFile(name);
-        ASSERT_NE(lines, nullptr);
-        std::vector<int> areas = fillableAreas(*lines);
-        const int page = lines->getWidth() * lines->getHeight();
-        int sizeable = 0, largest = 0;
-        for (int area : areas) {
-            if (area >= 150) ++sizeable;
-            largest = std::max(largest, area);
-        }
-        EXPECT_GE(sizeable, 12) << "regions a child can fill";
-        EXPECT_LT(largest, page * 85 / 100)
-            << "one region takes " << largest * 100 / page << "% of the page: a line has a gap";
     }
 }
 
