@@ -98,6 +98,16 @@ bool setSpriteImage(Node* panel, const char* tag, const std::string& image) {
     return true;
 }
 
+// The entry's own image on the panel's sprite. One that does not load leaves the sprite empty,
+// not showing the layout's sample picture (another picture's panel), and says which entry and key.
+void showEntryImage(Node* panel, const char* tag, const GameDrawSettingManager::MainMenu& entry,
+                    const std::string& image, const char* key) {
+    if (setSpriteImage(panel, tag, image)) return;
+    if (Node* sprite = VelaUtil::findFirstChildByTag(panel, tag, true)) sprite->setVisible(false);
+    ENGINE_LOGE(kTag, "config/menu_setting.txt: menu entry %d: \"%s\" %s cannot be loaded; its panel shows without it",
+                entry.menuId, key, image.empty() ? "is empty and" : ("\"" + image + "\"").c_str());
+}
+
 // The centred part of a picture of `size` with the frame window's shape.
 Rect windowShapedCrop(const Size& size) {
     float aspect = kKeptWindowWidth / kKeptWindowHeight;
@@ -311,15 +321,15 @@ Node* MainScene::makeItemPanel(int index) {
     } else if (strutil::equalsIgnoreCase(type, "game_item")) {
         panel = loadLayoutFile("main/panel_base.ccbi");
         if (!panel) return nullptr;
-        setSpriteImage(panel, "panel_bg", entry.menuBgFile);
-        setSpriteImage(panel, "panel_select", entry.menuFile2);
-        setSpriteImage(panel, "panel_normal", entry.menuFile1);
+        showEntryImage(panel, "panel_bg", entry, entry.menuBgFile, "menu_bgfile");
+        showEntryImage(panel, "panel_select", entry, entry.menuFile2, "menu_file2");
+        showEntryImage(panel, "panel_normal", entry, entry.menuFile1, "menu_file1");
         addKeptWorkMark(panel, entry.menuId);
         click = strutil::format("@game_draw(%d);", entry.menuId);
     } else if (strutil::equalsIgnoreCase(type, "game_item_empty")) {
         panel = loadLayoutFile("main/panel_paper.ccbi");
         if (!panel) return nullptr;
-        setSpriteImage(panel, "panel_normal", entry.menuFile1);
+        showEntryImage(panel, "panel_normal", entry, entry.menuFile1, "menu_file1");
         addKeptWorkMark(panel, entry.menuId);
         click = strutil::format("@game_draw(%d);", entry.menuId);
     } else {

@@ -580,3 +580,21 @@ TEST_F(MenuScene, WhileTheMoreAppsPageShowsTheMenuAndTheBannerHearNothingUntilIt
     EXPECT_TRUE(menu->getScrollView()->isTouchEnabled()) << "the menu drags again";
     ZoGameProperty::sharedInstance()->setString("deviceregion", "");
 }
+
+TEST_F(MenuScene, APanelWhoseImageIsMissingShowsNoOtherPictureAndNamesTheEntryAndTheImage) {
+    m_menu.write("config/menu_setting.txt", R"({"menu_list": [{"visible": true, "menu_id": 5, "menu_type": "game_item",
+        "menu_file1": "main/img_panel/no_such_panel.png", "menu_file2": "main/img_panel/panel_1_2.png",
+        "menu_bgfile": "main/img_panel/panel_bg_1.png"}], "settings": []})");
+    GameDrawSettingManager::shareInstance()->initSettings();
+    testsupport::LogCapture log;
+    MainScene* menu = MainScene::create("draw");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getPanels().size(), 1u);
+    Node* panel = menu->getPanels().front();
+    EXPECT_FALSE(VelaUtil::findFirstChildByTag(panel, "panel_normal", true)->isVisible())
+        << "not the layout's sample picture, another picture's panel";
+    EXPECT_TRUE(VelaUtil::findFirstChildByTag(panel, "panel_bg", true)->isVisible()) << "the images that load show";
+    EXPECT_TRUE(log.contains(
+        "config/menu_setting.txt: menu entry 5: \"menu_file1\" \"main/img_panel/no_such_panel.png\" cannot be loaded"))
+        << log.text();
+}
