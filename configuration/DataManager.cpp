@@ -22,7 +22,10 @@ namespace {
 constexpr const char* kTag = "DataManager";
 constexpr const char* kFileType = "file";   // compared exactly: "File" is a plain text value
 constexpr size_t kLongestKey = 256;         // bytes; no setting of the app comes near it
-constexpr size_t kProblemsDescribed = 3;    // the diagnostic line names these, then counts the rest
+// Bytes of a value; the longest real one (a share text, a file object) is a few hundred. A
+// longer one is cut here, before a label shapes it or the host gets it.
+constexpr size_t kLongestValue = 16384;
+constexpr size_t kProblemsDescribed = 3;   // the diagnostic line names these, then counts the rest
 
 std::string normalisedKey(const std::string& key) { return strutil::trim(strutil::toLower(key)); }
 
@@ -113,6 +116,11 @@ std::optional<ConfigEntry> readEntry(const Json::Value& entry, Json::ArrayIndex 
         return std::nullopt;
     }
     record.m_strValue = value.asString();
+    if (record.m_strValue.size() > kLongestValue) {
+        problems.note(strutil::format("\"%s\": the value of %zu bytes is cut to %zu (no setting is that long)",
+                                      record.m_strKey.c_str(), record.m_strValue.size(), kLongestValue));
+        record.m_strValue = strutil::cutToBytes(record.m_strValue, kLongestValue);
+    }
     record.m_strValueType = valueType.isString() ? valueType.asString() : "";
     return record;
 }

@@ -5,6 +5,7 @@
 #include "framework/strutil.h"
 
 namespace {
+constexpr size_t kLongestText = 16384;   // bytes of one text; the longest real one is a few hundred
 
 constexpr const char* kTag = "VelaLocalizedString";
 
@@ -78,11 +79,17 @@ void VelaLocalizedStringDictMaker::startElement(const std::string& name, const e
 
 void VelaLocalizedStringDictMaker::endElement(const std::string& name) {
     if (name != "string" || !m_bInsideString) return;
+    if (m_strText.size() > kLongestText) {
+        ENGINE_LOGW(kTag, "%s: \"%s\": the text is cut to %zu bytes (no text of the app is that long)",
+                    m_strFileName.c_str(), m_strKey.c_str(), kLongestText);
+        m_strText = strutil::cutToBytes(m_strText, kLongestText);
+    }
     m_mapStrings[m_strKey] = unescapeValue(m_strText);
     m_bInsideString = false;
 }
 
 void VelaLocalizedStringDictMaker::textHandler(const std::string& text) {
     // Text of elements inside the entry (such as <b>) is part of the value.
-    if (m_bInsideString) m_strText += text;
+    // Past the cap nothing more is kept: a file of one endless text costs no more than the cap.
+    if (m_bInsideString && m_strText.size() <= kLongestText) m_strText += text;
 }

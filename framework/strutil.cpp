@@ -140,6 +140,14 @@ std::string repeat(const std::string& text, int count) {
     return result;
 }
 
+std::string cutToBytes(const std::string& text, size_t most) {
+    if (text.size() <= most) return text;
+    size_t end = most;
+    // Continuation bytes are 10xxxxxx: step back to the byte that starts the character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 std::string repeat(char character, int count) {
     return count <= 0 ? std::string() : std::string(static_cast<size_t>(count), character);
 }

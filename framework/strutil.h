@@ -37,6 +37,9 @@ std::string trim(const std::string& text);
 // `count` copies joined without separator; empty when count <= 0.
 std::string repeat(const std::string& text, int count);
 std::string repeat(char character, int count);
+// The text cut to at most `most` bytes, never inside a UTF-8 character: a cut falls before the
+// character it would split. The text itself when it is short enough.
+std::string cutToBytes(const std::string& text, size_t most);
 
 // True for an empty prefix or suffix, also when `text` is empty.
 bool startsWith(const std::string& text, const std::string& prefix);

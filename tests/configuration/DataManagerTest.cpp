@@ -9,6 +9,7 @@
 
 #include "configuration/DataManager.h"
 #include "framework/VelaUtil.h"
+#include "framework/strutil.h"
 #include "support/GLTestEnvironment.h"
 
 namespace {
@@ -214,4 +215,18 @@ TEST_F(DataManagerTest, EntriesOfTheWrongKindAreLeftOutAndTheRestIsKept) {
         log.contains("entry 1 is not an object; entry 2: \"k\" is not a text; \"number_value\": \"v\" is not a text; "
                      "and 5 more"))
         << log.text();
+}
+
+// A server's text of 50 million characters killed the app at every launch: its label took
+// gigabytes. A value is cut to 16 KB as the list is read, never inside a character.
+TEST_F(DataManagerTest, AnEndlessValueIsCutToSixteenKilobytesWholeCharactersAndNamed) {
+    const std::string endless = std::string(1, 'a') + strutil::repeat("\xe2\x98\x85", 1000000);   // "a★★★..."
+    testsupport::LogCapture log;
+    m_pData->parseData(R"({"config": [{"k": "banner_item_1_text", "v": ")" + endless +
+                       R"("}, {"k": "next", "v": "1"}]})");
+    const std::string kept = m_pData->getConfigDataAsString("banner_item_1_text", "");
+    EXPECT_EQ(kept.size(), 16384u) << "1 + 3 x 5461 bytes: the last star would not fit whole";
+    EXPECT_EQ(kept.substr(kept.size() - 3), "\xe2\x98\x85");
+    EXPECT_EQ(m_pData->getConfigDataAsInt("next", 0), 1) << "the rest of the list stands";
+    EXPECT_TRUE(log.contains("\"banner_item_1_text\": the value of 3000001 bytes is cut to 16384")) << log.text();
 }

@@ -26,7 +26,10 @@ TEST(HostileStrings, ATitleWithMillionsOfLineBreaksShowsTheLinesThatFit) {
     std::unique_ptr<VelaLocalizedString> strings = VelaLocalizedString::createFromXml("strings/strings.xml", "");
     engine::FileUtils::shared().setSearchPaths({""});
     ASSERT_NE(strings->getString("app_title"), nullptr);
-    EXPECT_EQ(std::string(strings->getString("app_title")).size(), kLineBreaks + 8);
+    // The file's text is cut to 16 KB as it is read (half of its line breaks escaped, two bytes each).
+    const size_t kept = std::string(strings->getString("app_title")).size();
+    EXPECT_GT(kept, 10000u);
+    EXPECT_LE(kept, 16384u);
     EXPECT_STREQ(strings->getString("ok"), "OK");   // nothing after the title was lost
 
     testsupport::LogCapture log;

@@ -150,3 +150,14 @@ TEST_F(LocalizedString, SharedInstanceIsOneTableSeparateFromCreatedOnes) {
     std::unique_ptr<VelaLocalizedString> own = VelaLocalizedString::createFromXml("strings/strings.xml", "");
     EXPECT_NE(own.get(), shared);
 }
+
+TEST_F(LocalizedString, AnEndlessTextIsCutToSixteenKilobytesAndNamed) {
+    m_dir.write("strings/endless.xml", stringFile("<string name=\"story\">" + std::string(200000, 'a') +
+                                                  "</string>\n<string name=\"next\">ok</string>\n"));
+    testsupport::LogCapture log;
+    VelaLocalizedString table;
+    table.loadXml("strings/endless.xml", "");
+    EXPECT_EQ(valueOf(table, "story").size(), 16384u);
+    EXPECT_EQ(valueOf(table, "next"), "ok") << "the texts after it stand";
+    EXPECT_TRUE(log.contains("strings/endless.xml: \"story\": the text is cut to 16384 bytes")) << log.text();
+}

@@ -205,3 +205,21 @@ TEST(Strutil, ParseFloatingGivesTheTypesLimitsBeyondItsRange) {
     EXPECT_EQ(strutil::parseString<double>("-0.000001e400"), -std::numeric_limits<double>::max());
     EXPECT_EQ(strutil::parseString<double>("123e-400"), 0.0);
 }
+
+TEST(Strutil, CutToBytesNeverSplitsACharacter) {
+    const std::string star = "\xe2\x98\x85";   // three bytes
+    struct Case {
+        std::string text;
+        size_t most;
+        std::string cut;
+    } cases[] = {
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {"a" + star + "b", 2, "a"},
+        {"a" + star + "b", 3, "a"},
+        {"a" + star + "b", 4, "a" + star},
+        {star, 0, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(strutil::cutToBytes(c.text, c.most), c.cut) << c.text << " to " << c.most;
+}
