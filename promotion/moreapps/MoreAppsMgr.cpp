@@ -161,6 +161,25 @@ bool MoreAppsMgr::parseData(const std::string& path) {
     return parseCatalogue(root, path);
 }
 
+namespace {
+// A catalogue lists a few dozen apps; a server's of thousands froze the page and made millions
+// of host calls. Entries past these are left out, with one diagnostic a member.
+constexpr Json::ArrayIndex kMostEntries = 500;   // of "imgs", "linkinfo", "noticeicons", "config"
+constexpr Json::ArrayIndex kMostListed = 60;     // ids of each list of "mainlist": the page's panels and icons
+
+// The first `most` elements of `array` (none when it is not an array), naming a cut.
+std::vector<const Json::Value*> firstElements(const Json::Value& array, Json::ArrayIndex most, const char* member,
+                                              const std::string& source) {
+    std::vector<const Json::Value*> elements;
+    if (!array.isArray()) return elements;
+    for (Json::ArrayIndex i = 0; i < array.size() && i < most; ++i) elements.push_back(&array[i]);
+    if (array.size() > most)
+        ENGINE_LOGW(kLogTag, "%s: \"%s\" lists %u entries; the first %u are kept", source.c_str(), member, array.size(),
+                    most);
+    return elements;
+}
+}   // namespace
+
 bool MoreAppsMgr::parseCatalogue(const Json::Value& root, const std::string& source) {
     if (!root.isObject()) {
         ENGINE_LOGW(kLogTag, "%s: the catalogue is not a JSON object; the apps shown stay as they were",
@@ -168,33 +187,30 @@ bool MoreAppsMgr::parseCatalogue(const Json::Value& root, const std::string& sou
         return false;
     }
     clearData();
-    const Json::Value& images = jsonMember(root, "imgs");
-    if (images.isArray())
-        for (const Json::Value& element : images) {
-            m_vecImagesData.push_back(ImagesData::fromJson(element, source));
-            const ImagesData* entry = m_vecImagesData.back().get();
-            if (checkCondition(entry->cond)) m_mapImagesData[entry->id] = entry;
-        }
-    const Json::Value& links = jsonMember(root, "linkinfo");
-    if (links.isArray())
-        for (const Json::Value& element : links) {
-            m_vecLinkInfoData.push_back(std::make_unique<LinkInfoData>(LinkInfoData::fromJson(element)));
-            const LinkInfoData* entry = m_vecLinkInfoData.back().get();
-            if (checkCondition(entry->cond)) m_mapLinkInfoData[entry->id] = entry;
-        }
+    for (const Json::Value* element : firstElements(jsonMember(root, "imgs"), kMostEntries, "imgs", source)) {
+        m_vecImagesData.push_back(ImagesData::fromJson(*element, source));
+        const ImagesData* entry = m_vecImagesData.back().get();
+        if (checkCondition(entry->cond)) m_mapImagesData[entry->id] = entry;
+    }
+    for (const Json::Value* element : firstElements(jsonMember(root, "linkinfo"), kMostEntries, "linkinfo", source)) {
+        m_vecLinkInfoData.push_back(std::make_unique<LinkInfoData>(LinkInfoData::fromJson(*element)));
+        const LinkInfoData* entry = m_vecLinkInfoData.back().get();
+        if (checkCondition(entry->cond)) m_mapLinkInfoData[entry->id] = entry;
+    }
     const Json::Value& mainList = jsonMember(root, "mainlist");
-    appendListedIds(jsonMember(mainList, "top_banner_ids"), m_vecTopBannerIds, &MoreAppsMgr::getImageData_TopBanner);
-    appendListedIds(jsonMember(mainList, "thumb_icon_ids"), m_vecThumbIconIds, &MoreAppsMgr::getImageData_Icon);
-    appendListedIds(jsonMember(mainList, "app_ids"), m_vecAppIds, &MoreAppsMgr::getImageData_Banner);
-    const Json::Value& noticeIcons = jsonMember(root, "noticeicons");
-    if (noticeIcons.isArray())
-        for (const Json::Value& element : noticeIcons) m_vecNoticeIcons.push_back(NoticeIconData::fromJson(element));
-    const Json::Value& config = jsonMember(root, "config");
-    if (config.isArray())
-        for (const Json::Value& element : config) {
-            ConfigData entry = ConfigData::fromJson(element);
-            if (checkCondition(entry.cond)) m_mapConfigData[entry.key] = entry;
-        }
+    appendListedIds(firstElements(jsonMember(mainList, "top_banner_ids"), kMostListed, "top_banner_ids", source),
+                    m_vecTopBannerIds, &MoreAppsMgr::getImageData_TopBanner);
+    appendListedIds(firstElements(jsonMember(mainList, "thumb_icon_ids"), kMostListed, "thumb_icon_ids", source),
+                    m_vecThumbIconIds, &MoreAppsMgr::getImageData_Icon);
+    appendListedIds(firstElements(jsonMember(mainList, "app_ids"), kMostListed, "app_ids", source), m_vecAppIds,
+                    &MoreAppsMgr::getImageData_Banner);
+    for (const Json::Value* element :
+         firstElements(jsonMember(root, "noticeicons"), kMostEntries, "noticeicons", source))
+        m_vecNoticeIcons.push_back(NoticeIconData::fromJson(*element));
+    for (const Json::Value* element : firstElements(jsonMember(root, "config"), kMostEntries, "config", source)) {
+        ConfigData entry = ConfigData::fromJson(*element);
+        if (checkCondition(entry.cond)) m_mapConfigData[entry.key] = entry;
+    }
     // Fetched now, so the icons are on the device when one is chosen later.
     std::vector<std::string> iconUrls;
     for (const NoticeIconData& icon : m_vecNoticeIcons)
@@ -204,12 +220,11 @@ bool MoreAppsMgr::parseCatalogue(const Json::Value& root, const std::string& sou
 }
 
 // An id is listed when it has the image the list shows and a link, both with their condition held.
-void MoreAppsMgr::appendListedIds(const Json::Value& list, std::vector<std::string>& ids,
+void MoreAppsMgr::appendListedIds(const std::vector<const Json::Value*>& list, std::vector<std::string>& ids,
                                   const URLImageData* (MoreAppsMgr::*image)(const std::string&) const) {
-    if (!list.isArray()) return;
-    for (const Json::Value& element : list) {
-        if (!element.isString()) continue;
-        const std::string id = strutil::toLower(strutil::trim(element.asString()));
+    for (const Json::Value* element : list) {
+        if (!element->isString()) continue;
+        const std::string id = strutil::toLower(strutil::trim(element->asString()));
         if (id == m_env.myId) continue;
         if ((this->*image)(id) && getLinkInfoData(id)) ids.push_back(id);
     }

@@ -134,7 +134,7 @@ private:
     bool isRegistered(const std::string& url, RequestDownloadCompleteCallback* callback) const;
     void continueChain(const std::string& url, int stage);
     void fetchNextInChain(const std::string& url, int stage, const std::string& from);
-    void appendListedIds(const Json::Value& list, std::vector<std::string>& ids,
+    void appendListedIds(const std::vector<const Json::Value*>& list, std::vector<std::string>& ids,
                          const URLImageData* (MoreAppsMgr::*image)(const std::string&) const);
 
     EnvVar m_env;                                                   // set by init; empty at first

@@ -222,3 +222,24 @@ TEST_F(MoreAppsCatalogue, ADownloadTheHostDoesNotTakeFailsAtOnceAndCanBeAskedAga
     m_pMgr->unregisterDownloadCompleteCallback(url, &reports);
     EXPECT_EQ(reports.heard, (std::vector<std::string>{url + " failed 4", url + " failed 4"}));
 }
+
+// A server's catalogue of 20,000 apps froze the page: the lists keep their first entries.
+TEST_F(MoreAppsCatalogue, AHugeCatalogueKeepsItsFirstEntriesAndSaysWhichListItCut) {
+    std::string images, links, ids;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string id = "app" + std::to_string(i);
+        images += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "img_banner": {"url": "https://cdn.test/)" +
+                  id + R"(.png"}})";
+        links += std::string(i ? "," : "") + R"({"id": ")" + id + R"(", "urlscheme": ")" + id + R"(://"})";
+        ids += std::string(i ? "," : "") + "\"" + id + "\"";
+    }
+    testsupport::LogCapture log;
+    ASSERT_TRUE(parse(R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(], "mainlist": {"app_ids": [)" + ids +
+                      "]}}"));
+    EXPECT_EQ(m_pMgr->getAppIds().size(), 60u) << "the page's panels";
+    EXPECT_EQ(m_pMgr->getAppIds().front(), "app0");
+    EXPECT_EQ(m_pMgr->getLinkInfoDataMapCopy().size(), 500u);
+    for (const char* member : {"\"imgs\" lists 20000 entries; the first 500", "\"linkinfo\" lists 20000 entries",
+                               "\"app_ids\" lists 20000 entries; the first 60"})
+        EXPECT_TRUE(log.contains(std::string("catalogue.json: ") + member)) << log.text();
+}
