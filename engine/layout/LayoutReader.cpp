@@ -27,6 +27,20 @@ LayoutSubFileListener* g_pSubFileListener = nullptr;
 // The files being read, outermost first: a layout that embeds itself, directly or
 // through others, would otherwise be read without end.
 std::vector<std::string> g_vecFilesBeingRead;
+// Bounds on one read, its embedded files included: the app's layouts embed at most three deep
+// and the largest has a few hundred nodes, while a chain of files embedding the next (even
+// twice each) would overflow the stack or never end.
+constexpr size_t kDeepestEmbedding = 16;
+constexpr size_t kMostNodesARead = 20000;
+size_t g_nNodesThisRead = 0;            // nodes made since the outermost file's read began
+bool g_bNodeBudgetReported = false;     // the budget's diagnostic was given in this read
+
+// "a.ccbi -> b.ccbi -> c.ccbi": the files being read, outermost first.
+std::string chainOfFiles() {
+    std::string chain;
+    for (const std::string& file : g_vecFilesBeingRead) chain += (chain.empty() ? "" : " -> ") + file;
+    return chain;
+}
 
 struct PropertyName {
     const char* name;
@@ -158,6 +172,10 @@ Node* LayoutReader::readNodeGraphFromData(const std::string& text, const std::st
     m_strFile = file;
     m_pOwner = owner;
     m_canvasSize = canvasSize;
+    if (g_vecFilesBeingRead.empty()) {
+        g_nNodesThisRead = 0;
+        g_bNodeBudgetReported = false;
+    }
     g_vecFilesBeingRead.push_back(file);
     Node* root = nullptr;
     try {
@@ -207,6 +225,13 @@ Node* LayoutReader::readNode(const Json::Value& json, Node* parent, const std::s
     if (!json.isObject()) {
         ENGINE_LOGE(kTag, "%s: %s: a node is an object, found %s; skipped", m_strFile.c_str(), path.c_str(),
                     describe(json).c_str());
+        return nullptr;
+    }
+    if (++g_nNodesThisRead > kMostNodesARead) {
+        if (!g_bNodeBudgetReported)
+            ENGINE_LOGE(kTag, "%s: more than %zu nodes in one layout with its embedded files (%s); the rest are left out",
+                        m_strFile.c_str(), kMostNodesARead, chainOfFiles().c_str());
+        g_bNodeBudgetReported = true;
         return nullptr;
     }
     std::string className = textOr(json, "class", "");
@@ -300,10 +325,13 @@ bool LayoutReader::resolveMenuSelector(Node* node, const Json::Value& value, Ref
 
 Node* LayoutReader::readEmbeddedFile(const std::string& file, const Size& canvasSize) {
     if (std::find(g_vecFilesBeingRead.begin(), g_vecFilesBeingRead.end(), file) != g_vecFilesBeingRead.end()) {
-        std::string chain;
-        for (const std::string& outer : g_vecFilesBeingRead) chain += outer + " -> ";
-        ENGINE_LOGE(kTag, "%s: embeds itself (%s%s); the embedded copy is skipped", m_strFile.c_str(), chain.c_str(),
-                    file.c_str());
+        ENGINE_LOGE(kTag, "%s: embeds itself (%s -> %s); the embedded copy is skipped", m_strFile.c_str(),
+                    chainOfFiles().c_str(), file.c_str());
+        return nullptr;
+    }
+    if (g_vecFilesBeingRead.size() >= kDeepestEmbedding) {
+        ENGINE_LOGE(kTag, "%s: embeds files more than %zu deep (%s -> %s); the embedded file is skipped",
+                    m_strFile.c_str(), kDeepestEmbedding, chainOfFiles().c_str(), file.c_str());
         return nullptr;
     }
     LayoutReader* reader = LayoutReader::create(m_pLibrary);

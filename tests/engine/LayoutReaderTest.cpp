@@ -317,6 +317,31 @@ TEST_F(LayoutReaderTest, BadInputIsNamedAndNeverLeavesAHalfTree) {
         EXPECT_TRUE(log.contains("pong.ccbi: embeds itself (ping.ccbi -> pong.ccbi -> ping.ccbi)")) << log.text();
     }
 
+    // A chain of 1,000 files each embedding the next overflowed the stack; 22 files each embedding
+    // the next twice made four million nodes. Both stop at a bound, naming the chain.
+    for (int i = 0; i < 1000; ++i)
+        m_dir.write("chain" + std::to_string(i) + ".ccbi",
+                    R"({"root": {"class": "Node", "children": [{"class": "SubFile", "properties": {"file": "chain)" +
+                        std::to_string(i + 1) + R"(.ccbi"}}]}})");
+    for (int i = 0; i < 22; ++i) {
+        const std::string next = R"({"class": "SubFile", "properties": {"file": "twice)" + std::to_string(i + 1) +
+                                 R"(.ccbi"}})";
+        m_dir.write("twice" + std::to_string(i) + ".ccbi",
+                    R"({"root": {"class": "Node", "children": [)" + next + "," + next + "]}}");
+    }
+    struct Bound {
+        const char* file;
+        const char* message;
+    } bounds[] = {{"chain0.ccbi", "chain15.ccbi: embeds files more than 16 deep (chain0.ccbi -> chain1.ccbi -> "},
+                  {"twice0.ccbi", "more than 20000 nodes in one layout with its embedded files (twice0.ccbi -> "}};
+    for (const Bound& bound : bounds) {
+        testsupport::LogCapture log;
+        Node* root = LayoutReader::create(NodeLoaderLibrary::sharedLibrary())
+                         ->readNodeGraphFromFile(bound.file, m_pOwner, {1, 1});
+        EXPECT_NE(root, nullptr) << bound.file << ": the outer layout is read";
+        EXPECT_TRUE(log.contains(bound.message)) << bound.file << ":\n" << log.text().substr(0, 2000);
+    }
+
     // The skipped child took its subtree with it; the sibling and the good properties remain.
     Node* partial = read(
         "partial.ccbi",
