@@ -13,6 +13,12 @@
 //   if (launch->isInstalled(info)) { info.packageName = launch->getProperPkgName(info); launch->runApp(info); }
 //   else { info.installFrom = "moreapps"; launch->installApp(info); }
 //
+// What reaches the host is checked first, since catalogues and configurations come from a
+// server: a package name or store id is letters, digits, '.', '_' and '-' (starting with a
+// letter or digit), a URL scheme is an app's own ("kidsfarm://", a letter then letters,
+// digits, '+', '-', '.'), never one that opens files, scripts, web pages or system intents.
+// A call with anything else is refused (false, empty) with a diagnostic naming the value.
+//
 // Threading: engine thread.
 #pragma once
 
@@ -36,6 +42,10 @@ public:
     bool runApp(AppLaunchInfo& info);
     bool installApp(AppLaunchInfo& info);
     std::string getProperPkgName(AppLaunchInfo& info);
+
+    // The checks of the values above; empty values pass (the host fills them or does without).
+    static bool isStoreId(const std::string& id);
+    static bool isAppScheme(const std::string& scheme);
 
 protected:
     ZoGameAppLaunch() = default;

@@ -265,6 +265,46 @@ TEST_F(BridgeAppLaunch, AnUnknownAppIsNotInstalledAndItsStorePageRequestIsRecord
     EXPECT_TRUE(contains(readHostFile("app-launch.jsonl"), R"("action":"install","market":"googlemarket")"));
 }
 
+// Catalogues and configurations come from a server: an id or scheme that is not one a store or
+// an app has (a file, a script, a web page, a system intent) never reaches the host.
+TEST_F(BridgeAppLaunch, IdsAndSchemesThatNoStoreOrAppHasAreRefusedBeforeTheHost) {
+    struct Case {
+        const char* market;
+        const char* appId;
+        const char* scheme;
+        const char* named;   // null: it passes
+    } cases[] = {
+        {"googlemarket", "kr.example.zoo", "kidszoo://", nullptr},
+        {"apple", "id1234567", "Kids.Zoo+1://open", nullptr},
+        {"googlemarket", "file:///etc/passwd", "kidszoo://", "the store id \"file:///etc/passwd\""},
+        {"googlemarket", "kr.example.zoo", "javascript:alert(1)", "the URL scheme \"javascript:alert(1)\""},
+        {"googlemarket", "kr.example.zoo", "intent://scan/#Intent;scheme=zxing;end", "the URL scheme \"intent://"},
+        {"googlemarket", "kr.example.zoo", "HTTPS://example.com", "the URL scheme \"HTTPS://example.com\""},
+        {"googlemarket", "kr.example.zoo", "kids zoo://", "the URL scheme \"kids zoo://\""},
+        {"googlemarket", "kr.example.zoo", "kidszoo://a b", "the URL scheme \"kidszoo://a b\""},
+        {"google market", "kr.example.zoo", "kidszoo://", "the market \"google market\""},
+        {"googlemarket", "-rf", "kidszoo://", "the store id \"-rf\""},
+    };
+    ZoGameAppLaunch* launch = ZoGameAppLaunch::sharedInstance();
+    for (const Case& c : cases) {
+        start();
+        testsupport::LogCapture log;
+        ZoGameAppLaunch::AppLaunchInfo app;
+        app.market = c.market;
+        app.appId = c.appId;
+        app.urlScheme = c.scheme;
+        launch->isInstalled(app);
+        launch->runApp(app);
+        launch->installApp(app);
+        if (!c.named) {
+            EXPECT_EQ(recordedCalls("ZoGameAppLaunch.").size(), 3u) << c.appId << " " << c.scheme;
+            continue;
+        }
+        EXPECT_EQ(recordedCalls("ZoGameAppLaunch."), Lines{}) << c.named;
+        EXPECT_TRUE(log.contains(std::string("installApp: ") + c.named)) << log.text();
+    }
+}
+
 // ---- local notifications -----------------------------------------------------
 
 using BridgeLocalPush = bridgetest::HostFixture;
