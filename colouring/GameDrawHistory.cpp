@@ -136,6 +136,14 @@ std::string GameDrawScene::pictureFolder() {
     return folder + "/" + localized("app_title");
 }
 
+std::string GameDrawScene::freePicturePath(const std::string& folder, const std::string& stem) {
+    std::string path = folder + "/" + stem + ".png";
+    struct stat taken;
+    for (int copy = 2; stat(path.c_str(), &taken) == 0; ++copy)
+        path = folder + "/" + stem + "-" + std::to_string(copy) + ".png";
+    return path;
+}
+
 void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, bool granted, bool) {
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     if (request.requestCode == kSaveRequestCode && granted) {
@@ -144,7 +152,7 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
         const std::string folder = pictureFolder();
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
             ENGINE_LOGW("GameDrawScene", "%s: cannot make the pictures folder (%s)", folder.c_str(), strerror(errno));
-        const std::string path = folder + "/" + ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0) + ".png";
+        const std::string path = freePicturePath(folder, ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0));
         if (!writeFramedPicture(path)) {
             // Nothing was written, so there is nothing to register: the child hears of it at
             // once and may try again.

@@ -221,6 +221,9 @@ public:
 
     // The folder pictures are saved in: the writable path and the localized "app_title".
     static std::string pictureFolder();
+    // folder/stem.png, or folder/stem-2.png, -3 ... when that name is taken: a save never replaces
+    // a picture (two saves in one local second, a clock set back).
+    static std::string freePicturePath(const std::string& folder, const std::string& stem);
 
     // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
     engine::RenderTexture* getCanvas() const { return m_pCanvas; }

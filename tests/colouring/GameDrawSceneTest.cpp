@@ -458,6 +458,26 @@ TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
     EXPECT_EQ(asked.size(), 3u) << "a second save asks again but writes nothing";
 }
 
+// Two saves in the same local second (the clock here gives every save the same name) keep both
+// pictures: the second is written beside the first under a suffix, never over it.
+TEST_F(GameDrawSceneTest, TwoSavesAtTheSameTimeKeepBothPictures) {
+    PermissionService::shared().setResolver(
+        [](const PermissionRequest&, std::function<void(bool)> answer) { answer(true); });
+    std::vector<std::string> saved;
+    for (int visit = 0; visit < 2; ++visit) {
+        GameDrawScene* scene = makeScene();
+        scene->onClickSaveBtn(nullptr);
+        PermissionService::shared().deliverAnswers();
+        saved.push_back(GameDrawSettingManager::shareInstance()->getSavePath());
+    }
+    ASSERT_NE(saved[0], saved[1]);
+    for (const std::string& path : saved) EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    const std::string first = saved[0].substr(0, saved[0].size() - 4);
+    EXPECT_EQ(saved[1], first + "-2.png");
+    EXPECT_EQ(GameDrawScene::freePicturePath(GameDrawScene::pictureFolder(), std::filesystem::path(first).filename()),
+              first + "-3.png");
+}
+
 TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTriedAgain) {
     std::vector<int> asked;
     PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
