@@ -41,6 +41,8 @@ enum class SurfaceEventKind : int {
     Pause = 7,
     Resume = 8,
     Quit = 9,
+    Resize = 10,             // x, y: the surface's new size in pixels
+    ToggleFullscreen = 11,   // for the window itself; the host never sees it
 };
 
 struct SurfaceEvent {
@@ -56,8 +58,13 @@ public:
 
     // Queues what the SDL event means to the app (nothing for events it does not care about).
     void translate(const SDL_Event& event);
+    // The end of a poll round: moves or lifts the wheel's finger (see above).
+    void finishRound();
     // Moves the oldest queued event into `out`; false when the queue is empty.
     bool takeNext(SurfaceEvent& out);
+
+    // Window pixels a finger moves for one notch of a mouse wheel.
+    static constexpr float kWheelNotchPixels = 48;
 
 private:
     struct OpenTouch {
@@ -70,15 +77,22 @@ private:
     void translateKey(const SDL_KeyboardEvent& event);
     void translateMouse(const SDL_Event& event);
     void translateFinger(const SDL_TouchFingerEvent& event);
+    void translateWheel(const SDL_MouseWheelEvent& event);
+    void resizeWindow(int windowWidth, int windowHeight);
     int lowestFreeTouchId() const;
     void cancelOpenTouches();
     void push(SurfaceEventKind kind, const OpenTouch& touch);
     void push(SurfaceEventKind kind);
 
-    float m_fSurfaceWidth;                                  // pixels
-    float m_fSurfaceHeight;                                 // pixels
-    float m_fWindowWidth;                                   // window coordinates; follows size changes
-    float m_fWindowHeight;                                  // window coordinates; follows size changes
+    float m_fSurfaceWidth;                   // pixels
+    float m_fSurfaceHeight;                  // pixels
+    float m_fWindowWidth;                    // window coordinates; follows size changes
+    float m_fWindowHeight;                   // window coordinates; follows size changes
+    float m_fSurfacePerWindow;               // surface pixels per window coordinate, as opened
+    std::optional<OpenTouch> m_wheelTouch;   // the wheel's finger while it is down, empty otherwise
+    float m_fWheelX = 0;                     // wheel motion of this round, surface pixels
+    float m_fWheelY = 0;
+    bool m_bWheelMoved = false;                             // the wheel moved in this round
     std::optional<OpenTouch> m_mouseTouch;                  // the left button's touch while it is down, empty otherwise
     std::map<SDL_FingerID, OpenTouch> m_mapFingerTouches;   // fingers down and their touches
     std::deque<SurfaceEvent> m_queEvents;                   // translated, not yet taken

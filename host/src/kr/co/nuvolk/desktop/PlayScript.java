@@ -45,7 +45,12 @@ public final class PlayScript {
 
     public enum Action {
         FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
-        ANSWER, EXPECT_TOAST
+        ANSWER, EXPECT_TOAST, EXPECT_SOUND;
+
+        /** Whether the step checks what the command before it did (and so does not start a command of its own). */
+        public boolean looksBack() {
+            return this == EXPECT_TOAST || this == EXPECT_SOUND;
+        }
     }
 
     /**
@@ -118,7 +123,7 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS = "wait, tap, drag, expect, back, menu, background, foreground, screenshot, "
-            + "surface-lost, mark, answer, expect-toast";
+            + "surface-lost, mark, answer, expect-toast, expect-sound";
     /** The longest duration a wait or drag may ask for: ten minutes of frames. */
     public static final int MAX_DURATION_FRAMES = 10 * 60 * FRAMES_PER_SECOND;
     private static final Pattern NUMBER = Pattern.compile("\\d+(?:\\.\\d+)?");
@@ -272,6 +277,10 @@ public final class PlayScript {
                     if (words.length < 2) throw error("expect-toast takes the toast's text (like expect-toast Saved!)");
                     String text = String.join(" ", Arrays.copyOfRange(words, 1, words.length));
                     steps.add(new Step(line, Action.EXPECT_TOAST, 0, 0, 0, 0, text));
+                }
+                case "expect-sound" -> {
+                    arguments(words, 1, "the sound's file name, like tap.ogg");
+                    steps.add(new Step(line, Action.EXPECT_SOUND, 0, 0, 0, 0, words[1]));
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
