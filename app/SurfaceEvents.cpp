@@ -30,16 +30,24 @@ void SurfaceEventTranslator::translate(const SDL_Event& event) {
 
 void SurfaceEventTranslator::finishRound() {
     if (!m_wheelTouch) return;
-    if (!m_bWheelMoved) {
+    if (m_bWheelJustDown) {   // a frame passes between the finger going down and its first move, as in a drag
+        m_bWheelJustDown = false;
+        return;
+    }
+    if (m_fWheelX == 0 && m_fWheelY == 0) {
         push(SurfaceEventKind::TouchEnd, *m_wheelTouch);
         m_wheelTouch.reset();
         return;
     }
-    m_wheelTouch->x += m_fWheelX;
-    m_wheelTouch->y += m_fWheelY;
+    // A round moves the finger a step at most, so a notch is a short drag of a few moves.
+    float stepX = kWheelStepPixels * m_fSurfaceWidth / m_fWindowWidth;
+    float stepY = kWheelStepPixels * m_fSurfaceHeight / m_fWindowHeight;
+    float dx = std::clamp(m_fWheelX, -stepX, stepX), dy = std::clamp(m_fWheelY, -stepY, stepY);
+    m_wheelTouch->x += dx;
+    m_wheelTouch->y += dy;
+    m_fWheelX -= dx;
+    m_fWheelY -= dy;
     push(SurfaceEventKind::TouchMove, *m_wheelTouch);
-    m_fWheelX = m_fWheelY = 0;
-    m_bWheelMoved = false;
 }
 
 bool SurfaceEventTranslator::takeNext(SurfaceEvent& out) {
@@ -148,10 +156,10 @@ void SurfaceEventTranslator::translateWheel(const SDL_MouseWheelEvent& event) {
         m_wheelTouch = OpenTouch{lowestFreeTouchId(), event.mouseX * m_fSurfaceWidth / m_fWindowWidth,
                                  event.mouseY * m_fSurfaceHeight / m_fWindowHeight};
         push(SurfaceEventKind::TouchBegin, *m_wheelTouch);
+        m_bWheelJustDown = true;
     }
     m_fWheelX += dx;
     m_fWheelY += dy;
-    m_bWheelMoved = true;
 }
 
 int SurfaceEventTranslator::lowestFreeTouchId() const {
@@ -169,7 +177,7 @@ void SurfaceEventTranslator::cancelOpenTouches() {
     m_mouseTouch.reset();
     m_wheelTouch.reset();
     m_fWheelX = m_fWheelY = 0;
-    m_bWheelMoved = false;
+    m_bWheelJustDown = false;
     m_mapFingerTouches.clear();
 }
 

@@ -196,51 +196,47 @@ TEST_F(SurfaceEvents, AResizedWindowResizesTheSurfaceAndMapsOntoTheNewOne) {
     expectEvent(all[2], SurfaceEventKind::TouchBegin, 0, 800, 1000);
 }
 
-// A notch moves the wheel's finger kWheelNotchPixels window pixels (96 surface pixels here) in
-// the round it came, and the finger lifts in the first round without wheel motion.
-TEST_F(SurfaceEvents, TheWheelDragsAFingerOfItsOwnThatLiftsWhenTheWheelStops) {
+// The wheel's finger goes down at the pointer, moves from the next round on a step a round
+// (a quarter notch: 24 surface pixels here) and lifts in the first round with no motion left.
+TEST_F(SurfaceEvents, TheWheelDragsAFingerOfItsOwnThatLiftsWhenItsMotionIsMade) {
     constexpr float kNotch = 2 * SurfaceEventTranslator::kWheelNotchPixels;
     struct Case {
         const char* what;
         float dx, dy;
         Uint32 direction;
-        float movedX, movedY;   // where the finger goes from (200, 400), surface pixels
+        float movedX, movedY;   // where the finger ends from (200, 400), surface pixels
+        size_t moves;
     } cases[] = {
-        {"scrolled down: the content goes up", 0, -1, SDL_MOUSEWHEEL_NORMAL, 200, 400 - kNotch},
-        {"scrolled up", 0, 1, SDL_MOUSEWHEEL_NORMAL, 200, 400 + kNotch},
-        {"flipped (natural scrolling) as the user chose it", 0, -1, SDL_MOUSEWHEEL_FLIPPED, 200, 400 - kNotch},
-        {"a trackpad's half notch to the right", 0.5f, 0, SDL_MOUSEWHEEL_NORMAL, 200 - kNotch / 2, 400},
+        {"scrolled down: the content goes up", 0, -1, SDL_MOUSEWHEEL_NORMAL, 200, 400 - kNotch, 4},
+        {"scrolled up", 0, 1, SDL_MOUSEWHEEL_NORMAL, 200, 400 + kNotch, 4},
+        {"flipped (natural scrolling) as the user chose it", 0, -1, SDL_MOUSEWHEEL_FLIPPED, 200, 400 - kNotch, 4},
+        {"a trackpad's half notch to the right", 0.5f, 0, SDL_MOUSEWHEEL_NORMAL, 200 - kNotch / 2, 400, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         wheel(c.dx, c.dy, 100, 200);
-        events.finishRound();
-        events.finishRound();
+        for (int round = 0; round < 8; ++round) events.finishRound();
         std::vector<SurfaceEvent> all = taken();
-        ASSERT_EQ(all.size(), 3u);
-        expectEvent(all[0], SurfaceEventKind::TouchBegin, 0, 200, 400);
-        expectEvent(all[1], SurfaceEventKind::TouchMove, 0, c.movedX, c.movedY);
-        expectEvent(all[2], SurfaceEventKind::TouchEnd, 0, c.movedX, c.movedY);
+        ASSERT_EQ(all.size(), c.moves + 2);
+        expectEvent(all.front(), SurfaceEventKind::TouchBegin, 0, 200, 400);
+        for (size_t i = 1; i <= c.moves; ++i) EXPECT_EQ(all[i].kind, SurfaceEventKind::TouchMove);
+        expectEvent(all.back(), SurfaceEventKind::TouchEnd, 0, c.movedX, c.movedY);
     }
 }
 
-TEST_F(SurfaceEvents, TheWheelsFingerMovesEachRoundAndGivesWayToAPress) {
+TEST_F(SurfaceEvents, TheWheelsFingerGivesWayToAPress) {
     wheel(0, -1, 100, 200);
-    events.finishRound();
-    wheel(0, -1, 100, 200);
-    wheel(0, -1, 100, 200);   // two events in one round: one move of both
-    events.finishRound();
+    events.finishRound();                       // down
+    events.finishRound();                       // a quarter notch
     mouseButton(SDL_MOUSEBUTTONDOWN, 50, 60);   // the finger lifts before the press goes down
     wheel(0, -1, 50, 60);                       // while the button is down the wheel is no finger
     events.finishRound();
-    constexpr float kNotch = 2 * SurfaceEventTranslator::kWheelNotchPixels;
     std::vector<SurfaceEvent> all = taken();
-    ASSERT_EQ(all.size(), 5u);
+    ASSERT_EQ(all.size(), 4u);
     expectEvent(all[0], SurfaceEventKind::TouchBegin, 0, 200, 400);
-    expectEvent(all[1], SurfaceEventKind::TouchMove, 0, 200, 400 - kNotch);
-    expectEvent(all[2], SurfaceEventKind::TouchMove, 0, 200, 400 - 3 * kNotch);
-    expectEvent(all[3], SurfaceEventKind::TouchEnd, 0, 200, 400 - 3 * kNotch);
-    expectEvent(all[4], SurfaceEventKind::TouchBegin, 0, 100, 120);
+    expectEvent(all[1], SurfaceEventKind::TouchMove, 0, 200, 376);
+    expectEvent(all[2], SurfaceEventKind::TouchEnd, 0, 200, 376);
+    expectEvent(all[3], SurfaceEventKind::TouchBegin, 0, 100, 120);
 }
 
 TEST_F(SurfaceEvents, KeysAndQuit) {

@@ -290,9 +290,14 @@ public final class DesktopHost {
 
     /** Runs frames in real time until the window closes or the app ends. */
     public void runInteractive() {
+        runInteractive(Long.MAX_VALUE);
+    }
+
+    /** The same for at most {@code frames} frames (background polls count as frames): a test's person at the window. */
+    public void runInteractive(long frames) {
         long previous = System.nanoTime();
         nextFrameNanos = previous;
-        while (!stopped()) {
+        for (long frame = 0; frame < frames && !stopped(); frame++) {
             pollWindow(true);
             if (inBackground) {
                 DesktopSurface.swap();   // keeps showing the last frame
@@ -340,6 +345,11 @@ public final class DesktopHost {
         screenshots.add(file);
         System.out.println("screenshot " + name + ": " + file);
         return file;
+    }
+
+    /** Whether the app is in the background now (minimised, or sent there by a script). */
+    public boolean inBackground() {
+        return inBackground;
     }
 
     /** The headless surface takes a new size, as a phone's rotation gives; the app lays its screens out again. */
