@@ -94,6 +94,32 @@ JNIEXPORT jint JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativePollEvent(
     });
 }
 
+// A headless surface of a new size (a window's follows its window); the GL context stays.
+JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeResizeHeadless(JNIEnv* env, jclass, jint width,
+                                                                                        jint height) {
+    return engine::guardJni(
+        "DesktopSurface.nativeResizeHeadless", [env] { return jniFailureText(env); },
+        [&]() -> jstring {
+            if (!g_pSurface) return engine::jni::toJavaString(env, kNoneOpen);
+            if (g_pWindow) return engine::jni::toJavaString(env, "a window's surface follows the window's size");
+            std::string error;
+            auto* headless = static_cast<desktop::HeadlessGLContext*>(g_pSurface.get());
+            return headless->resizeSurface(width, height, &error) ? nullptr
+                                                                  : engine::jni::toJavaString(env, error.c_str());
+        });
+}
+
+// The window's icon from straight ARGB pixels, rows from the top; nothing headless.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSetWindowIcon(JNIEnv* env, jclass, jintArray argb,
+                                                                                    jint width, jint height) {
+    engine::guardJni("DesktopSurface.nativeSetWindowIcon", [&] {
+        if (!g_pWindow || !argb || width <= 0 || height <= 0 || env->GetArrayLength(argb) < width * height) return;
+        jint* pixels = env->GetIntArrayElements(argb, nullptr);
+        g_pWindow->setIcon(reinterpret_cast<const uint32_t*>(pixels), width, height);
+        env->ReleaseIntArrayElements(argb, pixels, JNI_ABORT);
+    });
+}
+
 JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeRecreate(JNIEnv* env, jclass) {
     return engine::guardJni(
         "DesktopSurface.nativeRecreate", [env] { return jniFailureText(env); },

@@ -86,6 +86,7 @@ bool HeadlessGLContext::init(int pixelWidth, int pixelHeight, std::string* error
         *error = eglErrorText("finding an RGBA8 config with depth 24 and stencil 8");
         return false;
     }
+    m_pConfig = config;
 
     const EGLint surfaceAttributes[] = {EGL_WIDTH, pixelWidth, EGL_HEIGHT, pixelHeight, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
@@ -152,6 +153,27 @@ void HeadlessGLContext::swapBuffers() {
     EGLSyncKHR fence = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
     m_pFrameFence = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
     if (!m_pFrameFence) glFinish();
+}
+
+bool HeadlessGLContext::resizeSurface(int pixelWidth, int pixelHeight, std::string* error) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) {
+        *error = "headless GL context: surface size must be positive, got " + std::to_string(pixelWidth) + " x " +
+                 std::to_string(pixelHeight);
+        return false;
+    }
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, pixelWidth, EGL_HEIGHT, pixelHeight, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(m_pDisplay, m_pConfig, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) {
+        *error = "headless GL context: " + eglErrorText("creating the resized pbuffer surface");
+        return false;
+    }
+    glFinish();   // the old pbuffer's frame is done before it goes
+    eglMakeCurrent(m_pDisplay, surface, surface, m_pContext);
+    eglDestroySurface(m_pDisplay, m_pSurface);
+    m_pSurface = surface;
+    m_iWidth = pixelWidth;
+    m_iHeight = pixelHeight;
+    return true;
 }
 
 bool HeadlessGLContext::makeCurrent() {

@@ -34,6 +34,8 @@ public:
 
     bool makeCurrent() override;
     void swapBuffers() override;
+    // Draws from now on into a new pbuffer of that size; the context and all it holds stay.
+    bool resizeSurface(int pixelWidth, int pixelHeight, std::string* error);
     int getPixelWidth() const override { return m_iWidth; }
     int getPixelHeight() const override { return m_iHeight; }
 
@@ -43,6 +45,7 @@ private:
     void loadFenceFunctions();
 
     void* m_pDisplay = nullptr;       // EGLDisplay
+    void* m_pConfig = nullptr;        // EGLConfig of the context and its pbuffers
     void* m_pSurface = nullptr;       // EGLSurface (pbuffer)
     void* m_pContext = nullptr;       // EGLContext
     void* m_pCreateSync = nullptr;    // eglCreateSyncKHR; null without EGL_KHR_fence_sync

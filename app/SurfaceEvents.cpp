@@ -1,12 +1,16 @@
 #include "app/SurfaceEvents.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace desktop {
 
 SurfaceEventTranslator::SurfaceEventTranslator(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight)
     : m_fSurfaceWidth(static_cast<float>(surfaceWidth)),
       m_fSurfaceHeight(static_cast<float>(surfaceHeight)),
       m_fWindowWidth(static_cast<float>(windowWidth)),
-      m_fWindowHeight(static_cast<float>(windowHeight)) {}
+      m_fWindowHeight(static_cast<float>(windowHeight)),
+      m_fSurfacePerWindow(static_cast<float>(surfaceWidth) / static_cast<float>(windowWidth)) {}
 
 void SurfaceEventTranslator::translate(const SDL_Event& event) {
     switch (event.type) {
@@ -19,8 +23,31 @@ void SurfaceEventTranslator::translate(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: translateFinger(event.tfinger); break;
+        case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
         default: break;
     }
+}
+
+void SurfaceEventTranslator::finishRound() {
+    if (!m_wheelTouch) return;
+    if (m_bWheelJustDown) {   // a frame passes between the finger going down and its first move, as in a drag
+        m_bWheelJustDown = false;
+        return;
+    }
+    if (m_fWheelX == 0 && m_fWheelY == 0) {
+        push(SurfaceEventKind::TouchEnd, *m_wheelTouch);
+        m_wheelTouch.reset();
+        return;
+    }
+    // A round moves the finger a step at most, so a notch is a short drag of a few moves.
+    float stepX = kWheelStepPixels * m_fSurfaceWidth / m_fWindowWidth;
+    float stepY = kWheelStepPixels * m_fSurfaceHeight / m_fWindowHeight;
+    float dx = std::clamp(m_fWheelX, -stepX, stepX), dy = std::clamp(m_fWheelY, -stepY, stepY);
+    m_wheelTouch->x += dx;
+    m_wheelTouch->y += dy;
+    m_fWheelX -= dx;
+    m_fWheelY -= dy;
+    push(SurfaceEventKind::TouchMove, *m_wheelTouch);
 }
 
 bool SurfaceEventTranslator::takeNext(SurfaceEvent& out) {
@@ -33,27 +60,34 @@ bool SurfaceEventTranslator::takeNext(SurfaceEvent& out) {
 void SurfaceEventTranslator::translateWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelOpenTouches();
             push(SurfaceEventKind::Pause);
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: push(SurfaceEventKind::Resume); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (event.data1 > 0 && event.data2 > 0) {
-                m_fWindowWidth = static_cast<float>(event.data1);
-                m_fWindowHeight = static_cast<float>(event.data2);
-            }
-            break;
+        case SDL_WINDOWEVENT_RESTORED: push(SurfaceEventKind::Resume); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: resizeWindow(event.data1, event.data2); break;
         default: break;
     }
+}
+
+void SurfaceEventTranslator::resizeWindow(int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    float surfaceWidth = std::max(1.0f, std::round(static_cast<float>(windowWidth) * m_fSurfacePerWindow));
+    float surfaceHeight = std::max(1.0f, std::round(static_cast<float>(windowHeight) * m_fSurfacePerWindow));
+    m_fWindowWidth = static_cast<float>(windowWidth);
+    m_fWindowHeight = static_cast<float>(windowHeight);
+    if (surfaceWidth == m_fSurfaceWidth && surfaceHeight == m_fSurfaceHeight) return;
+    cancelOpenTouches();
+    m_fSurfaceWidth = surfaceWidth;
+    m_fSurfaceHeight = surfaceHeight;
+    m_queEvents.push_back({SurfaceEventKind::Resize, 0, surfaceWidth, surfaceHeight});
 }
 
 void SurfaceEventTranslator::translateKey(const SDL_KeyboardEvent& event) {
     if (event.repeat) return;   // a phone reports a held key once
     SDL_Keycode key = event.keysym.sym;
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) push(SurfaceEventKind::Back);
-    else if (key == SDLK_MENU) push(SurfaceEventKind::Menu);
+    else if (key == SDLK_MENU || key == SDLK_F10) push(SurfaceEventKind::Menu);
+    else if (key == SDLK_F11) push(SurfaceEventKind::ToggleFullscreen);
 }
 
 void SurfaceEventTranslator::translateMouse(const SDL_Event& event) {
@@ -74,6 +108,10 @@ void SurfaceEventTranslator::translateMouse(const SDL_Event& event) {
     }
     if (event.button.button != SDL_BUTTON_LEFT) return;
     if (event.type == SDL_MOUSEBUTTONDOWN && !m_mouseTouch) {
+        if (m_wheelTouch) {   // the wheel's finger lifts before the press's goes down: no pinch by accident
+            push(SurfaceEventKind::TouchEnd, *m_wheelTouch);
+            m_wheelTouch.reset();
+        }
         m_mouseTouch = OpenTouch{lowestFreeTouchId(), x, y};
         push(SurfaceEventKind::TouchBegin, *m_mouseTouch);
     } else if (event.type == SDL_MOUSEBUTTONUP && m_mouseTouch) {
@@ -107,9 +145,26 @@ void SurfaceEventTranslator::translateFinger(const SDL_TouchFingerEvent& event) 
     }
 }
 
+void SurfaceEventTranslator::translateWheel(const SDL_MouseWheelEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID || m_mouseTouch) return;   // a press is already a drag
+    // Scrolling down (toward the user) shows what is below: the finger pushes the content up.
+    // A flipped wheel (natural scrolling) is left flipped: that is the user's own choice.
+    float dx = -event.preciseX * kWheelNotchPixels * m_fSurfaceWidth / m_fWindowWidth;
+    float dy = event.preciseY * kWheelNotchPixels * m_fSurfaceHeight / m_fWindowHeight;
+    if (dx == 0 && dy == 0) return;
+    if (!m_wheelTouch) {
+        m_wheelTouch = OpenTouch{lowestFreeTouchId(), event.mouseX * m_fSurfaceWidth / m_fWindowWidth,
+                                 event.mouseY * m_fSurfaceHeight / m_fWindowHeight};
+        push(SurfaceEventKind::TouchBegin, *m_wheelTouch);
+        m_bWheelJustDown = true;
+    }
+    m_fWheelX += dx;
+    m_fWheelY += dy;
+}
+
 int SurfaceEventTranslator::lowestFreeTouchId() const {
     for (int id = 0;; ++id) {
-        bool taken = m_mouseTouch && m_mouseTouch->id == id;
+        bool taken = (m_mouseTouch && m_mouseTouch->id == id) || (m_wheelTouch && m_wheelTouch->id == id);
         for (const auto& [finger, touch] : m_mapFingerTouches) taken = taken || touch.id == id;
         if (!taken) return id;
     }
@@ -117,8 +172,12 @@ int SurfaceEventTranslator::lowestFreeTouchId() const {
 
 void SurfaceEventTranslator::cancelOpenTouches() {
     if (m_mouseTouch) push(SurfaceEventKind::TouchCancel, *m_mouseTouch);
+    if (m_wheelTouch) push(SurfaceEventKind::TouchCancel, *m_wheelTouch);
     for (const auto& [finger, touch] : m_mapFingerTouches) push(SurfaceEventKind::TouchCancel, touch);
     m_mouseTouch.reset();
+    m_wheelTouch.reset();
+    m_fWheelX = m_fWheelY = 0;
+    m_bWheelJustDown = false;
     m_mapFingerTouches.clear();
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/WindowFit.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
@@ -16,7 +18,11 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Colouring Book";
+// The smallest window the user may shrink it to: the buttons stay big enough to press.
+constexpr int kMinimumWindowSide = 160;
+// How long a shown window waits for the window manager to say how large its frame is: 0.3 s.
+constexpr int kFrameWaitTries = 15;
+constexpr Uint32 kFrameWaitMillis = 20;
 
 // Copies the frame into the window; the window stays opaque whatever alpha the frame holds.
 constexpr const char* kPresentVertexShader = R"(
@@ -50,15 +56,18 @@ bool hasExtension(const char* name) {
 std::unique_ptr<WindowGLContext> WindowGLContext::create(int surfaceWidth, int surfaceHeight, float windowScale,
                                                          std::string* error) {
     std::string why;
-    if (surfaceWidth <= 0 || surfaceHeight <= 0 || !(windowScale > 0)) {
+    bool fit = windowScale == kFitToScreen;
+    if (surfaceWidth <= 0 || surfaceHeight <= 0 || !(fit || windowScale > 0)) {
         why = "the surface size and the window scale must be positive, got " + std::to_string(surfaceWidth) + " x " +
               std::to_string(surfaceHeight) + " at scale " + std::to_string(windowScale);
     } else {
-        int windowWidth = std::max(1, static_cast<int>(std::lround(surfaceWidth * windowScale)));
-        int windowHeight = std::max(1, static_cast<int>(std::lround(surfaceHeight * windowScale)));
+        // A fitted window is measured once it is open; until then it is the surface's size.
+        float scale = fit ? 1.0f : windowScale;
+        int windowWidth = std::max(1, static_cast<int>(std::lround(surfaceWidth * scale)));
+        int windowHeight = std::max(1, static_cast<int>(std::lround(surfaceHeight * scale)));
         std::unique_ptr<WindowGLContext> window(
             new WindowGLContext(surfaceWidth, surfaceHeight, windowWidth, windowHeight));
-        if (window->init(windowWidth, windowHeight, &why)) return window;
+        if (window->init(windowWidth, windowHeight, fit, &why)) return window;
     }
     if (error) *error = "desktop window: " + why;
     return nullptr;
@@ -69,9 +78,13 @@ WindowGLContext::WindowGLContext(int surfaceWidth, int surfaceHeight, int window
       m_iHeight(surfaceHeight),
       m_events(surfaceWidth, surfaceHeight, windowWidth, windowHeight) {}
 
-bool WindowGLContext::init(int windowWidth, int windowHeight, std::string* error) {
+bool WindowGLContext::init(int windowWidth, int windowHeight, bool fit, std::string* error) {
     // The same EGL and GLES libraries as the headless surface, on X11 as on Wayland.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Task bars name the window by its class; without these it would be the program's, "java".
+    SDL_SetHint(SDL_HINT_APP_NAME, kAppName);
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = sdlFailure("starting SDL's video (is there a display?)");
         return false;
@@ -95,14 +108,53 @@ bool WindowGLContext::init(int windowWidth, int windowHeight, std::string* error
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    m_pWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                 windowHeight, SDL_WINDOW_OPENGL);
+    // Hidden until it has its size, so the window manager places it once, whole.
+    m_pWindow = SDL_CreateWindow(kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_pWindow) {
         *error =
             sdlFailure("opening a " + std::to_string(windowWidth) + " x " + std::to_string(windowHeight) + " window");
         return false;
     }
+    SDL_SetWindowMinimumSize(m_pWindow, kMinimumWindowSide, kMinimumWindowSide);
+    // Fitted before it shows (the frame not known yet) and again once the window manager framed it.
+    if (fit) fitToScreen();
+    SDL_ShowWindow(m_pWindow);
+    if (fit) fitToScreen();
     return createContext(error);
+}
+
+void WindowGLContext::fitToScreen() {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(m_pWindow));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;   // no screen size known: the surface's size
+    // The frame the window manager adds is known once it framed the window, a moment after
+    // the window shows; without a window manager there is none, and the wait ends empty.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < kFrameWaitTries; ++tries) {
+        SDL_PumpEvents();
+        SDL_GetWindowBordersSize(m_pWindow, &top, &left, &bottom, &right);
+        if (top + left + bottom + right > 0 || !(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_SHOWN)) break;
+        SDL_Delay(kFrameWaitMillis);
+    }
+    WindowSize size = fitWindow(m_iWidth, m_iHeight, {usable.w, usable.h}, {left + right, top + bottom});
+    SDL_SetWindowSize(m_pWindow, size.width, size.height);
+    SDL_SetWindowPosition(m_pWindow, usable.x + left + (usable.w - left - right - size.width) / 2,
+                          usable.y + top + (usable.h - top - bottom - size.height) / 2);
+    m_events = SurfaceEventTranslator(m_iWidth, m_iHeight, size.width, size.height);
+}
+
+void WindowGLContext::setIcon(const uint32_t* argb, int width, int height) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(m_pWindow, icon);   // SDL copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+void WindowGLContext::toggleFullscreen() {
+    bool fullscreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(m_pWindow, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 WindowGLContext::~WindowGLContext() {
@@ -177,13 +229,28 @@ void WindowGLContext::destroyContext() {
     // Delete what the context holds while it is current, so no name of a later context is hit.
     makeCurrent();
     releaseAndClear(m_pPresentProgram);
+    destroyFrame();
+    SDL_GL_MakeCurrent(m_pWindow, nullptr);
+    SDL_GL_DeleteContext(m_pContext);
+    m_pContext = nullptr;
+}
+
+void WindowGLContext::destroyFrame() {
     if (m_uFramebuffer) glDeleteFramebuffers(1, &m_uFramebuffer);
     if (m_uFrameDepthStencil) glDeleteRenderbuffers(1, &m_uFrameDepthStencil);
     if (m_uFrameTexture) glstate::deleteTexture(m_uFrameTexture);
     m_uFramebuffer = m_uFrameDepthStencil = m_uFrameTexture = 0;
-    SDL_GL_MakeCurrent(m_pWindow, nullptr);
-    SDL_GL_DeleteContext(m_pContext);
-    m_pContext = nullptr;
+}
+
+// The same context draws into a frame of the new size; what the app made in GL stays.
+bool WindowGLContext::resizeFrame(int surfaceWidth, int surfaceHeight) {
+    destroyFrame();
+    m_iWidth = surfaceWidth;
+    m_iHeight = surfaceHeight;
+    std::string error;
+    if (createFrame(&error)) return true;
+    SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "desktop window: %s", error.c_str());
+    return false;
 }
 
 bool WindowGLContext::recreateContext(std::string* error) {
@@ -224,11 +291,27 @@ void WindowGLContext::swapBuffers() {
 
 bool WindowGLContext::pollEvent(SurfaceEvent& out) {
     SDL_Event event;
-    while (!m_events.takeNext(out)) {
-        if (!SDL_PollEvent(&event)) return false;
-        m_events.translate(event);
+    for (;;) {
+        while (!m_events.takeNext(out)) {
+            if (SDL_PollEvent(&event)) {
+                m_events.translate(event);
+                continue;
+            }
+            if (m_bRoundFinished) {
+                m_bRoundFinished = false;
+                return false;
+            }
+            m_events.finishRound();
+            m_bRoundFinished = true;
+        }
+        if (out.kind == SurfaceEventKind::ToggleFullscreen) {
+            toggleFullscreen();
+            continue;
+        }
+        if (out.kind == SurfaceEventKind::Resize && !resizeFrame(static_cast<int>(out.x), static_cast<int>(out.y)))
+            continue;   // the frame keeps no size then; the host is told nothing it could draw on
+        return true;
     }
-    return true;
 }
 
 }   // namespace desktop

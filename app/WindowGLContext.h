@@ -1,7 +1,14 @@
 // WindowGLContext: the desktop window the app draws in, with an OpenGL ES 2.0 context.
 //
-// An SDL window shows a phone-sized surface scaled: by default a 1080 x 1920
-// surface at half size in a 540 x 960 window. The app draws into an
+// An SDL window shows a phone-sized surface scaled. Given no scale, the
+// window opens at the largest size of the surface's shape that fits the
+// usable area of the screen it is on, frame included, at most the surface's
+// own size (`fitWindow`); given one, at the surface size times the scale.
+// The window manager and the user may resize it and make it fullscreen (F11):
+// the surface follows, keeping its pixels per window pixel, and `pollEvent`
+// answers a Resize event once the frame has the new size, so that the host
+// tells the app. The window's title and class (the name a task bar shows)
+// are the app's name. The app draws into an
 // off-screen frame of the surface's full size (a framebuffer object with
 // depth 24 and stencil 8), so screenshots and touches are in surface pixels
 // whatever the window's scale. `swapBuffers` draws that frame scaled into the
@@ -16,7 +23,7 @@
 // Threading: the thread that made it; SDL's video subsystem lives as long as the window.
 //
 //   std::string error;
-//   auto window = WindowGLContext::create(1080, 1920, 0.5f, &error);
+//   auto window = WindowGLContext::create(1080, 1920, WindowGLContext::kFitToScreen, &error);
 //   Director::shared().mainLoop(dt);   // draws into the frame
 //   window->swapBuffers();             // shows it
 #pragma once
@@ -24,6 +31,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +46,12 @@ namespace desktop {
 
 class WindowGLContext : public engine::GLContext {
 public:
+    // The window scale that asks for the largest window the screen has room for.
+    static constexpr float kFitToScreen = 0;
+    // The app's name: the window's title, and its class for the window manager and task bars.
+    static constexpr const char* kAppName = "Colouring Book";
+    static constexpr const char* kWindowClass = "colouring-book";
+
     static std::unique_ptr<WindowGLContext> create(int surfaceWidth, int surfaceHeight, float windowScale,
                                                    std::string* error);
     ~WindowGLContext() override;
@@ -51,13 +65,20 @@ public:
     // Replaces the GL context with a new one (the old one's textures, programs and buffers are gone).
     bool recreateContext(std::string* error);
     // The next window event the app cares about, translated; false when there is none now.
+    // Each false ends a poll round (SurfaceEventTranslator::finishRound).
     bool pollEvent(SurfaceEvent& out);
+    // The window's icon, from straight ARGB pixels (0xAARRGGBB), rows from the top.
+    void setIcon(const uint32_t* argb, int width, int height);
 
 private:
     WindowGLContext(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);
-    bool init(int windowWidth, int windowHeight, std::string* error);
+    bool init(int windowWidth, int windowHeight, bool fit, std::string* error);
+    void fitToScreen();
     bool createContext(std::string* error);
     bool createFrame(std::string* error);
+    void destroyFrame();
+    bool resizeFrame(int surfaceWidth, int surfaceHeight);
+    void toggleFullscreen();
     void destroyContext();
 
     int m_iWidth;                                     // surface pixels
@@ -70,6 +91,7 @@ private:
     GLuint m_uFramebuffer = 0;                        // the frame the app draws into; 0 without
     engine::GLProgram* m_pPresentProgram = nullptr;   // retained; copies the frame into the window
     SurfaceEventTranslator m_events;
+    bool m_bRoundFinished = false;   // the translator was told the round ended; the next poll starts a new one
 };
 
 }   // namespace desktop

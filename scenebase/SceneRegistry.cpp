@@ -12,6 +12,11 @@ std::map<int, SceneRegistry::SceneMaker>& sceneMakers() {
     static std::map<int, SceneRegistry::SceneMaker> makers;   // by kind; filled by the scenes
     return makers;
 }
+
+std::map<int, std::string>& lastFrom() {
+    static std::map<int, std::string> from;   // by kind: where the last scene made of it came from
+    return from;
+}
 }   // namespace
 
 VelaScene* SceneRegistry::createScene(int kind, const std::string& from) {
@@ -21,8 +26,18 @@ VelaScene* SceneRegistry::createScene(int kind, const std::string& from) {
         return nullptr;
     }
     VelaScene* scene = found->second(from);
-    if (!scene) ENGINE_LOGE(kTag, "the %s could not be made", kindName(kind).c_str());
+    if (!scene) {
+        ENGINE_LOGE(kTag, "the %s could not be made", kindName(kind).c_str());
+        return nullptr;
+    }
+    scene->setTag(kind);
+    lastFrom()[kind] = from;
     return scene;
+}
+
+VelaScene* SceneRegistry::remakeScene(const engine::Node* scene) {
+    if (!scene || !isRegistered(scene->getTag())) return nullptr;
+    return createScene(scene->getTag(), lastFrom()[scene->getTag()]);
 }
 
 bool SceneRegistry::registerScene(int kind, SceneMaker maker) {

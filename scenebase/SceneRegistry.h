@@ -15,6 +15,10 @@
 // A kind nobody registered (or a maker that fails) answers null with one
 // diagnostic naming the kind, so the caller stays where it is.
 //
+// A scene the registry made carries its kind as its node tag, so that it can
+// be made again for a new screen shape (`remakeScene`), from where the last
+// scene of its kind came.
+//
 // Threading: registration runs before main (static initialisers); creation
 // on the engine thread only.
 #pragma once
@@ -23,6 +27,9 @@
 #include <string>
 
 class VelaScene;
+namespace engine {
+class Node;
+}
 
 // The scenes of the app. The numbers of the canvas and the ending are the game
 // kinds the layouts and the host's scripts know (`GameBase::createGame(1)`).
@@ -48,6 +55,9 @@ public:
     static bool registerScene(SceneKind kind, SceneMaker maker) {
         return registerScene(static_cast<int>(kind), std::move(maker));
     }
+    // A new scene of the same kind as `scene`, from where the last of that kind came; null
+    // (without a diagnostic) when the registry did not make it, or with one when it fails.
+    static VelaScene* remakeScene(const engine::Node* scene);
     // Whether a maker is registered for the kind.
     static bool isRegistered(int kind);
 

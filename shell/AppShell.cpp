@@ -15,9 +15,11 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaLocalizedString.h"
+#include "framework/VelaScene.h"
 #include "framework/VelaUtil.h"
 #include "scenebase/GameBase.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneRegistry.h"
 
 using namespace engine;
 
@@ -147,6 +149,15 @@ void AppShell::applicationDidEnterBackground() {
     SimpleAudioEngine::shared().pauseBackgroundMusic();
     m_dBackgroundTime = ZoGameUtils::sharedInstance()->timeFrom1970();
     NotificationCenter::shared().postNotification("come_to_background");
+}
+
+void AppShell::applicationScreenSizeChanged() {
+    Director& director = Director::shared();
+    director.setProjection2D();
+    Scene* running = director.getRunningScene();
+    if (!running) return;
+    if (VelaScene* remade = SceneRegistry::remakeScene(running)) director.replaceScene(remade);
+    else ENGINE_LOGW("main", "the running scene was not made by the scene registry; it keeps its old layout");
 }
 
 void AppShell::applicationWillEnterForeground() {

@@ -61,6 +61,10 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The viewport takes the new frame and the running screen is made anew for its shape
+    // (SceneRegistry::remakeScene): the canvas keeps the child's work as it leaves, the menu
+    // its place in the list.
+    void applicationScreenSizeChanged() override;
 
     // The resource folders, best first, for a frame of `frameHeight` pixels and a language.
     static std::vector<engine::ResolutionFolder> resourceFolders(float frameHeight, const std::string& language);

@@ -1,6 +1,6 @@
-// The library's two entry points: the VM loading it, and the host's
-// renderer reporting a drawing surface (first, or again after the GL
-// context was lost).
+// The library's entry points: the VM loading it, the host's renderer
+// reporting a drawing surface (first, or again after the GL context was
+// lost), and the surface taking a new size.
 #include <jni.h>
 
 #include <memory>
@@ -56,6 +56,20 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv
         g_pAppShell = std::make_unique<AppShell>();
         g_pAppShell->setEnvJson(jni::toUtf8(env, envJson));
         g_pAppShell->run();
+    });
+}
+
+// The same surface at a new size (a rotation, a split screen, a resized window): the frame
+// takes it and the app lays its screens out again. A size that did not change does nothing.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnSurfaceChanged(JNIEnv*, jclass, jint width,
+                                                                                      jint height) {
+    guardJni("EngineRenderer.nativeOnSurfaceChanged", [&] {
+        if (!g_pGLView || width <= 0 || height <= 0) return;
+        if (g_pGLView->getPixelWidth() == width && g_pGLView->getPixelHeight() == height) return;
+        ENGINE_LOGD("main", "the surface is now %d x %d", width, height);
+        g_pGLView->setPixelSize(width, height);
+        Director::shared().setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+        g_pAppShell->applicationScreenSizeChanged();
     });
 }
 

@@ -55,6 +55,15 @@ void SimpleAudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     m_bNoBackendTold = false;
 }
 
+void SimpleAudioEngine::setPlayedListener(std::function<void(const std::string& path)> listener) {
+    m_fnPlayed = std::move(listener);
+}
+
+void SimpleAudioEngine::played(const std::string& path) {
+    ENGINE_LOGD(kTag, "%s: playing", path.c_str());
+    if (m_fnPlayed) m_fnPlayed(path);
+}
+
 bool SimpleAudioEngine::isAudioAvailable() { return ensureDevice(); }
 
 bool SimpleAudioEngine::ensureDevice() {
@@ -115,8 +124,11 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& path, bool loop) 
     AudioBackend::Music* music = loadMusic(path);
     if (!music) return;
     std::string error;
-    if (!m_pBackend->playMusic(*music, loop, error))
+    if (!m_pBackend->playMusic(*music, loop, error)) {
         ENGINE_LOGE(kTag, "%s: music could not be played (%s)", m_strMusicPath.c_str(), error.c_str());
+        return;
+    }
+    played(path);
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
@@ -222,6 +234,7 @@ unsigned SimpleAudioEngine::playEffect(const std::string& path, bool loop) {
     }
     unsigned soundId = m_uNextSoundId++;
     m_vecChannelSoundIds[static_cast<size_t>(channel)] = soundId;
+    played(path);
     return soundId;
 }
 

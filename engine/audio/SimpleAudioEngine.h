@@ -20,6 +20,11 @@
 // use opens it again. The engine lives to the end of the process: whoever ends
 // the app calls `end`.
 //
+// Every effect and piece of music that starts to play is logged at debug
+// priority with the name the app gave ("sound/game/tap.ogg: playing") and
+// told to the played-sound listener, if one is set: a host that checks which
+// sounds a touch makes listens there.
+//
 // Threading: engine thread, except the decoding of `preloadEffectAsync`,
 // which runs on a worker thread of its own: the worker reads the file and
 // has the backend decode it into an effect that belongs to nobody until
@@ -40,6 +45,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +65,9 @@ public:
     // The platform's sound system from now on (null: none, sound is off). What the
     // previous one played and loaded is ended first, as by `end`.
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    // Called with the app's name of every effect and piece of music that starts to play
+    // (engine thread); an empty function listens no more.
+    void setPlayedListener(std::function<void(const std::string& path)> listener);
     // Opens the device if it is not open yet; whether sound can be played.
     bool isAudioAvailable();
 
@@ -123,18 +132,20 @@ private:
     void applyVolumes();
     void stopWorker();
     void workerLoop();
+    void played(const std::string& path);
 
     std::unique_ptr<AudioBackend> m_pBackend;                                    // null: this platform has none
     bool m_bNoBackendTold = false;                                               // the missing backend was logged
     DeviceState m_eDevice = DeviceState::Closed;                                 // opened on first load or play
     std::map<std::string, std::unique_ptr<AudioBackend::Effect>> m_mapEffects;   // by full path
-    std::set<std::string> m_setPendingAsync;         // full paths queued and not taken in; engine thread
-    std::vector<unsigned> m_vecChannelSoundIds;      // sound id last started on each channel; 0 = none
-    unsigned m_uNextSoundId = 1;                     // never reused, not even after `end`
-    std::unique_ptr<AudioBackend::Music> m_pMusic;   // null when no music is loaded
-    std::string m_strMusicPath;                      // full path of m_pMusic; empty when none
-    float m_fMusicVolume = 1.0f;                     // 0..1
-    float m_fEffectsVolume = 1.0f;                   // 0..1
+    std::set<std::string> m_setPendingAsync;              // full paths queued and not taken in; engine thread
+    std::vector<unsigned> m_vecChannelSoundIds;           // sound id last started on each channel; 0 = none
+    unsigned m_uNextSoundId = 1;                          // never reused, not even after `end`
+    std::unique_ptr<AudioBackend::Music> m_pMusic;        // null when no music is loaded
+    std::string m_strMusicPath;                           // full path of m_pMusic; empty when none
+    float m_fMusicVolume = 1.0f;                          // 0..1
+    float m_fEffectsVolume = 1.0f;                        // 0..1
+    std::function<void(const std::string&)> m_fnPlayed;   // empty: nobody listens
 
     std::mutex m_mutex;   // guards the two queues and m_bStopping
     std::condition_variable m_wakeWorker;

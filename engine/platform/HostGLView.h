@@ -2,7 +2,8 @@
 //
 // On a phone (and in the desktop launcher) the host creates the GL context,
 // makes it current on the engine thread and presents each frame itself. The
-// engine only needs the surface size, which the host reports.
+// engine only needs the surface size, which the host reports, at first and
+// whenever it changes (a rotation, a split screen, a resized window).
 #pragma once
 
 #include "engine/platform/GLContext.h"
@@ -17,6 +18,10 @@ public:
     void swapBuffers() override {}                 // the host presents the frame
     int getPixelWidth() const override { return m_iWidth; }
     int getPixelHeight() const override { return m_iHeight; }
+    void setPixelSize(int pixelWidth, int pixelHeight) {
+        m_iWidth = pixelWidth;
+        m_iHeight = pixelHeight;
+    }
 
 private:
     int m_iWidth;    // pixels

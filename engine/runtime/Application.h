@@ -39,6 +39,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The surface has a new size, already the director's frame size; the app may lay its screens out again.
+    virtual void applicationScreenSizeChanged() {}
 
     // Launches the app: answers the result of applicationDidFinishLaunching.
     bool run();

@@ -38,6 +38,11 @@ import kr.co.nuvolk.host.Json;
  *   message-box                     a box waits for the script's answer and shows in screenshots
  *   toast                           expect-toast sees the toasts of the command before it; screenshots show them
  *   window                          a real window draws the app, also on a new GL context
+ *   headless-resize                 a headless surface of a new shape: the running screen is laid out for it
+ *   desktop-window                  under a window manager on a 1366 x 768 screen: the window opens whole, the
+ *                                   wheel scrolls the menu, another window's focus pauses nothing, a resize
+ *                                   to 800 x 1000 lays the menu and the canvas out again (screenshots in the
+ *                                   folder colouring.shots names, if any)
  *   sample SCRIPT                   a shipped play script plays through headless
  *   stats                           the stats file: a line per frame, summaries that match them
  *   bad-stats                       a --stats path that cannot be written is a usage error naming it
@@ -48,7 +53,7 @@ import kr.co.nuvolk.host.Json;
  *                                   its thumbnail are whole, the album and the property store as they were
  * </pre>
  *
- * Each prints what it found and exits 0 when everything held, 1 when anything did not.
+ * {@link #check} answers what did not hold; {@code HostCheckCases} runs each as a JUnit test case.
  */
 public final class HostChecks {
     // Frames until the intro's cover has finished its one-second entrance and stands still.
@@ -61,7 +66,8 @@ public final class HostChecks {
         this.scratch = scratch;
     }
 
-    public static void main(String[] args) throws Exception {
+    /** Runs the check named by {@code args[0]} with its data; answers what did not hold (empty: all held). */
+    public static List<String> check(String... args) throws Exception {
         Path scratch = Files.createTempDirectory("host-checks");
         HostChecks checks = new HostChecks(scratch);
         try {
@@ -69,12 +75,7 @@ public final class HostChecks {
         } finally {
             deleteTree(scratch);
         }
-        if (checks.failures.isEmpty()) {
-            System.out.println("ok: " + String.join(" ", args));
-            System.exit(0);
-        }
-        checks.failures.forEach(failure -> System.out.println("FAILED: " + failure));
-        System.exit(1);
+        return checks.failures;
     }
 
     private void run(String[] args) throws Exception {
@@ -94,6 +95,8 @@ public final class HostChecks {
             case "message-box" -> messageBox();
             case "toast" -> toast();
             case "window" -> window();
+            case "desktop-window" -> desktopWindow();
+            case "headless-resize" -> headlessResize();
             case "sample" -> sample(Path.of(data[0]));
             case "canvas-script" -> canvasScript(Path.of(data[0]));
             case "colouring-script" -> colouringScript(Path.of(data[0]));
@@ -619,6 +622,100 @@ public final class HostChecks {
             expectShowsCover(ImageIO.read(scratch.resolve(shot).toFile()), shot);
     }
 
+    private void headlessResize() throws Exception {
+        DesktopHost host = DesktopHost.open(HostOptions.parse("--headless", "--size", "540x960", "--out", scratch.toString()));
+        try {
+            host.play(PlayScript.parse("menu.play", "wait 4.5s\nexpect tag:menu_1\n", 540, 960));
+            float[] narrow = SceneNodes.findTouchable("menu_1");
+            host.resizeSurface(800, 1000);
+            host.play(PlayScript.parse("wide.play", "wait 3f\nexpect tag:menu_1\nscreenshot wide\n", 540, 960));
+            float[] wide = SceneNodes.findTouchable("menu_1");
+            BufferedImage shot = ImageIO.read(scratch.resolve("wide.png").toFile());
+            expectEqual("800x1000", shot.getWidth() + "x" + shot.getHeight(), "the screenshot of the new surface");
+            expectEqual("MainScene", HostProbe.runningSceneClass(), "the picture menu runs on");
+            // Laid out anew, not the old screen stretched: the first panel is not where a stretch would put it.
+            expect(Math.abs(wide[1] - narrow[1] * 1000 / 960) > 20, "the menu is laid out for the new shape: "
+                    + Arrays.toString(narrow) + " -> " + Arrays.toString(wide));
+        } finally {
+            host.close();
+        }
+    }
+
+    private void desktopWindow() throws Exception {
+        Process manager = new ProcessBuilder("openbox").redirectErrorStream(true).redirectOutput(Redirect.DISCARD).start();
+        try {
+            Thread.sleep(700);   // the window manager takes the screen
+            DesktopHost host = DesktopHost.open(HostOptions.parse("--size", "540x960", "--out", scratch.toString()));
+            try {
+                windowOnTheScreen(host);
+            } finally {
+                host.close();
+            }
+        } finally {
+            manager.destroy();
+        }
+    }
+
+    private void windowOnTheScreen(DesktopHost host) throws Exception {
+        host.play(PlayScript.parse("menu.play", "wait 4.5s\nexpect tag:menu_1\n", 540, 960));
+        String window = command("xdotool", "search", "--class", "colouring-book").lines().findFirst().orElse("");
+        int[] frame = numbers(command("xprop", "-id", window, "_NET_FRAME_EXTENTS"));   // left, right, top, bottom
+        String geometry = command("xwininfo", "-id", window);
+        int x = field(geometry, "Absolute upper-left X"), y = field(geometry, "Absolute upper-left Y");
+        int width = field(geometry, "Width"), height = field(geometry, "Height");
+        expect(x - frame[0] >= 0 && y - frame[2] >= 0 && x + width + frame[1] <= 1366 && y + height + frame[3] <= 768,
+                "the window and its frame lie on the 1366 x 768 screen: " + x + "," + y + " " + width + "x" + height
+                        + " frame " + Arrays.toString(frame));
+        expect(Math.abs(width * 16 / 9f - height) < 2, "the window keeps the surface's shape: " + width + "x" + height);
+
+        float[] before = SceneNodes.findTouchable("menu_1");
+        command("xdotool", "mousemove", "--window", window, String.valueOf(width / 2), String.valueOf(height / 2));
+        for (int notch = 0; notch < 3; notch++) command("xdotool", "click", "5");   // through XTEST, as a real wheel
+        javax.swing.JFrame other = new javax.swing.JFrame("another window");
+        javax.swing.SwingUtilities.invokeAndWait(() -> {
+            other.setSize(300, 200);
+            other.setVisible(true);
+            other.toFront();
+        });
+        host.runInteractive(90);   // the window's input reaches the app only outside a script
+        host.play(PlayScript.parse("scroll.play", "wait 2f\nscreenshot menu-scrolled\n", 540, 960));
+        float[] after = SceneNodes.findTouchable("menu_1");
+        expect(after == null || after[1] < before[1] - 50, "the wheel scrolled the menu: " + Arrays.toString(before)
+                + " -> " + Arrays.toString(after));
+        expect(!host.inBackground(), "another window's focus does not send the app to the background");
+        javax.swing.SwingUtilities.invokeAndWait(other::dispose);
+
+        command("xdotool", "windowsize", window, "800", "1000");
+        host.runInteractive(30);
+        host.play(PlayScript.parse("resized.play", "wait 1s\nexpect tag:menu_1\nscreenshot menu-resized\n"
+                + "tap tag:menu_3\nwait 3s\nexpect tag:draw\nscreenshot canvas-resized\n", 540, 960));
+        BufferedImage menu = ImageIO.read(scratch.resolve("menu-resized.png").toFile());
+        expectEqual(0.8f, Math.round(100f * menu.getWidth() / menu.getHeight()) / 100f, "the resized surface is 800 x 1000's shape");
+        String shots = System.getProperty("colouring.shots");
+        if (shots != null) {
+            Files.createDirectories(Path.of(shots));
+            for (String shot : List.of("menu-scrolled", "menu-resized", "canvas-resized"))
+                Files.copy(scratch.resolve(shot + ".png"), Path.of(shots, shot + ".png"), java.nio.file.StandardCopyOption.REPLACE_EXISTING);
+        }
+    }
+
+    private static String command(String... words) throws IOException, InterruptedException {
+        Process process = new ProcessBuilder(words).redirectErrorStream(true).start();
+        String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        process.waitFor();
+        return out;
+    }
+
+    private static int[] numbers(String text) {
+        return java.util.regex.Pattern.compile("\\d+").matcher(text.substring(text.indexOf('=') + 1)).results()
+                .mapToInt(match -> Integer.parseInt(match.group())).toArray();
+    }
+
+    private static int field(String xwininfo, String name) {
+        return xwininfo.lines().filter(line -> line.strip().startsWith(name + ":")).findFirst()
+                .map(line -> Integer.parseInt(line.substring(line.indexOf(':') + 1).strip())).orElse(-1);
+    }
+
     private void sample(Path script) throws Exception {
         int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", script.toString(),
                 "--out", scratch.toString());
@@ -950,7 +1047,7 @@ public final class HostChecks {
     private static List<String> javaWithThisClassPath(String mainClass, String... args) {
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-cp", System.getProperty("java.class.path")));
+                "-cp", System.getProperty("colouring.classpath", System.getProperty("java.class.path"))));
         System.getProperties().stringPropertyNames().stream().filter(name -> name.startsWith("colouring."))
                 .forEach(name -> command.add("-D" + name + "=" + System.getProperty(name)));
         command.add(mainClass);

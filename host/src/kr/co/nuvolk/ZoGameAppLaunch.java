@@ -2,8 +2,6 @@ package kr.co.nuvolk;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.time.OffsetDateTime;
-import java.time.temporal.ChronoUnit;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import kr.co.nuvolk.host.HostFiles;
@@ -77,7 +75,7 @@ public final class ZoGameAppLaunch {
 
     private static boolean record(Map<String, Object> request) {
         Map<String, Object> line = new LinkedHashMap<>();
-        line.put("time", OffsetDateTime.now().truncatedTo(ChronoUnit.SECONDS).toString());
+        line.put("time", HostFiles.logTime());
         line.putAll(request);
         Path file = HostRuntime.current().stateFolder().resolve("app-launch.jsonl");
         try {

@@ -2,8 +2,6 @@ package kr.co.nuvolk;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.time.OffsetDateTime;
-import java.time.temporal.ChronoUnit;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import kr.co.nuvolk.host.HostFiles;
@@ -38,7 +36,7 @@ public final class ZoGameWebLog {
 
     private static void write(String event) {
         Map<String, Object> line = new LinkedHashMap<>();
-        line.put("time", OffsetDateTime.now().truncatedTo(ChronoUnit.SECONDS).toString());
+        line.put("time", HostFiles.logTime());
         line.put("event", event);
         synchronized (PENDING) {
             line.put("params", new LinkedHashMap<>(PENDING));

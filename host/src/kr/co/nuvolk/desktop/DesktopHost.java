@@ -24,7 +24,9 @@ import kr.co.nuvolk.host.Toasts;
  * surface, makes its GL context current on this thread, and calls {@code nativeInit} with the
  * environment JSON. Then it runs frames: in a window at 60 frames a second of real time until
  * the window closes or the app ends, passing on mouse and finger touches, the back and menu
- * keys and the window going to the background and back; or it plays a script (a play script,
+ * keys, the mouse wheel, the window going to the background and back (minimised and restored:
+ * the focus going to a dialog or another window is no background) and the window's new sizes,
+ * which the app sees as a phone's new surface size; or it plays a script (a play script,
  * or "--frames n": n frames and a screenshot). A script's frames are 1/60 s each; headless
  * they never wait, in a window they keep to real time. While a script plays the window only
  * shows it: the person's input is not passed on, closing the window stops it.
@@ -85,11 +87,15 @@ public final class DesktopHost {
     private boolean windowClosed;
     private long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
+    private int surfaceWidth;        // pixels; the options' size until the surface is resized
+    private int surfaceHeight;
     private long nextFrameNanos;   // when a paced frame may start
 
     private DesktopHost(HostOptions options, StatsRecorder stats) {
         this.options = options;
         this.stats = stats;
+        this.surfaceWidth = options.width();
+        this.surfaceHeight = options.height();
     }
 
     public static void main(String[] args) {
@@ -177,8 +183,14 @@ public final class DesktopHost {
                 ? options.locales().toArray(new String[0])
                 : DesktopSurface.environmentLocales());
 
-        if (options.headless()) DesktopSurface.openHeadless(options.width(), options.height());
-        else DesktopSurface.openWindow(options.width(), options.height(), options.scale());
+        String soundLine = SoundOutput.choose(options.headless());
+        if (soundLine != null) System.out.println(soundLine);
+        if (options.headless()) {
+            DesktopSurface.openHeadless(options.width(), options.height());
+        } else {
+            DesktopSurface.openWindow(options.width(), options.height(), options.scale());
+            WindowIcon.show(assets);
+        }
         DesktopHost host = new DesktopHost(options, stats);
         host.surfaceCreated();
         return host;
@@ -202,8 +214,11 @@ public final class DesktopHost {
             }
             if (step.line() != commandLine) {
                 commandLine = step.line();
-                // expect-toast looks at what the command before it showed; consecutive ones at the same.
-                if (step.action() != PlayScript.Action.EXPECT_TOAST) Toasts.forgetRecent();
+                // expect-toast and expect-sound look at what the command before them did; consecutive ones at the same.
+                if (!step.action().looksBack()) {
+                    Toasts.forgetRecent();
+                    SoundOutput.forgetRecent();
+                }
             }
             switch (step.action()) {
                 case FRAMES -> scriptedFrames(step.frames());
@@ -237,26 +252,33 @@ public final class DesktopHost {
                         throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
                 }
                 case EXPECT_TOAST -> expectToast(script, step);
+                case EXPECT_SOUND -> expectSound(script, step);
             }
         }
     }
 
     // A touch's surface pixels. A line that names nodes finds them as each finger's first touch
     // plays and keeps that finger's path to its end, so a node that moves under it is not chased.
+    // Positions the script gave in pixels of the surface it was read for follow a resized one.
     private float[] touchPoint(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
-        if (step.path() == null) return new float[] {step.x(), step.y()};
+        if (step.path() == null) return onCurrentSurface(new float[] {step.x(), step.y()});
         List<float[]> touchPath = touchPaths.get(step.finger());
         if (step.action() == PlayScript.Action.TOUCH_BEGIN || touchPath == null) {
             touchPath = new ArrayList<>();
             for (PlayScript.Target target : step.path()) {
-                float[] centre = target.tag() == null ? null : nodeCentre(script, step, target.tag());
-                touchPath.add(PlayScript.placeOnSurface(target, centre, options.width()));
+                touchPath.add(target.tag() == null
+                        ? onCurrentSurface(PlayScript.placeOnSurface(target, null, options.width()))
+                        : PlayScript.placeOnSurface(target, nodeCentre(script, step, target.tag()), surfaceWidth));
             }
             touchPaths.put(step.finger(), touchPath);
         }
         float[] at = PlayScript.pointAlong(touchPath, step.along());
         if (step.action() == PlayScript.Action.TOUCH_END) touchPaths.remove(step.finger());
         return at;
+    }
+
+    private float[] onCurrentSurface(float[] atOpening) {
+        return new float[] {atOpening[0] * surfaceWidth / options.width(), atOpening[1] * surfaceHeight / options.height()};
     }
 
     // The centre of the running scene's touchable node of that tag, in surface pixels.
@@ -270,9 +292,14 @@ public final class DesktopHost {
 
     /** Runs frames in real time until the window closes or the app ends. */
     public void runInteractive() {
+        runInteractive(Long.MAX_VALUE);
+    }
+
+    /** The same for at most {@code frames} frames (background polls count as frames): a test's person at the window. */
+    public void runInteractive(long frames) {
         long previous = System.nanoTime();
         nextFrameNanos = previous;
-        while (!stopped()) {
+        for (long frame = 0; frame < frames && !stopped(); frame++) {
             pollWindow(true);
             if (inBackground) {
                 DesktopSurface.swap();   // keeps showing the last frame
@@ -298,6 +325,11 @@ public final class DesktopHost {
     public void beforeExit() {
         if (windowClosed && !EngineRenderer.nativeIsEnded()) toBackground();
         KeptWorkWait.beforeExit();
+        if (!options.headless()) {
+            Path writable = options.writable().toAbsolutePath();
+            System.out.println("host: the pictures saved to the album are in " + writable.resolve("host").resolve("album"));
+            System.out.println("host: the app's writable folder (its store, the kept work) is " + writable);
+        }
     }
 
     /**
@@ -315,6 +347,23 @@ public final class DesktopHost {
         screenshots.add(file);
         System.out.println("screenshot " + name + ": " + file);
         return file;
+    }
+
+    /** Whether the app is in the background now (minimised, or sent there by a script). */
+    public boolean inBackground() {
+        return inBackground;
+    }
+
+    /** The headless surface takes a new size, as a phone's rotation gives; the app lays its screens out again. */
+    public void resizeSurface(int width, int height) throws DesktopSurface.Failure {
+        DesktopSurface.resizeHeadless(width, height);
+        surfaceResized(width, height);
+    }
+
+    private void surfaceResized(int width, int height) {
+        surfaceWidth = width;
+        surfaceHeight = height;
+        EngineRenderer.nativeOnSurfaceChanged(width, height);
     }
 
     /** The GL context is lost and made anew; the app reloads its GL state. */
@@ -376,7 +425,7 @@ public final class DesktopHost {
     private void surfaceCreated() throws DesktopSurface.Failure {
         DesktopSurface.makeCurrent();
         long start = System.nanoTime();
-        EngineRenderer.nativeInit(options.width(), options.height(), options.environmentJson());
+        EngineRenderer.nativeInit(surfaceWidth, surfaceHeight, options.environmentJson());
         if (stats != null) stats.initCalled(start, System.nanoTime());
     }
 
@@ -408,11 +457,13 @@ public final class DesktopHost {
         DesktopSurface.swap();
     }
 
-    // Passes the window's events on to the app, or, while a script plays, only notes a close.
+    // Passes the window's events on to the app, or, while a script plays, only notes a close and
+    // a new size (the surface has followed the window already, so the app must hear of it).
     private void pollWindow(boolean toApp) {
         float[] event = new float[3];
         for (int kind; (kind = DesktopSurface.pollEvent(event)) != DesktopSurface.EVENT_NONE;) {
             if (kind == DesktopSurface.EVENT_QUIT) windowClosed = true;
+            else if (kind == DesktopSurface.EVENT_RESIZE) surfaceResized((int) event[1], (int) event[2]);
             else if (toApp) deliver(kind, (int) event[0], event[1], event[2]);
         }
     }
@@ -460,6 +511,15 @@ public final class DesktopHost {
         throw new PlayScript.ExpectationFailed(script.where(step) + ": expect-toast \"" + step.name()
                 + "\": no toast with that text was shown during the command before it ("
                 + (shown.isEmpty() ? "none was shown" : "shown: " + String.join(", ", quoted)) + ")");
+    }
+
+    private static void expectSound(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        List<String> played = SoundOutput.recent();
+        for (String sound : played)
+            if (SoundOutput.named(sound, step.name())) return;
+        throw new PlayScript.ExpectationFailed(script.where(step) + ": expect-sound " + step.name()
+                + ": no sound of that name was played during the command before it ("
+                + (played.isEmpty() ? "none was played" : "played: " + String.join(", ", played)) + ")");
     }
 
     private boolean stopped() {

@@ -6,9 +6,17 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
+import kr.co.nuvolk.host.Json;
+import picocli.CommandLine;
+import picocli.CommandLine.Command;
+import picocli.CommandLine.Model.OptionSpec;
+import picocli.CommandLine.Option;
 
 /**
  * The desktop host's command line.
+ *
+ * <p>picocli reads the options (a mistyped one is answered with the options it may have meant);
+ * the values are checked here, each mistake one line naming the option.
  *
  * <p>The library and asset paths come from an option, else a system property
  * (colouring.core.library, colouring.desktop.library, colouring.assets), which the build's
@@ -47,8 +55,8 @@ public record HostOptions(
     public static final String USAGE = String.join("\n",
             "usage: DesktopHost [options]",
             "  --headless            draw without a window (needs --script or --frames)",
-            "  --size WxH            surface size in pixels (default 1080x1920)",
-            "  --scale f             window size per surface pixel (default 0.5)",
+            "  --size WxH            surface size in pixels (default 1080x1920 in a window, 540x960 headless)",
+            "  --scale f             window size per surface pixel (default: the largest window the screen has room for)",
             "  --script file         play the script (docs/play-script.md), then exit",
             "  --frames n            run n frames, save final.png, then exit",
             "  --out folder          screenshots and the app's files (default ./out)",
@@ -66,7 +74,15 @@ public record HostOptions(
             "  --moreapps            show the more-apps scene over the picture menu; its close button removes it",
             "  --moreapps-data url   the more-apps version file to refresh the catalogue from (implies --moreapps)",
             "  --start-scene canvas  open the colouring canvas first instead of the start scene (for play scripts)",
-            "  --help                this text");
+            "  --help                this text",
+            "",
+            "in the window:",
+            "  mouse                 a finger: press, drag and let go; the wheel or a trackpad scrolls lists",
+            "  Escape                the phone's back key",
+            "  Menu or F10           the phone's menu key",
+            "  F11                   fullscreen and back",
+            "  the window may be resized: the app lays its screens out for the new shape",
+            "  minimising it sends the app to the background, as a phone's home button does");
 
     /** Options that do not make sense; the message is one line saying which and why. */
     public static final class UsageError extends Exception {
@@ -79,115 +95,116 @@ public record HostOptions(
 
     private static final Pattern SIZE = Pattern.compile("(\\d{1,5})x(\\d{1,5})");
     private static final int MAX_SURFACE_SIDE = 8192;
+    private static final String WINDOW_SIZE = "1080x1920";
+    private static final String HEADLESS_SIZE = "540x960";
+
+    /** The command line as picocli reads it: every value as its text, checked with the host's own words below. */
+    @Command(name = "colouring-host")
+    private static final class Given {
+        @Option(names = "--help") boolean help;
+        @Option(names = "--headless") boolean headless;
+        @Option(names = "--size") String size;
+        @Option(names = "--scale") String scale;
+        @Option(names = "--script") String script;
+        @Option(names = "--frames") String frames;
+        @Option(names = "--out") String out = "out";
+        @Option(names = "--files") String files;
+        @Option(names = "--assets") String assets;
+        @Option(names = "--cmsid") String cmsid = "colouringbook_google_kr";
+        @Option(names = "--marketid") String marketid = "google";
+        @Option(names = "--publishstore") String publishstore = "google";
+        @Option(names = "--locales") String locales;
+        @Option(names = "--dpi") String dpi = "480";
+        @Option(names = "--core-library") String coreLibrary;
+        @Option(names = "--desktop-library") String desktopLibrary;
+        @Option(names = "--stats") String stats;
+        @Option(names = "--stats-finish") boolean statsFinish;
+        @Option(names = "--moreapps") boolean moreApps;
+        @Option(names = "--moreapps-data") String moreAppsData = "";
+        @Option(names = "--start-scene") String startScene = "";
+    }
 
     public static HostOptions parse(String... args) throws UsageError {
-        boolean help = false, headless = false, statsFinish = false, moreApps = false;
-        String moreAppsData = "";
-        int width = 1080, height = 1920, frames = 0, dpi = 480;
-        float scale = 0.5f;
-        Path script = null, out = Path.of("out"), writable = null, assets = null, core = null, desktop = null, stats = null;
-        String startScene = "";
-        String cmsid = "colouringbook_google_kr", marketid = "google", publishstore = "google";
-        List<String> locales = null;
-        for (int i = 0; i < args.length; i++) {
-            String option = args[i];
-            switch (option) {
-                case "--help" -> help = true;
-                case "--headless" -> headless = true;
-                case "--size" -> {
-                    String given = value(args, i++);
-                    Matcher size = SIZE.matcher(given);
-                    if (!size.matches()) throw new UsageError("--size wants WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + given + "\"");
-                    width = Integer.parseInt(size.group(1));
-                    height = Integer.parseInt(size.group(2));
-                    if (width < 1 || height < 1 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE)
-                        throw new UsageError("--size " + given + ": each side must be 1 to " + MAX_SURFACE_SIDE + " pixels");
-                }
-                case "--scale" -> {
-                    String given = value(args, i++);
-                    scale = number(option, given);
-                    if (!(scale > 0 && scale <= 4)) throw new UsageError("--scale " + given + ": must be above 0 and at most 4");
-                }
-                case "--script" -> script = path(args, i++);
-                case "--frames" -> {
-                    String given = value(args, i++);
-                    frames = count(option, given);
-                    if (frames < 1) throw new UsageError("--frames " + given + ": must be at least 1");
-                }
-                case "--out" -> out = path(args, i++);
-                case "--files" -> writable = path(args, i++);
-                case "--assets" -> assets = path(args, i++);
-                case "--cmsid" -> cmsid = value(args, i++);
-                case "--marketid" -> marketid = value(args, i++);
-                case "--publishstore" -> publishstore = value(args, i++);
-                case "--locales" -> locales = Arrays.asList(value(args, i++).split(","));
-                case "--dpi" -> {
-                    String given = value(args, i++);
-                    dpi = count(option, given);
-                    if (dpi < 1) throw new UsageError("--dpi " + given + ": must be at least 1");
-                }
-                case "--core-library" -> core = path(args, i++);
-                case "--desktop-library" -> desktop = path(args, i++);
-                case "--stats" -> stats = path(args, i++);
-                case "--stats-finish" -> statsFinish = true;
-                case "--moreapps" -> moreApps = true;
-                case "--moreapps-data" -> {
-                    moreAppsData = value(args, i++);
-                    moreApps = true;
-                }
-                case "--start-scene" -> {
-                    startScene = value(args, i++);
-                    if (!startScene.equals("canvas")) throw new UsageError("--start-scene " + startScene + ": the only scene it opens is \"canvas\"");
-                }
-                default -> throw new UsageError("unknown option \"" + option + "\"");
-            }
+        Given given = read(args);
+        String size = given.size != null ? given.size : given.headless ? HEADLESS_SIZE : WINDOW_SIZE;
+        Matcher sides = SIZE.matcher(size);
+        if (!sides.matches()) throw new UsageError("--size wants WIDTHxHEIGHT in pixels, like 1080x1920, not \"" + size + "\"");
+        int width = Integer.parseInt(sides.group(1));
+        int height = Integer.parseInt(sides.group(2));
+        if (width < 1 || height < 1 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE)
+            throw new UsageError("--size " + size + ": each side must be 1 to " + MAX_SURFACE_SIDE + " pixels");
+        float scale = DesktopSurface.FIT_TO_SCREEN;
+        if (given.scale != null) {
+            scale = number("--scale", given.scale);
+            if (!(scale > 0 && scale <= 4)) throw new UsageError("--scale " + given.scale + ": must be above 0 and at most 4");
         }
+        int frames = 0;
+        if (given.frames != null) {
+            frames = count("--frames", given.frames);
+            if (frames < 1) throw new UsageError("--frames " + given.frames + ": must be at least 1");
+        }
+        int dpi = count("--dpi", given.dpi);
+        if (dpi < 1) throw new UsageError("--dpi " + given.dpi + ": must be at least 1");
+        if (!given.startScene.isEmpty() && !given.startScene.equals("canvas"))
+            throw new UsageError("--start-scene " + given.startScene + ": the only scene it opens is \"canvas\"");
+        Path script = path("--script", given.script);
+        Path stats = path("--stats", given.stats);
         if (script != null && frames > 0) throw new UsageError("choose --script or --frames, not both");
-        if (statsFinish && stats == null) throw new UsageError("--stats-finish needs --stats file: it times frames for the stats file");
-        return new HostOptions(help, headless, width, height, scale, script, frames, out,
+        if (given.statsFinish && stats == null) throw new UsageError("--stats-finish needs --stats file: it times frames for the stats file");
+        Path out = path("--out", given.out);
+        Path writable = path("--files", given.files);
+        return new HostOptions(given.help, given.headless, width, height, scale, script, frames, out,
                 writable != null ? writable : out.resolve("files"),
-                located(assets, "colouring.assets"),
-                cmsid, marketid, publishstore, locales, dpi,
-                located(core, "colouring.core.library"),
-                located(desktop, "colouring.desktop.library"),
-                stats, statsFinish, moreApps, moreAppsData, startScene);
+                located(path("--assets", given.assets), "colouring.assets"),
+                given.cmsid, given.marketid, given.publishstore,
+                given.locales == null ? null : Arrays.asList(given.locales.split(",")), dpi,
+                located(path("--core-library", given.coreLibrary), "colouring.core.library"),
+                located(path("--desktop-library", given.desktopLibrary), "colouring.desktop.library"),
+                stats, given.statsFinish, given.moreApps || !given.moreAppsData.isEmpty(), given.moreAppsData,
+                given.startScene);
+    }
+
+    // The options as given; picocli's mistakes said the way the host says them.
+    private static Given read(String[] args) throws UsageError {
+        Given given = new Given();
+        CommandLine line = new CommandLine(given);
+        line.setOverwrittenOptionsAllowed(true);   // a later option replaces an earlier one, as in most tools
+        line.setUnmatchedOptionsArePositionalParams(false);
+        try {
+            line.parseArgs(args);
+        } catch (CommandLine.UnmatchedArgumentException e) {
+            throw new UsageError(unknownOption(e));
+        } catch (CommandLine.MissingParameterException e) {
+            String option = e.getMissing().isEmpty() ? "an option" : ((OptionSpec) e.getMissing().get(0)).longestName();
+            throw new UsageError(option + " needs a value");
+        } catch (CommandLine.ParameterException e) {
+            throw new UsageError(e.getMessage());
+        }
+        return given;
+    }
+
+    // unknown option "--sise" (did you mean --size?)
+    private static String unknownOption(CommandLine.UnmatchedArgumentException e) {
+        String first = e.getUnmatched().isEmpty() ? "" : e.getUnmatched().get(0);
+        String named = first.contains("=") && first.startsWith("--") ? first.substring(0, first.indexOf('=')) : first;
+        List<String> suggestions = e.getSuggestions().stream().filter(option -> option.startsWith("--")).toList();
+        return "unknown option \"" + named + "\"" + (suggestions.isEmpty() ? "" : " (did you mean " + String.join(" or ", suggestions) + "?)");
     }
 
     /** The environment handed to the app at its launch: a JSON object of texts. */
     public String environmentJson() {
-        return "{\"cmsid\":" + jsonText(cmsid) + ",\"marketid\":" + jsonText(marketid)
-                + ",\"publishstore\":" + jsonText(publishstore)
-                + (startScene.isEmpty() ? "" : ",\"start_scene\":" + jsonText(startScene)) + "}";
+        return "{\"cmsid\":" + Json.write(cmsid) + ",\"marketid\":" + Json.write(marketid)
+                + ",\"publishstore\":" + Json.write(publishstore)
+                + (startScene.isEmpty() ? "" : ",\"start_scene\":" + Json.write(startScene)) + "}";
     }
 
-    static String jsonText(String text) {
-        StringBuilder json = new StringBuilder("\"");
-        for (char c : text.toCharArray()) {
-            switch (c) {
-                case '"' -> json.append("\\\"");
-                case '\\' -> json.append("\\\\");
-                case '\n' -> json.append("\\n");
-                case '\t' -> json.append("\\t");
-                default -> {
-                    if (c < 0x20) json.append(String.format("\\u%04x", (int) c));
-                    else json.append(c);
-                }
-            }
-        }
-        return json.append('"').toString();
-    }
-
-    private static String value(String[] args, int optionIndex) throws UsageError {
-        if (optionIndex + 1 >= args.length) throw new UsageError(args[optionIndex] + " needs a value");
-        return args[optionIndex + 1];
-    }
-
-    private static Path path(String[] args, int optionIndex) throws UsageError {
-        String given = value(args, optionIndex);
+    // The option's path; null when the option was not given.
+    private static Path path(String option, String given) throws UsageError {
+        if (given == null) return null;
         try {
             return Path.of(given);
         } catch (InvalidPathException e) {
-            throw new UsageError(args[optionIndex] + " \"" + given + "\" is not a path (" + e.getReason() + ")");
+            throw new UsageError(option + " \"" + given + "\" is not a path (" + e.getReason() + ")");
         }
     }
 

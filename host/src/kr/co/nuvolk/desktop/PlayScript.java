@@ -47,7 +47,12 @@ public final class PlayScript {
 
     public enum Action {
         FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
-        ANSWER, EXPECT_TOAST
+        ANSWER, EXPECT_TOAST, EXPECT_SOUND;
+
+        /** Whether the step checks what the command before it did (and so does not start a command of its own). */
+        public boolean looksBack() {
+            return this == EXPECT_TOAST || this == EXPECT_SOUND;
+        }
     }
 
     /**
@@ -121,7 +126,7 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS = "wait, tap, drag, pinch, pan, hold, release, expect, back, menu, background, "
-            + "foreground, screenshot, surface-lost, mark, answer, expect-toast";
+            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound";
     /** How far apart the two fingers of a pan are, in design points. */
     public static final float PAN_SPREAD_POINTS = 160;
 
@@ -291,6 +296,10 @@ public final class PlayScript {
                     if (words.length < 2) throw error("expect-toast takes the toast's text (like expect-toast Saved!)");
                     String text = String.join(" ", Arrays.copyOfRange(words, 1, words.length));
                     steps.add(new Step(line, Action.EXPECT_TOAST, 0, 0, 0, 0, text));
+                }
+                case "expect-sound" -> {
+                    arguments(words, 1, "the sound's file name, like tap.ogg");
+                    steps.add(new Step(line, Action.EXPECT_SOUND, 0, 0, 0, 0, words[1]));
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }

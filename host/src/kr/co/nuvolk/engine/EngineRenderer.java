@@ -18,6 +18,9 @@ public final class EngineRenderer {
     /** The surface was created, {@code width} x {@code height} pixels; the environment is a JSON object of texts. */
     public static native void nativeInit(int width, int height, String envJson);
 
+    /** The surface now has this size (a rotation, a split screen, a resized window); the app lays its screens out again. */
+    public static native void nativeOnSurfaceChanged(int width, int height);
+
     /** One frame, {@code dt} seconds after the previous one. */
     public static native void nativeRender(float dt);
 

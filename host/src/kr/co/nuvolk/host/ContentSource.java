@@ -1,14 +1,17 @@
 package kr.co.nuvolk.host;
 
-import java.io.FilterInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.net.URI;
 import java.net.URISyntaxException;
-import java.net.HttpURLConnection;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.net.http.HttpTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -51,6 +54,7 @@ public final class ContentSource {
     private final Path serverFolder;     // the server when it is a folder; else null
     private final List<Path> fileRoots = new ArrayList<>();
     private final int timeoutMillis;
+    private final HttpClient http;       // the http(s) downloads', with the connection timeout
 
     ContentSource(String server, HostSettings settings) {
         this.server = server;
@@ -58,6 +62,11 @@ public final class ContentSource {
         for (String root : settings.fileRoots()) fileRoots.add(Path.of(root).toAbsolutePath().normalize());
         if (serverFolder != null) fileRoots.add(serverFolder);
         this.timeoutMillis = (int) Math.min(Integer.MAX_VALUE, settings.timeoutSeconds() * 1000L);
+        this.http = HttpClient.newBuilder()
+                .version(HttpClient.Version.HTTP_1_1)
+                .followRedirects(HttpClient.Redirect.NORMAL)
+                .connectTimeout(Duration.ofMillis(timeoutMillis))
+                .build();
     }
 
     /**
@@ -126,35 +135,32 @@ public final class ContentSource {
         return new Fetch(Files.newInputStream(file), Files.size(file), null);
     }
 
-    // A read that waits longer than the timeout for the next bytes fails the fetch, so a
-    // server that stalls cannot hold a download forever.
+    // Through java.net.http: the connection and the wait for the answer each have the timeout
+    // (the request's own), and so has every read of the body (StalledReads), so a server that
+    // stalls cannot hold a download forever.
     private Fetch openHttp(URI address) throws IOException {
-        HttpURLConnection connection;
+        HttpRequest request;
         try {
-            connection = (HttpURLConnection) address.toURL().openConnection();
+            request = HttpRequest.newBuilder(address).timeout(Duration.ofMillis(timeoutMillis)).GET().build();
         } catch (IllegalArgumentException e) {
             throw new IOException(address + ": " + e.getMessage());
         }
-        connection.setConnectTimeout(timeoutMillis);
-        connection.setReadTimeout(timeoutMillis);
-        connection.setInstanceFollowRedirects(true);
-        int status = connection.getResponseCode();
-        if (status != HttpURLConnection.HTTP_OK) {
-            connection.disconnect();
-            throw new IOException(address + ": the server answered " + status);
+        HttpResponse<InputStream> response;
+        try {
+            response = http.send(request, HttpResponse.BodyHandlers.ofInputStream());
+        } catch (HttpTimeoutException e) {
+            throw new IOException(address + ": no answer within " + timeoutMillis + " ms");
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new IOException(address + ": the fetch was interrupted");
         }
-        String md5 = connection.getHeaderField("Content-MD5");
-        InputStream body = connection.getInputStream();
-        return new Fetch(new FilterInputStream(body) {
-            @Override
-            public void close() throws IOException {
-                try {
-                    super.close();
-                } finally {
-                    connection.disconnect();
-                }
-            }
-        }, connection.getContentLengthLong(), md5 == null ? null : md5FromHeader(md5));
+        if (response.statusCode() != 200) {
+            response.body().close();
+            throw new IOException(address + ": the server answered " + response.statusCode());
+        }
+        String md5 = response.headers().firstValue("Content-MD5").orElse(null);
+        long length = response.headers().firstValueAsLong("Content-Length").orElse(-1);
+        return new Fetch(new StalledReads(response.body(), timeoutMillis), length, md5 == null ? null : md5FromHeader(md5));
     }
 
     // Content-MD5 is the base64 of the digest; answered as lower-case hex ("" when unreadable).

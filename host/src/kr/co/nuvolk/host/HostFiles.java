@@ -11,7 +11,9 @@ import java.nio.file.StandardOpenOption;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.time.LocalDateTime;
+import java.time.OffsetDateTime;
 import java.time.format.DateTimeFormatter;
+import java.time.temporal.ChronoUnit;
 import java.util.HexFormat;
 import java.util.regex.Pattern;
 
@@ -29,6 +31,14 @@ public final class HostFiles {
     private static final DateTimeFormatter ASIDE_STAMP = DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss");
 
     private HostFiles() {}
+
+    /**
+     * Now, for the host's log lines: the local time to the second with its offset, seconds
+     * always written ("2027-01-02T19:39:00+09:00", where the time's own text would drop ":00").
+     */
+    public static String logTime() {
+        return DateTimeFormatter.ISO_OFFSET_DATE_TIME.format(OffsetDateTime.now().truncatedTo(ChronoUnit.SECONDS));
+    }
 
     /**
      * Replaces the file's content: writes a temporary file beside it, forces it to the disk and

@@ -1,20 +1,31 @@
 package kr.co.nuvolk.host;
 
+import com.google.gson.stream.JsonReader;
+import com.google.gson.stream.JsonToken;
+import com.google.gson.stream.JsonWriter;
+import com.google.gson.stream.MalformedJsonException;
+import java.io.EOFException;
+import java.io.IOException;
+import java.io.StringReader;
+import java.io.StringWriter;
+import java.io.UncheckedIOException;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
- * A small JSON reader and writer for the host's files (settings, stores, logs) and the
- * patcher's texts.
+ * JSON for the host's files (settings, stores, logs) and the patcher's texts, read and written
+ * by Gson's strict streaming reader and writer.
  *
  * <p>Read values are {@code Map<String, Object>} (members in file order), {@code List<Object>},
  * {@code String}, {@code Long} (whole numbers that fit), {@code Double}, {@code Boolean} or
- * null. A text that is not JSON is a {@link JsonError} saying where; so is nesting deeper
- * than {@link #MAX_DEPTH} arrays and objects (the reader recurses, and a hostile file must
- * not exhaust the stack). Writing takes the same
- * kinds (any {@code Number}); the output is one line.
+ * null. A text that is not JSON is a {@link JsonError} saying where and what, in the host's
+ * own words ("line 1, column 28: a member name in quotes was expected"); so is nesting deeper
+ * than {@link #MAX_DEPTH} arrays and objects (the reader recurses, and a hostile file must not
+ * exhaust the stack). Writing takes the same kinds (any {@code Number}); the output is one line.
  *
  * <pre>
  *   Map&lt;String, Object&gt; settings = Json.object(Json.parse(text), "settings");
@@ -34,20 +45,39 @@ public final class Json {
     /** The deepest nesting of arrays and objects a text may have. */
     public static final int MAX_DEPTH = 256;
 
-    private final String text;
-    private int at;
-    private int depth;   // arrays and objects open at {@code at}
+    private static final Pattern WHOLE_NUMBER = Pattern.compile("-?\\d+");
+    // Gson's messages end "at line L column C path P".
+    private static final Pattern WHERE = Pattern.compile("(.*?) at line (\\d+) column (\\d+) path (\\S*)");
+    // Gson's mistakes in the host's words; the rest are said by where they stop (see problem()).
+    private static final Map<String, String> PROBLEMS = Map.of(
+            "Unterminated string", "a text is not closed",
+            "Expected ':'", "':' was expected",
+            "Unterminated array", "',' or ']' was expected",
+            "Unterminated object", "',' or '}' was expected",
+            "Expected name", "a member name in quotes was expected",
+            "Invalid escape sequence", "unknown escape",
+            "Unterminated escape sequence", "a \\u escape has no four hex digits",
+            "Malformed Unicode escape", "a \\u escape has no four hex digits",
+            "Expected value", "unexpected text where a value should be");
 
-    private Json(String text) {
-        this.text = text;
-    }
+    private Json() {}
 
     public static Object parse(String text) throws JsonError {
-        Json reader = new Json(text);
-        reader.skipSpace();
-        Object value = reader.value();
-        reader.skipSpace();
-        if (reader.at != text.length()) throw reader.error("more text after the value");
+        JsonReader reader = new JsonReader(new StringReader(text));
+        reader.setLenient(false);
+        Object value;
+        try {
+            value = value(reader, 0);
+        } catch (IOException | IllegalStateException | NumberFormatException e) {
+            throw translated(e, text);
+        }
+        try {
+            if (reader.peek() != JsonToken.END_DOCUMENT) throw located(reader.toString(), "more text after the value");
+        } catch (IOException e) {
+            throw translated(e, text, "more text after the value");
+        }
+        int control = firstControlCharacter(text);
+        if (control >= 0) throw at(text, control, "a control character inside a text");
         return value;
     }
 
@@ -66,226 +96,151 @@ public final class Json {
     }
 
     public static String write(Object value) {
-        StringBuilder out = new StringBuilder();
-        write(value, out);
+        StringWriter out = new StringWriter();
+        try (JsonWriter writer = new JsonWriter(out)) {
+            writer.setHtmlSafe(false);
+            writer.setSerializeNulls(true);
+            write(value, writer);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);   // a StringWriter does not fail
+        }
         return out.toString();
     }
 
-    private static void write(Object value, StringBuilder out) {
+    private static void write(Object value, JsonWriter writer) throws IOException {
         if (value == null) {
-            out.append("null");
+            writer.nullValue();
         } else if (value instanceof String s) {
-            quote(s, out);
+            writer.value(s);
         } else if (value instanceof Boolean b) {
-            out.append(b);
+            writer.value(b.booleanValue());
         } else if (value instanceof Double || value instanceof Float) {
             double d = ((Number) value).doubleValue();
-            if (Double.isFinite(d)) out.append(d);
-            else out.append("null");   // JSON has no NaN or infinity
+            if (Double.isFinite(d)) writer.value(d);
+            else writer.nullValue();   // JSON has no NaN or infinity
         } else if (value instanceof Number n) {
-            out.append(n);
+            writer.value(n);
         } else if (value instanceof Map<?, ?> map) {
-            out.append('{');
-            boolean first = true;
+            writer.beginObject();
             for (Map.Entry<?, ?> member : map.entrySet()) {
-                if (!first) out.append(',');
-                first = false;
-                quote(String.valueOf(member.getKey()), out);
-                out.append(':');
-                write(member.getValue(), out);
+                writer.name(String.valueOf(member.getKey()));
+                write(member.getValue(), writer);
             }
-            out.append('}');
+            writer.endObject();
         } else if (value instanceof List<?> list) {
-            out.append('[');
-            for (int i = 0; i < list.size(); i++) {
-                if (i > 0) out.append(',');
-                write(list.get(i), out);
-            }
-            out.append(']');
+            writer.beginArray();
+            for (Object element : list) write(element, writer);
+            writer.endArray();
         } else {
             throw new IllegalArgumentException("cannot write a " + value.getClass().getName() + " as JSON");
         }
     }
 
-    private static void quote(String s, StringBuilder out) {
-        out.append('"');
-        for (int i = 0; i < s.length(); i++) {
-            char c = s.charAt(i);
-            switch (c) {
-                case '"' -> out.append("\\\"");
-                case '\\' -> out.append("\\\\");
-                case '\n' -> out.append("\\n");
-                case '\r' -> out.append("\\r");
-                case '\t' -> out.append("\\t");
-                default -> {
-                    if (c < 0x20) out.append(String.format("\\u%04x", (int) c));
-                    else out.append(c);
-                }
+    private static Object value(JsonReader reader, int depth) throws IOException, JsonError {
+        JsonToken token = reader.peek();
+        switch (token) {
+            case BEGIN_OBJECT, BEGIN_ARRAY -> {
+                if (depth == MAX_DEPTH) throw located(reader.toString(), "nested deeper than " + MAX_DEPTH + " levels");
+                return token == JsonToken.BEGIN_OBJECT ? objectValue(reader, depth + 1) : arrayValue(reader, depth + 1);
             }
-        }
-        out.append('"');
-    }
-
-    private Object value() throws JsonError {
-        if (at >= text.length()) throw error("the text ends where a value should be");
-        char c = text.charAt(at);
-        switch (c) {
-            case '{':
-            case '[':
-                if (depth == MAX_DEPTH) throw error("nested deeper than " + MAX_DEPTH + " levels");
-                depth++;
-                try {
-                    return c == '{' ? objectValue() : arrayValue();
-                } finally {
-                    depth--;
-                }
-            case '"': return stringValue();
-            case 't': return word("true", Boolean.TRUE);
-            case 'f': return word("false", Boolean.FALSE);
-            case 'n': return word("null", null);
-            default:
-                if (c == '-' || (c >= '0' && c <= '9')) return number();
-                throw error("unexpected character '" + c + "'");
+            case STRING -> {
+                return reader.nextString();
+            }
+            case NUMBER -> {
+                return number(reader.nextString());
+            }
+            case BOOLEAN -> {
+                return reader.nextBoolean();
+            }
+            case NULL -> {
+                reader.nextNull();
+                return null;
+            }
+            default -> throw located(reader.toString(), "the text ends where a value should be");
         }
     }
 
-    private Map<String, Object> objectValue() throws JsonError {
+    private static Map<String, Object> objectValue(JsonReader reader, int depth) throws IOException, JsonError {
         Map<String, Object> members = new LinkedHashMap<>();
-        at++;
-        skipSpace();
-        if (peek() == '}') {
-            at++;
-            return members;
+        reader.beginObject();
+        while (reader.hasNext()) {
+            String name = reader.nextName();
+            members.put(name, value(reader, depth));
         }
-        for (;;) {
-            skipSpace();
-            if (peek() != '"') throw error("a member name in quotes was expected");
-            String name = stringValue();
-            skipSpace();
-            expect(':');
-            skipSpace();
-            members.put(name, value());
-            skipSpace();
-            if (peek() == ',') {
-                at++;
-                continue;
-            }
-            expect('}');
-            return members;
-        }
+        reader.endObject();
+        return members;
     }
 
-    private List<Object> arrayValue() throws JsonError {
+    private static List<Object> arrayValue(JsonReader reader, int depth) throws IOException, JsonError {
         List<Object> elements = new ArrayList<>();
-        at++;
-        skipSpace();
-        if (peek() == ']') {
-            at++;
-            return elements;
-        }
-        for (;;) {
-            skipSpace();
-            elements.add(value());
-            skipSpace();
-            if (peek() == ',') {
-                at++;
-                continue;
-            }
-            expect(']');
-            return elements;
-        }
+        reader.beginArray();
+        while (reader.hasNext()) elements.add(value(reader, depth));
+        reader.endArray();
+        return elements;
     }
 
-    private String stringValue() throws JsonError {
-        StringBuilder s = new StringBuilder();
-        at++;
-        for (;;) {
-            if (at >= text.length()) throw error("a text is not closed");
-            char c = text.charAt(at++);
-            if (c == '"') return s.toString();
-            if (c < 0x20) throw error("a control character inside a text");
-            if (c != '\\') {
-                s.append(c);
-                continue;
-            }
-            if (at >= text.length()) throw error("a text is not closed");
-            char escape = text.charAt(at++);
-            switch (escape) {
-                case '"', '\\', '/' -> s.append(escape);
-                case 'b' -> s.append('\b');
-                case 'f' -> s.append('\f');
-                case 'n' -> s.append('\n');
-                case 'r' -> s.append('\r');
-                case 't' -> s.append('\t');
-                case 'u' -> {
-                    if (at + 4 > text.length()) throw error("a \\u escape is cut short");
-                    try {
-                        s.append((char) Integer.parseInt(text.substring(at, at + 4), 16));
-                    } catch (NumberFormatException e) {
-                        throw error("a \\u escape has no four hex digits");
-                    }
-                    at += 4;
-                }
-                default -> throw error("unknown escape \\" + escape);
-            }
-        }
-    }
-
-    private Object number() throws JsonError {
-        int start = at;
-        if (peek() == '-') at++;
-        digits();
-        boolean whole = true;
-        if (peek() == '.') {
-            at++;
-            digits();
-            whole = false;
-        }
-        if (peek() == 'e' || peek() == 'E') {
-            at++;
-            if (peek() == '+' || peek() == '-') at++;
-            digits();
-            whole = false;
-        }
-        String number = text.substring(start, at);
-        if (whole) {
+    private static Object number(String literal) {
+        if (WHOLE_NUMBER.matcher(literal).matches()) {
             try {
-                return Long.parseLong(number);
+                return Long.parseLong(literal);
             } catch (NumberFormatException tooLarge) {
                 // falls through to a double
             }
         }
-        return Double.parseDouble(number);
+        return Double.parseDouble(literal);
     }
 
-    private void digits() throws JsonError {
-        int start = at;
-        while (at < text.length() && Character.isDigit(text.charAt(at)) && text.charAt(at) < 128) at++;
-        if (at == start) throw error("a digit was expected");
+    private static JsonError translated(Exception e, String text) {
+        return translated(e, text, null);
     }
 
-    private Object word(String word, Object value) throws JsonError {
-        if (!text.startsWith(word, at)) throw error("unexpected word");
-        at += word.length();
-        return value;
+    // Gson's exception as a JsonError at its place; `strictProblem` names a strict-mode refusal there.
+    private static JsonError translated(Exception e, String text, String strictProblem) {
+        String message = e.getMessage() == null ? "" : e.getMessage();
+        Matcher where = WHERE.matcher(message);
+        if (!where.find()) return new JsonError("line 1, column 1: " + (message.isEmpty() ? "not JSON" : message));
+        return new JsonError("line " + where.group(2) + ", column " + where.group(3) + ": "
+                + problem(e, where.group(1), where.group(4), text, strictProblem));
     }
 
-    private char peek() {
-        return at < text.length() ? text.charAt(at) : '\0';
+    private static String problem(Exception e, String gsonWords, String path, String text, String strictProblem) {
+        if (e instanceof EOFException) return endOfText(path, text);
+        if (e instanceof MalformedJsonException && gsonWords.startsWith("Use JsonReader.setLenient"))
+            return strictProblem != null ? strictProblem : "unexpected text (no JSON value, name or mark)";
+        return PROBLEMS.getOrDefault(gsonWords, gsonWords);
     }
 
-    private void expect(char c) throws JsonError {
-        if (peek() != c) throw error("'" + c + "' was expected");
-        at++;
+    // What was missing where the text ended: a name in an object after '{' or ',', a value
+    // after ':', '[' or an array's ',', else the close of the array or object that is open.
+    private static String endOfText(String path, String text) {
+        String stripped = text.stripTrailing();
+        char last = stripped.isEmpty() ? ' ' : stripped.charAt(stripped.length() - 1);
+        boolean inObject = path.length() > 1 && !path.endsWith("]");
+        if (inObject && (last == '{' || last == ',')) return "a member name in quotes was expected";
+        if (stripped.isEmpty() || last == ':' || last == '[' || last == ',') return "the text ends where a value should be";
+        return inObject ? "'}' was expected" : "']' was expected";
     }
 
-    private void skipSpace() {
-        while (at < text.length() && " \t\r\n".indexOf(text.charAt(at)) >= 0) at++;
+    // A reader's "JsonReader at line L column C path P" as the place of the problem.
+    private static JsonError located(String readerPlace, String problem) {
+        Matcher where = Pattern.compile("line (\\d+) column (\\d+)").matcher(readerPlace);
+        if (!where.find()) return new JsonError(problem);
+        return new JsonError("line " + where.group(1) + ", column " + where.group(2) + ": " + problem);
     }
 
-    private JsonError error(String problem) {
+    // Gson takes control characters inside texts as they are; JSON wants them escaped. Outside
+    // a text the reader refuses them itself, so one found in a text that read well is in a text.
+    private static int firstControlCharacter(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return i;
+        }
+        return -1;
+    }
+
+    private static JsonError at(String text, int index, String problem) {
         int line = 1, column = 1;
-        for (int i = 0; i < Math.min(at, text.length()); i++) {
+        for (int i = 0; i < index; i++) {
             if (text.charAt(i) == '\n') {
                 line++;
                 column = 1;

@@ -1,15 +1,21 @@
 package kr.co.nuvolk.host;
 
+import java.awt.BorderLayout;
+import java.awt.Color;
+import java.awt.Dimension;
+import java.awt.Graphics;
+import java.awt.Graphics2D;
 import java.awt.GraphicsEnvironment;
+import java.awt.Rectangle;
+import java.awt.event.MouseAdapter;
+import java.awt.event.MouseEvent;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Deque;
 import java.util.List;
-import javax.swing.BoxLayout;
+import java.util.function.IntConsumer;
+import javax.swing.JComponent;
 import javax.swing.JDialog;
-import javax.swing.JLabel;
-import javax.swing.JOptionPane;
-import javax.swing.JPanel;
 import javax.swing.JTextField;
 import javax.swing.SwingUtilities;
 import javax.swing.WindowConstants;
@@ -18,7 +24,8 @@ import javax.swing.WindowConstants;
  * The message boxes behind ZoGameMsgBox.
  *
  * <p>A box is built by {@code reset}, one {@code addButton} per button, then {@code show}.
- * In a window it is a real dialog, closed only by one of its buttons; headless, the play's
+ * In a window it is a real dialog, drawn as screenshots draw it ({@link DialogPainter}) and
+ * closed only by one of its buttons; headless, the play's
  * answers decide: the settings' messageBoxes.answers and then the button indexes queued by
  * {@link #queueAnswer}, one per box in that order, and after them the first button. An input box's text is
  * the queued text, else the settings' messageBoxes.inputText. Either way the answer is
@@ -142,23 +149,56 @@ public final class MessageBoxes {
         return named;
     }
 
-    // On the Swing thread; the answer is queued for the engine thread.
+    // On the Swing thread; the answer is queued for the engine thread. The dialog is drawn as
+    // screenshots draw the box (DialogPainter), fitted to a phone-shaped area of the screen;
+    // only a press on one of its buttons closes it. An input box adds a text field below.
     private static void showDialog(boolean input, String title, String message, String[] labels, Answer answer) {
-        JPanel content = new JPanel();
-        content.setLayout(new BoxLayout(content, BoxLayout.Y_AXIS));
-        content.add(new JLabel(message == null ? "" : message));
-        JTextField field = new JTextField(20);
-        if (input) content.add(field);
-        Object[] options = labels.length == 0 ? new Object[] {"OK"} : labels;
-        JOptionPane pane = new JOptionPane(content, JOptionPane.PLAIN_MESSAGE, JOptionPane.DEFAULT_OPTION, null,
-                options, options[0]);
-        JDialog dialog = pane.createDialog(title == null ? "" : title);
+        JDialog dialog = new JDialog((java.awt.Frame) null, title == null ? "" : title, false);
         dialog.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
-        dialog.setVisible(true);   // modal on the Swing thread only; the engine keeps drawing
-        int pressed = -1;
-        for (int i = 0; i < labels.length; i++)
-            if (labels[i] == pane.getValue()) pressed = i;   // the very option object: two buttons may read alike
-        dialog.dispose();
-        answer.answered(pressed, input ? field.getText() : "");
+        List<String> buttons = labels.length == 0 ? List.of("OK") : List.of(labels);
+        JTextField field = new JTextField(20);
+        BoxView view = new BoxView(title, message, buttons, pressed -> {
+            dialog.dispose();
+            answer.answered(labels.length == 0 ? -1 : pressed, input ? field.getText() : "");
+        });
+        dialog.getContentPane().add(view, BorderLayout.CENTER);
+        if (input) dialog.getContentPane().add(field, BorderLayout.SOUTH);
+        Rectangle screen = dialog.getGraphicsConfiguration().getBounds();
+        int height = Math.min(screen.height * 2 / 3, 720);
+        view.setPreferredSize(new Dimension(height * 9 / 16, height));
+        dialog.pack();
+        dialog.setLocationRelativeTo(null);
+        dialog.setVisible(true);
+    }
+
+    /** The box as DialogPainter draws it; a click on a button's place presses it. */
+    private static final class BoxView extends JComponent {
+        private static final long serialVersionUID = 1L;
+        private final String title;
+        private final String message;
+        private final List<String> buttons;
+        private Rectangle[] places = new Rectangle[0];
+
+        BoxView(String title, String message, List<String> buttons, IntConsumer pressed) {
+            this.title = title;
+            this.message = message;
+            this.buttons = buttons;
+            addMouseListener(new MouseAdapter() {
+                @Override
+                public void mouseClicked(MouseEvent event) {
+                    for (int i = 0; i < places.length; i++)
+                        if (places[i].contains(event.getPoint())) pressed.accept(i);
+                }
+            });
+        }
+
+        @Override
+        protected void paintComponent(Graphics graphics) {
+            Graphics2D g = (Graphics2D) graphics.create();
+            g.setColor(Color.WHITE);
+            g.fillRect(0, 0, getWidth(), getHeight());
+            places = DialogPainter.paintBox(g, getWidth(), getHeight(), title, message, buttons);
+            g.dispose();
+        }
     }
 }

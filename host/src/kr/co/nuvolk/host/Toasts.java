@@ -1,11 +1,13 @@
 package kr.co.nuvolk.host;
 
-import java.awt.Color;
+import java.awt.Dimension;
+import java.awt.Graphics;
+import java.awt.Graphics2D;
 import java.awt.GraphicsEnvironment;
+import java.awt.Rectangle;
 import java.util.ArrayList;
 import java.util.List;
-import javax.swing.BorderFactory;
-import javax.swing.JLabel;
+import javax.swing.JComponent;
 import javax.swing.JWindow;
 import javax.swing.SwingUtilities;
 import javax.swing.Timer;
@@ -13,7 +15,7 @@ import javax.swing.Timer;
 /**
  * Toasts: a short text shown briefly. Every toast is written to the host's log; in a window
  * it is also shown, for two seconds, in a small window of its own near the bottom of the
- * screen.
+ * screen, drawn as screenshots draw it ({@link DialogPainter}).
  *
  * <p>For play scripts the host also keeps the texts shown since {@link #forgetRecent} (what
  * {@code expect-toast} looks at) and the toast showing now, for two seconds of script frames
@@ -70,16 +72,29 @@ public final class Toasts {
         }
     }
 
+    // A window as wide as a phone-shaped area of the screen, the toast drawn in it as
+    // screenshots draw it (DialogPainter).
     private static void showWindow(String text) {
         JWindow window = new JWindow();
-        JLabel label = new JLabel(text);
-        label.setOpaque(true);
-        label.setBackground(new Color(50, 50, 50));
-        label.setForeground(Color.WHITE);
-        label.setBorder(BorderFactory.createEmptyBorder(12, 24, 12, 24));
-        window.add(label);
+        Rectangle screen = window.getGraphicsConfiguration().getBounds();
+        int width = Math.min(screen.height * 2 / 3, 720) * 9 / 16;
+        JComponent view = new JComponent() {
+            private static final long serialVersionUID = 1L;
+
+            @Override
+            protected void paintComponent(Graphics graphics) {
+                Graphics2D g = (Graphics2D) graphics.create();
+                g.setColor(DialogPainter.TOAST_COLOUR);
+                g.fillRect(0, 0, getWidth(), getHeight());
+                // Drawn in an area five times its height, so that the label lands at this window's top.
+                g.translate(0, -getHeight() * 4);
+                DialogPainter.paintToast(g, getWidth(), getHeight() * 5, text);
+                g.dispose();
+            }
+        };
+        view.setPreferredSize(new Dimension(width, width / 4));
+        window.add(view);
         window.pack();
-        var screen = window.getGraphicsConfiguration().getBounds();
         window.setLocation(screen.x + (screen.width - window.getWidth()) / 2, screen.y + screen.height * 4 / 5);
         window.setAlwaysOnTop(true);
         window.setVisible(true);
