@@ -194,7 +194,7 @@ public final class MutatedInputs {
             write(folder.resolve("applied.json"), text);
             write(folder.resolve(PatchCycle.LIST_CONFIG_NAME), text);
             try {
-                PatchCycle cycle = new PatchCycle(folder, null);
+                PatchCycle cycle = new PatchCycle(folder, null, 10_000);
                 cycle.patchFilePath("http://x/a.png");
                 cycle.patchFilePath(text);
                 if (cycle.listConfig() == null) fail("no list configuration", text);

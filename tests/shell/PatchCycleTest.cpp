@@ -5,8 +5,10 @@
 // The foreground rule and the event request run against told host answers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "BridgeExports.h"
@@ -15,6 +17,7 @@
 #include "configuration/DataManager.h"
 #include "framework/VelaUtil.h"
 #include "shell/AppShell.h"
+#include "support/GLTestEnvironment.h"
 
 using bridgetest::Lines;
 using bridgetest::readFile;
@@ -133,4 +136,77 @@ TEST_F(PatchCycle, EventsAreAskedForOnceACycleAndOnlyAfterACompletion) {
     EXPECT_TRUE(m_shell.isPatchComplete()) << "a new cycle keeps the earlier completion";
     EXPECT_TRUE(m_shell.showPatcherEvent()) << "a new cycle may ask again, before it completes";
     EXPECT_EQ(recordedCalls("ZoGamePatcher.showEvents").size(), 2u);
+}
+
+// A hostile content server: a list that trickles, never ends, announces ten gigabytes, never
+// answers or is cut off. Each cycle completes within the cycle's bound (2 s here) with the list
+// applied before, which stays the applied one for the next launch too.
+TEST_F(PatchCycle, AHostileServerLeavesTheGoodListAppliedAndTheCycleEndsInTime) {
+    std::string base = bridgetest::startContentServer();
+    bridgetest::serveContent("/listconfig.json", R"({"config": [{"k": "good", "v": "kept"}]})",
+                             bridgetest::Checksum::None);
+    writeSettings(R"({"content": {"server": ")" + base + R"(", "patchCycleSeconds": 2, "timeoutSeconds": 5}})");
+    start();
+    ASSERT_TRUE(patch());
+    ASSERT_EQ(DataManager::shareInstance()->getConfigDataAsString("good", ""), "kept");
+
+    struct Case {
+        const char* name;
+        std::function<void()> serve;
+        const char* said;   // in the host's warning
+    } cases[] = {
+        {"trickling", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Trickle); },
+         "was not whole within"},
+        {"endless", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Endless); },
+         "more than the 1048576 bytes a list configuration may have"},
+        {"ten gigabytes", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Huge); },
+         "announces 10000000000 bytes"},
+        {"silent", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Silent); },
+         "no answer within"},
+        {"cut off",
+         [] {
+             bridgetest::serveContent("/listconfig.json", R"({"config": [{"k": "good", "v": "half"}]})",
+                                      bridgetest::Checksum::None, 20);
+         },
+         "the list configuration cannot be read"},   // cut off, or stopped short: either way refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve();
+        start();   // a relaunch: the host's recording from here
+        const auto started = std::chrono::steady_clock::now();
+        AppShell relaunched;   // a launch of its own: this cycle's completion, not the last one's
+        relaunched.setEnvJson(R"({"cmsid": "colouringbook_google_kr"})");
+        relaunched.startPatch();
+        ASSERT_TRUE(bridgetest::drainUntil([&] { return relaunched.isPatchComplete(); }));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(seconds, 4.5) << "the cycle's bound is 2 s";
+        EXPECT_EQ(DataManager::shareInstance()->getConfigDataAsString("good", ""), "kept");
+        const bridgetest::Lines warnings = recordedCalls("W/ZoGamePatcher");
+        EXPECT_TRUE(warnings.size() == 1 && warnings[0].find(c.said) != std::string::npos)
+            << (warnings.empty() ? "no warning" : warnings[0]);
+        EXPECT_NE(readHostFile("patch/listconfig.json").find("kept"), std::string::npos)
+            << "the applied list on the device is still the good one";
+    }
+    bridgetest::stopContentServer();
+}
+
+// A patch file without a size in the list, whose body stops short of its announced length, is
+// not applied (it was recorded as applied for good, and failed to decode at every launch).
+TEST_F(PatchCycle, ACutOffPatchFileIsNotApplied) {
+    std::string base = bridgetest::startContentServer();
+    std::string object = R"({\"url\": \")" + base + R"(/pictures/half.png\"})";
+    bridgetest::serveContent("/listconfig.json",
+                             R"({"config": [{"k": "popup_img", "vt": "file", "v": ")" + object + R"("}]})",
+                             bridgetest::Checksum::None);
+    bridgetest::serveContent("/pictures/half.png", "a picture of forty bytes, sent in half..",
+                             bridgetest::Checksum::None, 20);
+    writeSettings(R"({"content": {"server": ")" + base + R"(", "patchCycleSeconds": 2}})");
+    start();
+    ASSERT_TRUE(patch());
+    bridgetest::stopContentServer();
+    EXPECT_EQ(DataManager::shareInstance()->getConfigDataAsFilePath("popup_img"), "");
+    const bridgetest::Lines warnings = recordedCalls("W/ZoGamePatcher");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("half.png"), std::string::npos) << warnings[0];
 }

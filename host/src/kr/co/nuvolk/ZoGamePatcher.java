@@ -7,6 +7,7 @@ import kr.co.nuvolk.host.HostCallbacks;
 import kr.co.nuvolk.host.HostFiles;
 import kr.co.nuvolk.host.HostLog;
 import kr.co.nuvolk.host.HostRecorder;
+import kr.co.nuvolk.host.ContentSource;
 import kr.co.nuvolk.host.HostRuntime;
 import kr.co.nuvolk.host.PatchCycle;
 
@@ -49,7 +50,7 @@ public final class ZoGamePatcher {
     public static String getTextDataFromUrl(String url) {
         return HostRecorder.call(NAME + "getTextDataFromUrl", HostRecorder::asText, () -> {
             try {
-                return HostRuntime.current().content().readText(url, true);
+                return HostRuntime.current().content().readText(url, true, ContentSource.Budget.LIST);
             } catch (IOException e) {
                 HostLog.warn(TAG, "cannot read " + url + ": " + e.getMessage());
                 return "";

@@ -188,7 +188,7 @@ public final class ContentDownloads {
 
     private int transfer(Job job, Path file, Path part) throws IOException {
         Files.createDirectories(cache);
-        try (ContentSource.Fetch fetch = source.open(job.url, false)) {
+        try (ContentSource.Fetch fetch = source.open(job.url, false, ContentSource.Budget.CATALOGUE)) {
             job.fetch = fetch;
             job.announced = Math.max(fetch.length, 0);
             if (job.announced > freeSpace()) throw new IOException(job.announced + " bytes do not fit in " + cache);

@@ -32,6 +32,20 @@ import java.util.Locale;
  * <p>Thread-safe: download threads open addresses at the same time.
  */
 public final class ContentSource {
+    /**
+     * What one download may take: the most bytes and the longest time, by kind (named in the
+     * messages). Past either it fails, as does a body that ends short of its announced length;
+     * the caller keeps the previous good file.
+     */
+    public record Budget(String kind, long maxBytes, long maxMillis) {
+        /** The list configuration: a few kilobytes in practice. */
+        public static final Budget LIST = new Budget("list configuration", 1L << 20, 10_000);
+        /** One file of a patch: a picture or a sound. */
+        public static final Budget PATCH_FILE = new Budget("patch file", 8L << 20, 10_000);
+        /** One download of the more-apps catalogue: its list or one of its pictures. */
+        public static final Budget CATALOGUE = new Budget("catalogue download", 8L << 20, 30_000);
+    }
+
     /** An open address: its bytes, their announced length (-1: unknown) and MD5 (null: none). */
     public static final class Fetch implements AutoCloseable {
         public final InputStream in;
@@ -74,12 +88,24 @@ public final class ContentSource {
      * the content server. An address that is refused or cannot be read is an IOException
      * saying which and why.
      */
-    public Fetch open(String address, boolean serverRelative) throws IOException {
+    public Fetch open(String address, boolean serverRelative, Budget budget) throws IOException {
+        return open(address, serverRelative, budget, System.nanoTime() + budget.maxMillis() * 1_000_000L);
+    }
+
+    /** As {@link #open(String, boolean, Budget)}, done by {@code deadlineNanos} at the latest. */
+    public Fetch open(String address, boolean serverRelative, Budget budget, long deadlineNanos) throws IOException {
         check(address, serverRelative);
+        long deadline = Math.min(deadlineNanos, System.nanoTime() + budget.maxMillis() * 1_000_000L);
         String lower = address.toLowerCase(Locale.ROOT);
-        if (isHttp(lower)) return openHttp(uri(address));
-        if (lower.startsWith("file:")) return openFile(fileUnderRoots(address));
-        return openOnServer(address);
+        Fetch raw = isHttp(lower) ? openHttp(uri(address), deadline)
+                : lower.startsWith("file:") ? openFile(fileUnderRoots(address))
+                : openOnServer(address, deadline);
+        if (raw.length > budget.maxBytes()) {
+            raw.close();
+            throw new IOException(address + ": announces " + raw.length + " bytes, more than the " + budget.maxBytes()
+                    + " a " + budget.kind() + " may have");
+        }
+        return new Fetch(new BoundedBody(raw.in, address, budget, raw.length, deadline), raw.length, raw.announcedMd5);
     }
 
     /** Refuses (with an IOException saying why) an address that {@link #open} would not take. */
@@ -97,14 +123,14 @@ public final class ContentSource {
         }
     }
 
-    /** The whole text at the address (UTF-8). */
-    public String readText(String address, boolean serverRelative) throws IOException {
-        try (Fetch fetch = open(address, serverRelative)) {
+    /** The whole text at the address (UTF-8), within the budget. */
+    public String readText(String address, boolean serverRelative, Budget budget) throws IOException {
+        try (Fetch fetch = open(address, serverRelative, budget)) {
             return new String(fetch.in.readAllBytes(), StandardCharsets.UTF_8);
         }
     }
 
-    private Fetch openOnServer(String name) throws IOException {
+    private Fetch openOnServer(String name, long deadline) throws IOException {
         if (server.isEmpty()) throw new IOException(name + ": there is no content server");
         if (serverFolder != null) {
             Path file = HostFiles.inside(serverFolder, name);
@@ -115,7 +141,7 @@ public final class ContentSource {
         URI resolved = base.resolve(uri(name));
         if (!resolved.toString().startsWith(base.toString()))
             throw new IOException(name + ": not a name under the content server " + server);
-        return openHttp(resolved);
+        return openHttp(resolved, deadline);
     }
 
     private Path fileUnderRoots(String address) throws IOException {
@@ -138,10 +164,12 @@ public final class ContentSource {
     // Through java.net.http: the connection and the wait for the answer each have the timeout
     // (the request's own), and so has every read of the body (StalledReads), so a server that
     // stalls cannot hold a download forever.
-    private Fetch openHttp(URI address) throws IOException {
+    private Fetch openHttp(URI address, long deadline) throws IOException {
         HttpRequest request;
+        long untilDeadline = Math.max(1, (deadline - System.nanoTime()) / 1_000_000L);
         try {
-            request = HttpRequest.newBuilder(address).timeout(Duration.ofMillis(timeoutMillis)).GET().build();
+            request = HttpRequest.newBuilder(address).timeout(Duration.ofMillis(Math.min(timeoutMillis, untilDeadline)))
+                    .GET().build();
         } catch (IllegalArgumentException e) {
             throw new IOException(address + ": " + e.getMessage());
         }
@@ -149,7 +177,7 @@ public final class ContentSource {
         try {
             response = http.send(request, HttpResponse.BodyHandlers.ofInputStream());
         } catch (HttpTimeoutException e) {
-            throw new IOException(address + ": no answer within " + timeoutMillis + " ms");
+            throw new IOException(address + ": no answer within " + Math.min(timeoutMillis, untilDeadline) + " ms");
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
             throw new IOException(address + ": the fetch was interrupted");
@@ -160,7 +188,11 @@ public final class ContentSource {
         }
         String md5 = response.headers().firstValue("Content-MD5").orElse(null);
         long length = response.headers().firstValueAsLong("Content-Length").orElse(-1);
-        return new Fetch(new StalledReads(response.body(), timeoutMillis), length, md5 == null ? null : md5FromHeader(md5));
+        // A read waits no longer than the download has left, so a body that stops short is
+        // given up on by the deadline too.
+        long left = Math.max(1, (deadline - System.nanoTime()) / 1_000_000L);
+        return new Fetch(new StalledReads(response.body(), (int) Math.min(timeoutMillis, left)), length,
+                md5 == null ? null : md5FromHeader(md5));
     }
 
     // Content-MD5 is the base64 of the digest; answered as lower-case hex ("" when unreadable).
@@ -193,5 +225,58 @@ public final class ContentSource {
             if (!(Character.isLetterOrDigit(c) || c == '+' || c == '-' || c == '.')) return false;
         }
         return Character.isLetter(address.charAt(0));
+    }
+
+    /**
+     * A body read within its budget: more bytes than it may have, a read after its deadline
+     * (a server that trickles a byte now and then is never silent long enough for the per-read
+     * timeout) and an end short of the announced length are each an IOException naming the
+     * address, so no cut-off, endless or slow answer is taken as whole.
+     */
+    private static final class BoundedBody extends java.io.FilterInputStream {
+        private final String address;
+        private final Budget budget;
+        private final long announced;
+        private final long deadline;
+        private long count;
+
+        BoundedBody(InputStream in, String address, Budget budget, long announced, long deadline) {
+            super(in);
+            this.address = address;
+            this.budget = budget;
+            this.announced = announced;
+            this.deadline = deadline;
+        }
+
+        @Override
+        public int read() throws IOException {
+            byte[] one = new byte[1];
+            return read(one, 0, 1) < 0 ? -1 : one[0] & 0xff;
+        }
+
+        @Override
+        public int read(byte[] buffer, int offset, int length) throws IOException {
+            if (System.nanoTime() > deadline)
+                throw new IOException(address + ": the " + budget.kind() + " was not whole within " + budget.maxMillis()
+                        + " ms (" + count + " bytes had arrived)");
+            int n = super.read(buffer, offset, (int) Math.min(length, budget.maxBytes() + 1 - count));
+            if (n < 0) {
+                if (announced >= 0 && count != announced)
+                    throw new IOException(address + ": cut off after " + count + " of the " + announced + " bytes announced");
+                return n;
+            }
+            count += n;
+            if (count > budget.maxBytes())
+                throw new IOException(address + ": more than the " + budget.maxBytes() + " bytes a " + budget.kind()
+                        + " may have");
+            return n;
+        }
+
+        @Override
+        public long skip(long n) throws IOException {
+            byte[] buffer = new byte[(int) Math.min(n, 8192)];
+            int read = read(buffer, 0, buffer.length);
+            return Math.max(read, 0);
+        }
     }
 }

@@ -5,6 +5,7 @@ import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AtomicMoveNotSupportedException;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
@@ -78,11 +79,12 @@ public final class HostFiles {
         return aside;
     }
 
-    /** Appends one line (a newline is added) to the file, making it and its folder when missing. */
+    /** Appends one line (a newline is added) to the file, making it and its folder when missing; never through a link. */
     public static void appendLine(Path file, String line) throws IOException {
         Files.createDirectories(file.toAbsolutePath().getParent());
+        // A link planted where the log goes would make the host write into whatever it names.
         Files.writeString(file, line + "\n", StandardCharsets.UTF_8, StandardOpenOption.CREATE,
-                StandardOpenOption.APPEND);
+                StandardOpenOption.APPEND, LinkOption.NOFOLLOW_LINKS);
     }
 
     /**

@@ -49,7 +49,7 @@ public final class HostRuntime {
         this.properties = new PropertyStore(stateFolder.resolve("properties.json"));
         this.content = new ContentSource(contentServer(settings), settings);
         this.downloads = new ContentDownloads(stateFolder.resolve("downloads"), content);
-        this.patcher = new PatchCycle(stateFolder.resolve("patch"), content);
+        this.patcher = new PatchCycle(stateFolder.resolve("patch"), content, settings.patchCycleSeconds() * 1000L);
         this.messageBoxes = new MessageBoxes(settings);
     }
 

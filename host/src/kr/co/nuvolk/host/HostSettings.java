@@ -52,6 +52,7 @@ public final class HostSettings {
     private String contentServer = "";
     private final List<String> fileRoots = new ArrayList<>();
     private int timeoutSeconds = 30;
+    private int patchCycleSeconds = 10;   // a whole patch cycle ends by then, whatever the server does
     // recording
     private boolean recording = false;
     private String recordingFile = "";
@@ -106,6 +107,7 @@ public final class HostSettings {
     public String contentServer() { return contentServer; }
     public List<String> fileRoots() { return fileRoots; }
     public int timeoutSeconds() { return timeoutSeconds; }
+    public int patchCycleSeconds() { return patchCycleSeconds; }
     public boolean recording() { return recording; }
     public String recordingFile() { return recordingFile; }
     public Map<String, String> recordingAnswers() { return recordingAnswers; }
@@ -149,6 +151,7 @@ public final class HostSettings {
             contentServer = content.text("server", contentServer);
             fileRoots.addAll(content.texts("fileRoots"));
             timeoutSeconds = Math.max(1, content.whole("timeoutSeconds", timeoutSeconds));
+            patchCycleSeconds = Math.max(1, content.whole("patchCycleSeconds", patchCycleSeconds));
         });
         top.section("recording", rec -> {
             recording = rec.flag("enabled", recording);

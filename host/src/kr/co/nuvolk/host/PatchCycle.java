@@ -53,11 +53,15 @@ public final class PatchCycle {
     private final Path installedMarker;   // there once the first install was reported
     private final Path files;
     private final ContentSource source;
+    private final long cycleMillis;
     private final Map<String, Applied> applied = new LinkedHashMap<>();
     private Thread worker;
 
-    PatchCycle(Path folder, ContentSource source) {
+    // A whole cycle, list and files, ends within `cycleMillis` whatever the server does: the
+    // intro never waits longer for it.
+    PatchCycle(Path folder, ContentSource source, long cycleMillis) {
         this.folder = folder;
+        this.cycleMillis = cycleMillis;
         this.listFile = folder.resolve(LIST_CONFIG_NAME);
         this.appliedFile = folder.resolve("applied.json");
         this.installedMarker = folder.resolve("installed");
@@ -110,9 +114,10 @@ public final class PatchCycle {
 
     private void runCycle(Reporter reporter) {
         reportFirstInstallOnce(reporter);
+        final long deadline = System.nanoTime() + cycleMillis * 1_000_000L;
         String list;
-        try {
-            list = source.readText(LIST_CONFIG_NAME, true);
+        try (ContentSource.Fetch fetch = source.open(LIST_CONFIG_NAME, true, ContentSource.Budget.LIST, deadline)) {
+            list = new String(fetch.in.readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
         } catch (IOException e) {
             HostLog.warn(TAG, "the list configuration cannot be read (" + e.getMessage()
                     + "); the cycle completes with the one applied before");
@@ -130,7 +135,12 @@ public final class PatchCycle {
         }
         for (int i = 0; i < wanted.size(); i++) {
             if (Thread.currentThread().isInterrupted()) return;
-            fetchFile(wanted.get(i));
+            if (System.nanoTime() > deadline) {
+                HostLog.warn(TAG, (wanted.size() - i) + " patch file(s) are left for the next cycle: the cycle took its "
+                        + cycleMillis + " ms");
+                break;
+            }
+            fetchFile(wanted.get(i), deadline);
             reporter.downloadStatus(i + 1, wanted.size());
         }
         try {
@@ -169,7 +179,7 @@ public final class PatchCycle {
         return wanted;
     }
 
-    private void fetchFile(Map<String, Object> wanted) {
+    private void fetchFile(Map<String, Object> wanted, long deadline) {
         String url = (String) wanted.get("url");
         Long size = wanted.get("size") instanceof Number n ? n.longValue() : null;
         String checksum = wanted.get("checksum") instanceof String s ? s.trim().toLowerCase(java.util.Locale.ROOT) : "";
@@ -178,7 +188,7 @@ public final class PatchCycle {
         Path part = files.resolve(name + ".part");
         try {
             Files.createDirectories(files);
-            String problem = download(url, part, size, checksum);
+            String problem = download(url, part, size, checksum, deadline);
             if (problem != null) {
                 HostLog.warn(TAG, "patch file " + url + ": " + problem + "; it is not applied");
                 Files.deleteIfExists(part);
@@ -199,10 +209,15 @@ public final class PatchCycle {
     }
 
     // Null when the file arrived whole and right; else what is wrong with it.
-    private String download(String url, Path part, Long size, String checksum) throws IOException {
+    // A file the list gives a size may have no more bytes than that: one that goes on is stopped there.
+    private String download(String url, Path part, Long size, String checksum, long deadline) throws IOException {
         MessageDigest md5 = HostFiles.newDigest("MD5");
         long written = 0;
-        try (ContentSource.Fetch fetch = source.open(url, true); OutputStream out = Files.newOutputStream(part)) {
+        ContentSource.Budget budget = ContentSource.Budget.PATCH_FILE;
+        if (size != null && size >= 0 && size < budget.maxBytes())
+            budget = new ContentSource.Budget("patch file of " + size + " bytes", size, budget.maxMillis());
+        try (ContentSource.Fetch fetch = source.open(url, true, budget, deadline);
+                OutputStream out = Files.newOutputStream(part)) {
             byte[] buffer = new byte[64 * 1024];
             for (int n; (n = fetch.in.read(buffer)) > 0;) {
                 if (Thread.currentThread().isInterrupted()) throw new IOException("the host is shutting down");

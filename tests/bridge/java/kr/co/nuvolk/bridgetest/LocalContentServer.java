@@ -16,10 +16,17 @@ import java.util.concurrent.ConcurrentHashMap;
 /**
  * An HTTP server on 127.0.0.1 (an ephemeral port) serving files held in memory, for the
  * download tests. A file may be served with a Content-MD5 header (right or wrong) or cut
- * short after announcing its full length.
+ * short after announcing its full length; a path may also be hostile: a body that trickles a
+ * byte at a time without end, one that never ends, one announcing ten gigabytes, or no answer
+ * at all after the request is taken.
  */
 public final class LocalContentServer {
-    private record Served(byte[] body, String contentMd5, int cutAfter) {}
+    private record Served(byte[] body, String contentMd5, int cutAfter, int hostile) {}
+
+    public static final int TRICKLE = 1;      // 200, no length, one byte every 200 ms, for ever
+    public static final int ENDLESS = 2;      // 200, no length, bytes as fast as they go, for ever
+    public static final int HUGE = 3;         // 200, ten gigabytes announced, a few bytes sent
+    public static final int SILENT = 4;       // the request taken, nothing answered
 
     private static HttpServer server;
     private static final Map<String, Served> FILES = new ConcurrentHashMap<>();
@@ -31,6 +38,11 @@ public final class LocalContentServer {
         stop();
         server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), 0), 0);
         server.createContext("/", LocalContentServer::answer);
+        server.setExecutor(java.util.concurrent.Executors.newCachedThreadPool(runnable -> {
+            Thread thread = new Thread(runnable, "local content server");
+            thread.setDaemon(true);   // a hostile answer never holds the test's process
+            return thread;
+        }));
         server.start();
         return server.getAddress().getPort();
     }
@@ -54,7 +66,12 @@ public final class LocalContentServer {
         byte[] digest = md5(body);
         if (checksum == WRONG_CHECKSUM) digest[0] ^= 1;
         String header = checksum == NO_CHECKSUM ? null : Base64.getEncoder().encodeToString(digest);
-        FILES.put(path, new Served(body, header, cutAfter));
+        FILES.put(path, new Served(body, header, cutAfter, 0));
+    }
+
+    /** Serves the path in one of the hostile ways (TRICKLE, ENDLESS, HUGE, SILENT). */
+    public static void serveHostile(String path, int kind) {
+        FILES.put(path, new Served(new byte[0], null, -1, kind));
     }
 
     /** The MD5 of the bytes in lower-case hex. */
@@ -77,6 +94,10 @@ public final class LocalContentServer {
             exchange.close();
             return;
         }
+        if (file.hostile() != 0) {
+            answerHostile(exchange, file.hostile());
+            return;
+        }
         if (file.contentMd5() != null) exchange.getResponseHeaders().add("Content-MD5", file.contentMd5());
         exchange.sendResponseHeaders(200, file.body().length);
         try (OutputStream out = exchange.getResponseBody()) {
@@ -85,5 +106,29 @@ public final class LocalContentServer {
             // the client saw the body end early, which is what a cut file is for
         }
         exchange.close();
+    }
+
+    // Each goes on until the client gives up (a write fails) or the server stops.
+    private static void answerHostile(HttpExchange exchange, int kind) throws IOException {
+        try {
+            if (kind == SILENT) {
+                Thread.sleep(120_000);
+                return;
+            }
+            exchange.sendResponseHeaders(200, kind == HUGE ? 10_000_000_000L : 0);
+            OutputStream out = exchange.getResponseBody();
+            byte[] chunk = new byte[kind == ENDLESS ? 64 * 1024 : 1];
+            java.util.Arrays.fill(chunk, (byte) 'x');
+            for (int sent = 0; kind != HUGE || sent < 16; sent++) {
+                out.write(chunk);
+                out.flush();
+                if (kind == TRICKLE) Thread.sleep(200);
+            }
+            Thread.sleep(120_000);
+        } catch (IOException | InterruptedException gone) {
+            // the client hung up, as it should
+        } finally {
+            exchange.close();
+        }
     }
 }
