@@ -220,6 +220,14 @@ TEST_F(DeviceCamera, ThePictureIsCopiedIntoItsAlbumAndTheResultTellsWhatHappened
     CameraProxy::sharedInstance()->registerToPhotoAlbum(m_folder.file("gone.png").c_str(), "Colouring Book");
     bridgetest::drainCallbacks();
     EXPECT_EQ(m_reports.albumResults, (std::vector<int>{0, 2}));
+
+    // Another picture of the same name (the same second, a clock set back) keeps the first.
+    std::string again = m_folder.write("again/20240131235959.png", "another picture");
+    CameraProxy::sharedInstance()->registerToPhotoAlbum(again.c_str(), "Colouring Book");
+    bridgetest::drainCallbacks();
+    EXPECT_EQ(m_reports.albumPath, hostFile("album/Colouring Book/20240131235959-2.png"));
+    EXPECT_EQ(readFile(m_reports.albumPath), "another picture");
+    EXPECT_EQ(readFile(hostFile("album/Colouring Book/20240131235959.png")), "saved picture");
 }
 
 TEST_F(DeviceCamera, ADeniedStoragePermissionAnswersOne) {

@@ -67,7 +67,7 @@ public final class CameraProxy {
         Path album = HostRuntime.current().stateFolder().resolve("album").resolve(HostFiles.safeName(albumName, "album"));
         try {
             Files.createDirectories(album);
-            Path target = album.resolve(HostFiles.safeName(picture.getFileName().toString(), "picture"));
+            Path target = freeName(album, HostFiles.safeName(picture.getFileName().toString(), "picture"));
             HostFiles.writeAtomically(target, Files.readAllBytes(picture));
             copy[0] = target.toString();
             return ALBUM_DONE;
@@ -75,6 +75,17 @@ public final class CameraProxy {
             HostLog.warn(TAG, "cannot copy " + picture + " into the album " + album + ": " + e.getMessage());
             return ALBUM_FAILED;
         }
+    }
+
+    // The name in the album, or "name-2.png", "-3" ... when it is taken: an album copy never
+    // replaces a picture already there (two saves in one second, a clock set back).
+    private static Path freeName(Path album, String name) {
+        int dot = name.lastIndexOf('.');
+        String stem = dot > 0 ? name.substring(0, dot) : name, extension = dot > 0 ? name.substring(dot) : "";
+        Path target = album.resolve(name);
+        for (int copy = 2; Files.exists(target, java.nio.file.LinkOption.NOFOLLOW_LINKS); copy++)
+            target = album.resolve(stem + "-" + copy + extension);
+        return target;
     }
 
     // The core's callbacks, delivered through the callback queue.
