@@ -348,12 +348,35 @@ void Node::setShaderProgram(GLProgram* program) { assignRetained(m_pShaderProgra
 
 void Node::transform() { modelViewStack().multiply(Mat4::fromAffine(nodeToParentTransform())); }
 
+// Children (and the node's own drawing) under a later child that covers the target
+// opaquely are not drawn: not one of their pixels would show.
 void Node::drawSubtree() {
     sortAllChildren();
+    size_t first = lastCoveringChild();
     size_t i = 0;
-    for (; i < m_vecChildren.size() && m_vecChildren[i]->m_iZOrder < 0; ++i) m_vecChildren[i]->visit();
-    draw();
-    for (; i < m_vecChildren.size(); ++i) m_vecChildren[i]->visit();
+    for (; i < m_vecChildren.size() && m_vecChildren[i]->m_iZOrder < 0; ++i)
+        if (i >= first) m_vecChildren[i]->visit();
+    if (i >= first) draw();
+    for (; i < m_vecChildren.size(); ++i)
+        if (i >= first) m_vecChildren[i]->visit();
+}
+
+// The index of the last child that covers the target opaquely; 0 when none does.
+size_t Node::lastCoveringChild() {
+    for (size_t i = m_vecChildren.size(); i-- > 1;)
+        if (m_vecChildren[i]->coversDrawTargetOpaquely()) return i;
+    return 0;
+}
+
+bool Node::coversDrawTargetOpaquely(int levels) {
+    if (!m_bVisible || levels <= 0 || m_vecChildren.empty() || hasClippingArea()) return false;
+    modelViewStack().push();
+    transform();
+    bool covers = false;
+    for (size_t i = m_vecChildren.size(); i-- > 0 && !covers;)
+        covers = m_vecChildren[i]->coversDrawTargetOpaquely(levels - 1);
+    modelViewStack().pop();
+    return covers;
 }
 
 void Node::visit() {
