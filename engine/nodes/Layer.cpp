@@ -1,5 +1,6 @@
 #include "engine/nodes/Layer.h"
 
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/ShaderCache.h"
@@ -99,6 +100,11 @@ void LayerColor::drawColorFill() {
 }
 
 void LayerColor::draw() { drawColorFill(); }
+
+void LayerColor::addToSignature(uint64_t& signature) const {
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    Node::addToSignature(signature);
+}
 
 bool LayerColor::coversDrawTargetOpaquely(int levels) {
     if (!m_bVisible || hasClippingArea()) return false;

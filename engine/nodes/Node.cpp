@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/nodes/NodePropertyChangeListener.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Matrix.h"
@@ -366,6 +367,28 @@ size_t Node::lastCoveringChild() {
     for (size_t i = m_vecChildren.size(); i-- > 1;)
         if (m_vecChildren[i]->coversDrawTargetOpaquely()) return i;
     return 0;
+}
+
+void Node::addToSignature(uint64_t& signature) const {
+    struct Drawn {
+        AffineTransform transform;
+        Size size;
+        Color3B color;
+        uint8_t opacity;
+        bool visible;
+        int zOrder;
+        size_t children;
+    } drawn{nodeToParentTransform(), m_contentSize, getDisplayedColor(), getDisplayedOpacity(), m_bVisible, m_iZOrder,
+            m_vecChildren.size()};
+    mixIntoSignature(signature, &drawn.transform, sizeof drawn.transform);
+    mixIntoSignature(signature, &drawn.size, sizeof drawn.size);
+    mixIntoSignature(signature, &drawn.color, sizeof drawn.color);
+    mixIntoSignature(signature, &drawn.opacity, sizeof drawn.opacity);
+    mixIntoSignature(signature, &drawn.visible, sizeof drawn.visible);
+    mixIntoSignature(signature, &drawn.zOrder, sizeof drawn.zOrder);
+    mixIntoSignature(signature, &drawn.children, sizeof drawn.children);
+    if (!m_bVisible) return;
+    for (const Node* child : m_vecChildren) child->addToSignature(signature);
 }
 
 bool Node::coversDrawTargetOpaquely(int levels) {

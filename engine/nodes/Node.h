@@ -179,6 +179,10 @@ public:
     void setShaderProgram(GLProgram* program);   // retains
     // Whether the node limits its subtree to an area (touch clipping asks this).
     virtual bool hasClippingArea() const { return false; }
+    // Mixes everything the node's visit would draw with into `signature`: its transform,
+    // size, visibility, opacity, colour and order, then its children's (none while it is
+    // hidden). Kinds that draw add what they draw; equal signatures draw the same pixels.
+    virtual void addToSignature(uint64_t& signature) const;
     // Whether this node, visited now (its parent's transform on the stack), paints every
     // pixel the visit can reach opaquely, so nothing drawn before it there can show. A
     // plain node does when one of its children, a few levels down at most, does; opaque

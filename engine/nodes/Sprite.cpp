@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/ShaderCache.h"
@@ -185,6 +186,17 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
         q.tr.v = bottom;
     }
     return q;
+}
+
+void Sprite::addToSignature(uint64_t& signature) const {
+    Quad quad = makeQuad(AffineTransform::identity());
+    GLuint name = m_pTexture ? m_pTexture->getName() : 0;
+    mixIntoSignature(signature, &quad, sizeof quad);
+    mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
+    mixIntoSignature(signature, &name, sizeof name);
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    mixIntoSignature(signature, &m_pShaderProgram, sizeof m_pShaderProgram);
+    Node::addToSignature(signature);
 }
 
 bool Sprite::coversDrawTargetOpaquely(int levels) {

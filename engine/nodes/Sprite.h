@@ -71,6 +71,8 @@ public:
     void setOpacityModifyRGB(bool modify) { m_bOpacityModifyRGB = modify; }
 
     void draw() override;
+    // Its quad (corners, colours, texture coordinates), texture and blend too.
+    void addToSignature(uint64_t& signature) const override;
     // An opaque texture at full opacity under a replacing blend, over the whole target.
     bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels) override;
     // The sprite's four corners in the space given by `toTarget` (the
