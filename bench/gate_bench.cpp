@@ -34,6 +34,7 @@ Scene* gateScene(int width) {
     Director& director = Director::shared();
     director.setFrameSize(Size(static_cast<float>(width), width * 16.0f / 9.0f));
     director.setDesignResolutionSize(768, 1366, ResolutionPolicy::FixedWidth);
+    director.setRedrawEveryFrame(true);   // the gate at rest would not be drawn again: each frame is drawn whole
     FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR});
     Scene* scene = Scene::create();
     const Size window = director.getWinSize();
@@ -90,6 +91,7 @@ static void BM_GrownUpGateFrame(benchmark::State& state) {
     target->release();
     Director::shared().end();
     Director::shared().mainLoop(kFrame);
+    Director::shared().setRedrawEveryFrame(false);
     Director::shared().setDesignResolutionSize(0, 0, ResolutionPolicy::None);
     stats::endFrame();
     AutoreleasePool::shared().drain();

@@ -3,6 +3,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 #include "framework/VelaNodeLoaders.h"
+#include "framework/VelaScissorLayer.h"
 #include "framework/VelaStencil.h"
 
 using namespace engine;
@@ -11,6 +12,17 @@ VelaClipLayer* VelaClipLayer::create() { return createInitialised<VelaClipLayer>
 
 void VelaClipLayer::visit() {
     if (!m_bVisible) return;
+    modelViewStack().push();
+    transform();
+    bool rectangular = VelaScissorLayer::isVisitedRectAxisAligned(m_contentSize);
+    PixelRect rect = VelaScissorLayer::visitedRectInPixels(m_contentSize);
+    modelViewStack().pop();
+    if (rectangular) {
+        glstate::pushScissor(rect);
+        drawClipped();
+        glstate::popScissor();
+        return;
+    }
     VelaStencil stencil;
     if (!stencil.begin_before_draw_mask()) return;
     modelViewStack().push();
@@ -18,6 +30,11 @@ void VelaClipLayer::visit() {
     drawSolidRect(Point(0, 0), Point(m_contentSize.width, m_contentSize.height), Color4F{1, 1, 1, 1});
     modelViewStack().pop();
     stencil.process_before_draw_child();
+    drawClipped();
+    stencil.end();
+}
+
+void VelaClipLayer::drawClipped() {
     if (m_bUseBackgroundColor) {
         modelViewStack().push();
         transform();
@@ -25,7 +42,6 @@ void VelaClipLayer::visit() {
         modelViewStack().pop();
     }
     LayerColor::visit();
-    stencil.end();
 }
 
 Node* VelaClipLayerLoader::createNode(Node*, LayoutReader*) { return VelaClipLayer::create(); }

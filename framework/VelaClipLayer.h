@@ -1,11 +1,14 @@
 // VelaClipLayer: a colour layer that limits its children to its own rectangle.
 //
-// Its visit marks its rectangle in a stencil layer (VelaStencil) and draws
-// its children only there; with `setUseBackgroundColor(true)` it also fills
-// the rectangle with its colour, under the children. Its own `draw` is
-// empty. It always declares a clipping area, so the clip test treats points
-// outside its rectangle as clipped: touches there never hit its children.
-// When every stencil layer is in use, it draws nothing.
+// Its visit draws its children only inside its rectangle: cut by the scissor
+// while the rectangle lands on the target along the pixel rows and columns
+// (it costs nothing then), and through a stencil layer (VelaStencil) that
+// marks the rectangle when something above it turns or skews it. With
+// `setUseBackgroundColor(true)` it also fills the rectangle with its colour,
+// under the children. Its own `draw` is empty. It always declares a clipping
+// area, so the clip test treats points outside its rectangle as clipped:
+// touches there never hit its children. When it needs the stencil and every
+// stencil layer is in use, it draws nothing.
 //
 // Every layout a VelaScene shows sits in one, the size of the scene. Layout
 // files make it under the class name "VelaClipLayer" (a LayerColor plus the
@@ -33,6 +36,9 @@ public:
     void visit() override;
 
 private:
+    // The background fill and the children, under whichever clip the visit set.
+    void drawClipped();
+
     bool m_bUseBackgroundColor = false;   // fill the rectangle with the layer's colour; off at first
 };
 

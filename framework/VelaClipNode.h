@@ -30,6 +30,8 @@ public:
     virtual void setAlphaThreshold(float threshold) { m_fAlphaThreshold = threshold; }
     float getAlphaThreshold() const { return m_fAlphaThreshold; }
     void visit() override;
+    // Its children show only through its mask, so it never covers what lies under it.
+    bool coversDrawTargetOpaquely(int) override { return false; }
 
 private:
     void visitMask(engine::Node* mask);

@@ -72,6 +72,8 @@ public:
     using engine::Sprite::setTextureRect;
     // Null during the off-screen pass, so that the children's world space ends at the sprite.
     engine::Node* getParent() const override { return m_bRenderingMask ? nullptr : engine::Sprite::getParent(); }
+    // Its children show only through its image, so it never covers what lies under it.
+    bool coversDrawTargetOpaquely(int) override { return false; }
     bool hasClippingArea() const override { return m_bUseMask; }
     void draw() override;
     void visit() override;

@@ -28,4 +28,7 @@ public:
     // The rectangle (0, 0)-`size` of the node being visited (its transform applied), in pixels
     // of the bound target: what a scissor must keep to show only that rectangle.
     static engine::PixelRect visitedRectInPixels(const engine::Size& size);
+    // Whether that rectangle lands on the target with its sides along the pixel rows and
+    // columns (nothing above it turns or skews it), so the scissor is the rectangle itself.
+    static bool isVisitedRectAxisAligned(const engine::Size& size);
 };

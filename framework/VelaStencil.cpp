@@ -31,19 +31,28 @@ bool VelaStencil::begin_before_draw_mask() {
     m_bSavedDepthWriteMask = glstate::depthWriteMask();
     if (m_bSavedDepthWriteMask) glstate::setDepthWriteMask(false);
 
-    // Every fragment fails and zeroes this layer's bit: the bit is cleared everywhere.
+    // The bit is clear everywhere (the target's clear, then every user's end). From here on
+    // every fragment fails (it never reaches the colour buffer) but sets the bit; the pixels
+    // the mask reaches are tracked, for the scissor of the content and the clear at the end.
     glstate::stencilFunc(GL_NEVER, static_cast<GLint>(m_uLayerBit), m_uLayerBit);
-    glstate::stencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
-    drawFullScreenQuadClearStencil();
-
-    // From here on every fragment fails too (it never reaches the colour buffer) but sets the bit.
     glstate::stencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    trackDrawnBounds();
+    m_bMaskTracked = true;
     m_bActive = true;
     return true;
 }
 
+void VelaStencil::takeMaskBounds() {
+    if (!m_bMaskTracked) return;
+    m_bMaskTracked = false;
+    m_maskBounds = takeDrawnBounds();
+    // Outside the mask's bounds nothing can pass, so the content is cut to them as well.
+    glstate::pushScissor(m_maskBounds);
+}
+
 void VelaStencil::process_before_draw_child() {
     if (!m_bActive) return;
+    takeMaskBounds();
     glstate::setDepthWriteMask(m_bSavedDepthWriteMask);
     glstate::stencilFunc(GL_EQUAL, static_cast<GLint>(m_uLayerAndLowerBits), m_uLayerAndLowerBits);
     glstate::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -51,12 +60,27 @@ void VelaStencil::process_before_draw_child() {
 
 void VelaStencil::end() {
     if (!m_bActive) return;
+    takeMaskBounds();
+    clearLayerBitInMaskBounds();
+    glstate::popScissor();
     glstate::stencilFunc(m_eSavedFunc, m_iSavedRef, m_uSavedValueMask);
     glstate::stencilOp(m_eSavedFailOp, m_eSavedDepthFailOp, m_eSavedDepthPassOp);
     glstate::stencilMask(m_uSavedWriteMask);
     if (!m_bSavedTestEnabled) glstate::enableStencilTest(false);
     --g_currentLayer;
     m_bActive = false;
+}
+
+// Every fragment fails and zeroes this layer's bit, inside the mask's bounds (the scissor):
+// the bit is clear everywhere again for the next user.
+void VelaStencil::clearLayerBitInMaskBounds() {
+    if (m_maskBounds.width <= 0 || m_maskBounds.height <= 0) return;
+    glstate::setDepthWriteMask(false);
+    glstate::stencilMask(m_uLayerBit);
+    glstate::stencilFunc(GL_NEVER, static_cast<GLint>(m_uLayerBit), m_uLayerBit);
+    glstate::stencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
+    drawFullScreenQuadClearStencil();
+    glstate::setDepthWriteMask(m_bSavedDepthWriteMask);
 }
 
 void VelaStencil::drawFullScreenQuadClearStencil() {

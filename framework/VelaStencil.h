@@ -2,16 +2,22 @@
 // a subtree only where a mask drew.
 //
 // A user keeps one on the stack for the draw of one node:
-//   1. `begin_before_draw_mask()` takes the next of the 8 layers, clears its
-//      bit over the whole viewport and sets GL up so that what is drawn next
-//      only sets the bit (nothing reaches the colour buffer, depth writes off).
-//      False when all 8 layers are in use: then nothing was changed.
-//   2. Draw the mask.
+//   1. `begin_before_draw_mask()` takes the next of the 8 layers and sets GL
+//      up so that what is drawn next only sets its bit (nothing reaches the
+//      colour buffer, depth writes off). False when all 8 layers are in use:
+//      then nothing was changed.
+//   2. Draw the mask; the pixels it reaches are tracked (trackDrawnBounds).
 //   3. `process_before_draw_child()`: from now on drawing passes only where
-//      this mask and every enclosing one drew.
+//      this mask and every enclosing one drew, and is cut by a scissor to the
+//      mask's bounds, outside which nothing could pass.
 //   4. Draw the masked content.
-//   5. `end()` brings back the stencil and depth-write state saved at step 1
-//      and frees the layer.
+//   5. `end()` clears the bit again inside the mask's bounds, brings back the
+//      stencil and depth-write state saved at step 1 and frees the layer.
+//
+// A layer's bit is clear everywhere between users: the frame's clear and a
+// render texture's first clear start it so, and every end leaves it so. So
+// no user clears the whole viewport: a stencil clear covers only the pixels
+// its mask reached.
 // Steps 3 and 5 do nothing unless step 1 succeeded. Every successful begin
 // has its end in the same visit, so `g_currentLayer` is -1 between frames.
 //
@@ -34,6 +40,8 @@
 
 #include <cstdint>
 
+#include "engine/render/GLState.h"
+
 class VelaStencil {
 public:
     static constexpr int kLayerCount = 8;
@@ -43,7 +51,7 @@ public:
     bool begin_before_draw_mask();
     void process_before_draw_child();
     void end();
-    // A solid quad over the whole viewport, drawn with identity matrices.
+    // A solid quad over the whole viewport, drawn with identity matrices (the scissor cuts it).
     static void drawFullScreenQuadClearStencil();
 
     bool isActive() const { return m_bActive; }
@@ -62,4 +70,9 @@ private:
     GLenum m_eSavedDepthPassOp = GL_KEEP;   // GL_STENCIL_PASS_DEPTH_PASS
     bool m_bSavedDepthWriteMask = true;     // GL_DEPTH_WRITEMASK
     bool m_bActive = false;                 // begin succeeded; the later steps act only then
+    bool m_bMaskTracked = false;            // the mask's bounds are being tracked (steps 1 to 3)
+    engine::PixelRect m_maskBounds;         // target pixels the mask reached; empty until step 3
+
+    void takeMaskBounds();
+    void clearLayerBitInMaskBounds();
 };

@@ -1,5 +1,7 @@
 #include "engine/input/TouchDispatcher.h"
 
+#include "engine/runtime/Director.h"
+
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -134,6 +136,7 @@ void TouchDispatcher::dispatch(Touch* touch, Phase phase) {
 }
 
 void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>>& touches) {
+    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) {
         if (m_mapTouches.count(id)) finishTouch(id, location, Phase::Cancelled);   // the host lost an end
         Touch* touch = Touch::create(id, location);
@@ -145,6 +148,7 @@ void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>
 }
 
 void TouchDispatcher::handleTouchesMove(const std::vector<std::pair<int, Point>>& touches) {
+    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) {
         auto found = m_mapTouches.find(id);
         if (found == m_mapTouches.end()) continue;   // a move without a touch-down: ignored
@@ -181,10 +185,12 @@ void TouchDispatcher::applyMajorAxis(Touch* touch) {
 }
 
 void TouchDispatcher::handleTouchesEnd(const std::vector<std::pair<int, Point>>& touches) {
+    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Ended);
 }
 
 void TouchDispatcher::handleTouchesCancel(const std::vector<std::pair<int, Point>>& touches) {
+    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Cancelled);
 }
 

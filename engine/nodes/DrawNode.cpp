@@ -1,5 +1,7 @@
 #include "engine/nodes/DrawNode.h"
 
+#include "engine/base/Signature.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -55,6 +57,11 @@ void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color, 
         rim.push_back(centre + Point(std::cos(angle), std::sin(angle)) * radius);
     }
     drawPolygon(rim.data(), rim.size(), color);
+}
+
+void DrawNode::addToSignature(uint64_t& signature) const {
+    mixIntoSignature(signature, m_vecTriangles.data(), m_vecTriangles.size() * sizeof(V2F_C4B));
+    Node::addToSignature(signature);
 }
 
 void DrawNode::draw() {

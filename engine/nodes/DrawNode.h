@@ -24,6 +24,8 @@ public:
     // A filled circle of `segments` sides.
     void drawDot(const Point& centre, float radius, const Color4F& color, unsigned segments = 24);
     void clear() { m_vecTriangles.clear(); }
+    // Its triangles too.
+    void addToSignature(uint64_t& signature) const override;
     size_t getVertexCount() const { return m_vecTriangles.size(); }
 
     BlendFunc getBlendFunc() const { return m_tBlendFunc; }

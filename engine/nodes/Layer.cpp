@@ -1,6 +1,8 @@
 #include "engine/nodes/Layer.h"
 
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/runtime/Director.h"
 
@@ -98,5 +100,23 @@ void LayerColor::drawColorFill() {
 }
 
 void LayerColor::draw() { drawColorFill(); }
+
+void LayerColor::addToSignature(uint64_t& signature) const {
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    Node::addToSignature(signature);
+}
+
+bool LayerColor::coversDrawTargetOpaquely(int levels) {
+    if (!m_bVisible || hasClippingArea()) return false;
+    bool opaque = getDisplayedOpacity() == 255 && replacesWhenOpaque(m_tBlendFunc) && isPlainProgram(m_pShaderProgram);
+    if (!opaque) return Node::coversDrawTargetOpaquely(levels);
+    const float w = m_contentSize.width, h = m_contentSize.height;
+    const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    modelViewStack().push();
+    transform();
+    bool covers = coversDrawTarget(corners);
+    modelViewStack().pop();
+    return covers || Node::coversDrawTargetOpaquely(levels);
+}
 
 }   // namespace engine

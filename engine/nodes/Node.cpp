@@ -7,6 +7,7 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/nodes/NodePropertyChangeListener.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/Matrix.h"
@@ -348,12 +349,57 @@ void Node::setShaderProgram(GLProgram* program) { assignRetained(m_pShaderProgra
 
 void Node::transform() { modelViewStack().multiply(Mat4::fromAffine(nodeToParentTransform())); }
 
+// Children (and the node's own drawing) under a later child that covers the target
+// opaquely are not drawn: not one of their pixels would show.
 void Node::drawSubtree() {
     sortAllChildren();
+    size_t first = lastCoveringChild();
     size_t i = 0;
-    for (; i < m_vecChildren.size() && m_vecChildren[i]->m_iZOrder < 0; ++i) m_vecChildren[i]->visit();
-    draw();
-    for (; i < m_vecChildren.size(); ++i) m_vecChildren[i]->visit();
+    for (; i < m_vecChildren.size() && m_vecChildren[i]->m_iZOrder < 0; ++i)
+        if (i >= first) m_vecChildren[i]->visit();
+    if (i >= first) draw();
+    for (; i < m_vecChildren.size(); ++i)
+        if (i >= first) m_vecChildren[i]->visit();
+}
+
+// The index of the last child that covers the target opaquely; 0 when none does.
+size_t Node::lastCoveringChild() {
+    for (size_t i = m_vecChildren.size(); i-- > 1;)
+        if (m_vecChildren[i]->coversDrawTargetOpaquely()) return i;
+    return 0;
+}
+
+void Node::addToSignature(uint64_t& signature) const {
+    struct Drawn {
+        AffineTransform transform;
+        Size size;
+        Color3B color;
+        uint8_t opacity;
+        bool visible;
+        int zOrder;
+        size_t children;
+    } drawn{nodeToParentTransform(), m_contentSize, getDisplayedColor(), getDisplayedOpacity(), m_bVisible, m_iZOrder,
+            m_vecChildren.size()};
+    mixIntoSignature(signature, &drawn.transform, sizeof drawn.transform);
+    mixIntoSignature(signature, &drawn.size, sizeof drawn.size);
+    mixIntoSignature(signature, &drawn.color, sizeof drawn.color);
+    mixIntoSignature(signature, &drawn.opacity, sizeof drawn.opacity);
+    mixIntoSignature(signature, &drawn.visible, sizeof drawn.visible);
+    mixIntoSignature(signature, &drawn.zOrder, sizeof drawn.zOrder);
+    mixIntoSignature(signature, &drawn.children, sizeof drawn.children);
+    if (!m_bVisible) return;
+    for (const Node* child : m_vecChildren) child->addToSignature(signature);
+}
+
+bool Node::coversDrawTargetOpaquely(int levels) {
+    if (!m_bVisible || levels <= 0 || m_vecChildren.empty() || hasClippingArea()) return false;
+    modelViewStack().push();
+    transform();
+    bool covers = false;
+    for (size_t i = m_vecChildren.size(); i-- > 0 && !covers;)
+        covers = m_vecChildren[i]->coversDrawTargetOpaquely(levels - 1);
+    modelViewStack().pop();
+    return covers;
 }
 
 void Node::visit() {

@@ -179,6 +179,16 @@ public:
     void setShaderProgram(GLProgram* program);   // retains
     // Whether the node limits its subtree to an area (touch clipping asks this).
     virtual bool hasClippingArea() const { return false; }
+    // Mixes everything the node's visit would draw with into `signature`: its transform,
+    // size, visibility, opacity, colour and order, then its children's (none while it is
+    // hidden). Kinds that draw add what they draw; equal signatures draw the same pixels.
+    virtual void addToSignature(uint64_t& signature) const;
+    // Whether this node, visited now (its parent's transform on the stack), paints every
+    // pixel the visit can reach opaquely, so nothing drawn before it there can show. A
+    // plain node does when one of its children, a few levels down at most, does; opaque
+    // sprites and colour layers answer for themselves.
+    virtual bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels);
+    static constexpr int kCoverSearchLevels = 4;
     // True when the point (in this node's space), carried up through the node and its
     // ancestors, falls outside the content rectangle of one that has a clipping area.
     virtual bool checkClipped(const Point& nodePoint) const;
@@ -226,6 +236,7 @@ protected:
     // The middle of a visit, after the transform: sorts the children, visits
     // those of negative z, calls draw and visits the others.
     void drawSubtree();
+    size_t lastCoveringChild();
     void setTransformDirty() { m_bTransformDirty = true; }
 
     Point m_position;      // in the parent's space

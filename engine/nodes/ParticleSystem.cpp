@@ -1,5 +1,7 @@
 #include "engine/nodes/ParticleSystem.h"
 
+#include "engine/base/Signature.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -59,6 +61,11 @@ bool ParticleSystem::initWithTotalParticles(unsigned totalParticles) {
 }
 
 // ---- running -------------------------------------------------------------------
+
+void ParticleSystem::addToSignature(uint64_t& signature) const {
+    mixIntoSignature(signature, m_vecParticles.data(), m_vecParticles.size() * sizeof(Particle));
+    Node::addToSignature(signature);
+}
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;

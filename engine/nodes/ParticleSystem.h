@@ -116,6 +116,8 @@ public:
     // Emitting: not stopped and the duration not over.
     bool isActive() const { return m_bActive; }
     size_t getParticleCount() const { return m_vecParticles.size(); }
+    // Its live particles too.
+    void addToSignature(uint64_t& signature) const override;
     const std::vector<Particle>& getParticles() const { return m_vecParticles; }
     // Starts emitting again from time 0 and clears the live particles, so a burst replays from scratch.
     void resetSystem();

@@ -97,7 +97,15 @@ bool RenderTexture::makeFramebuffer(bool startTransparent) {
         GLfloat savedColour[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, savedColour);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The stencil starts clear too: stencil users leave their bit clear where they set it.
+        GLbitfield bits = m_uDepthStencil ? GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
+        GLint savedStencil = glstate::stencilState().clearValue;
+        GLuint savedWriteMask = glstate::stencilState().writeMask;
+        glstate::clearStencilValue(0);
+        glstate::stencilMask(~0u);
+        glClear(bits);
+        glstate::stencilMask(savedWriteMask);
+        glstate::clearStencilValue(savedStencil);
         glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
         glstate::endTargetScissor();
     }

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -184,6 +186,35 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
         q.tr.v = bottom;
     }
     return q;
+}
+
+void Sprite::addToSignature(uint64_t& signature) const {
+    Quad quad = makeQuad(AffineTransform::identity());
+    GLuint name = m_pTexture ? m_pTexture->getName() : 0;
+    mixIntoSignature(signature, &quad, sizeof quad);
+    mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
+    mixIntoSignature(signature, &name, sizeof name);
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    mixIntoSignature(signature, &m_pShaderProgram, sizeof m_pShaderProgram);
+    Node::addToSignature(signature);
+}
+
+bool Sprite::coversDrawTargetOpaquely(int levels) {
+    if (!m_bVisible || hasClippingArea()) return false;
+    return paintsTargetOpaquely() || Node::coversDrawTargetOpaquely(levels);
+}
+
+bool Sprite::paintsTargetOpaquely() {
+    if (!m_pTexture || !m_pTexture->isOpaque() || getDisplayedOpacity() != 255) return false;
+    if (!replacesWhenOpaque(m_tBlendFunc) || !isPlainProgram(m_pShaderProgram)) return false;
+    Quad quad = makeQuad(AffineTransform::identity());
+    const Point corners[4] = {{quad.bl.x, quad.bl.y}, {quad.br.x, quad.br.y}, {quad.tr.x, quad.tr.y},
+                              {quad.tl.x, quad.tl.y}};
+    modelViewStack().push();
+    transform();
+    bool covers = coversDrawTarget(corners);
+    modelViewStack().pop();
+    return covers;
 }
 
 void Sprite::draw() {

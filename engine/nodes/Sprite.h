@@ -71,10 +71,16 @@ public:
     void setOpacityModifyRGB(bool modify) { m_bOpacityModifyRGB = modify; }
 
     void draw() override;
+    // Its quad (corners, colours, texture coordinates), texture and blend too.
+    void addToSignature(uint64_t& signature) const override;
+    // An opaque texture at full opacity under a replacing blend, over the whole target.
+    bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels) override;
     // The sprite's four corners in the space given by `toTarget` (the
     // sprite's own space under the identity), with texture coordinates and
     // vertex colour. Sprite batches collect their children's quads this way.
     Quad makeQuad(const AffineTransform& toTarget) const;
+    // Whether its own quad, as it stands, paints the whole target opaquely.
+    bool paintsTargetOpaquely();
 
 protected:
     void updateBlendFunc();

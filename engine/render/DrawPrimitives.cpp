@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -224,26 +225,32 @@ private:
         m_state.program = nullptr;
     }
 
+    // Quads that reach no pixel of the target (outside the viewport or the scissor, or
+    // without area) are left out: they would draw nothing.
     void appendQuads(const Quad* quads, size_t count) {
         const Mat4& mv = modelViewStack().top();
         double area = 0;
         for (size_t q = 0; q < count; ++q) {
-            auto base = static_cast<GLushort>(m_vecVertices.size());
             const V2F_C4B_T2F* corners[4] = {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr};
+            V2F_C4B_T2F eye[4];
             Point window[4];
             for (int c = 0; c < 4; ++c) {
-                V2F_C4B_T2F v = *corners[c];
-                Point eye = mv.transformPoint({v.x, v.y});
-                v.x = eye.x;
-                v.y = eye.y;
-                m_vecVertices.push_back(v);
-                window[c] = m_mapping.apply(eye.x, eye.y);
+                eye[c] = *corners[c];
+                Point moved = mv.transformPoint({eye[c].x, eye[c].y});
+                eye[c].x = moved.x;
+                eye[c].y = moved.y;
+                window[c] = m_mapping.apply(moved.x, moved.y);
             }
-            for (GLushort offset : kQuadCorners) m_vecIndices.push_back(static_cast<GLushort>(base + offset));
             Point outline[4] = {window[0], window[1], window[3], window[2]};   // bl br tr tl
-            area += clippedArea(outline, 4, m_clip);
+            double quadArea = clippedArea(outline, 4, m_clip);
+            if (quadArea <= 0) continue;
+            auto base = static_cast<GLushort>(m_vecVertices.size());
+            for (const V2F_C4B_T2F& v : eye) m_vecVertices.push_back(v);
+            for (GLushort offset : kQuadCorners) m_vecIndices.push_back(static_cast<GLushort>(base + offset));
+            noteDrawn(outline, 4);
+            area += quadArea;
+            ++m_uQuads;
         }
-        m_uQuads += count;
         stats::countShadedPixels(area);
     }
 
@@ -282,9 +289,48 @@ private:
             const V2F_C4B_T2F* v = &m_vecVertices[base];
             Point window[3] = {m_mapping.apply(v[a].x, v[a].y), m_mapping.apply(v[b].x, v[b].y),
                                m_mapping.apply(v[c].x, v[c].y)};
-            area += clippedArea(window, 3, m_clip);
+            double triangleArea = clippedArea(window, 3, m_clip);
+            if (triangleArea > 0) noteDrawn(window, 3);
+            area += triangleArea;
         }
         stats::countShadedPixels(area);
+    }
+
+    // The pixels a draw reaches, clipped to the viewport and the scissor, join the
+    // innermost tracked bounds.
+    void noteDrawn(const Point* window, int count) {
+        if (m_vecTracked.empty()) return;
+        float left = window[0].x, right = left, bottom = window[0].y, top = bottom;
+        for (int i = 1; i < count; ++i) {
+            left = std::min(left, window[i].x);
+            right = std::max(right, window[i].x);
+            bottom = std::min(bottom, window[i].y);
+            top = std::max(top, window[i].y);
+        }
+        PixelRect reached{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(bottom)), 0, 0};
+        reached.width = static_cast<int>(std::ceil(right)) - reached.x;
+        reached.height = static_cast<int>(std::ceil(top)) - reached.y;
+        PixelRect& tracked = m_vecTracked.back();
+        tracked = unionRects(tracked, intersectRects(reached, m_clip));
+    }
+
+public:
+    void pushTracking() { m_vecTracked.push_back(PixelRect{}); }
+    PixelRect popTracking() {
+        if (m_vecTracked.empty()) return PixelRect{};
+        PixelRect reached = m_vecTracked.back();
+        m_vecTracked.pop_back();
+        if (!m_vecTracked.empty()) m_vecTracked.back() = unionRects(m_vecTracked.back(), reached);
+        return reached;
+    }
+
+private:
+    static PixelRect unionRects(const PixelRect& a, const PixelRect& b) {
+        if (a.width <= 0 || a.height <= 0) return b;
+        if (b.width <= 0 || b.height <= 0) return a;
+        int left = std::min(a.x, b.x), bottom = std::min(a.y, b.y);
+        int right = std::max(a.x + a.width, b.x + b.width), top = std::max(a.y + a.height, b.y + b.height);
+        return {left, bottom, right - left, top - bottom};
     }
 
     void ensureBuffers() {
@@ -301,6 +347,7 @@ private:
     BatchState m_state;                       // what the waiting draws share
     WindowMapping m_mapping;                  // for the shaded-area count of the draw being added
     PixelRect m_clip;                         // viewport and scissor of the draw being added
+    std::vector<PixelRect> m_vecTracked;      // bounds of the draws since each pushTracking, innermost last
     bool m_bFlushing = false;                 // guards against glstate calls made while drawing
     bool m_bEnabled = true;
     GLuint m_uVertexBuffer = 0;   // streamed each flush; 0 until first used
@@ -317,9 +364,60 @@ BatchState stateFor(GLProgram* program, Texture2D* texture, BlendFunc blend) {
     state.projection = projectionStack().top();
     return state;
 }
+
+// A draw of the built-in programs whose colours are all transparent black changes no pixel
+// under a blend that adds the source weighted by its alpha, unless it writes the stencil.
+bool changesNothing(GLProgram* program, const Color4B* colors, size_t count, size_t stride, BlendFunc blend) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(colors);
+    for (size_t i = 0; i < count; ++i)
+        if (!(*reinterpret_cast<const Color4B*>(bytes + i * stride) == Color4B{0, 0, 0, 0})) return false;
+    if (blend.dst != GL_ONE_MINUS_SRC_ALPHA || (blend.src != GL_ONE && blend.src != GL_SRC_ALPHA)) return false;
+    if (glstate::stencilState().testEnabled) return false;
+    return isPlainProgram(program);   // a program of its own may not weigh by the vertex colour
+}
 }   // namespace
 
 void flushDraws() { Batcher::shared().flush(); }
+
+bool isPlainProgram(GLProgram* program) {
+    if (!program) return true;
+    static const std::string solid(kShaderPositionColor), textured(kShaderPositionTextureColor);   // made once
+    ShaderCache& shaders = ShaderCache::shared();
+    return program == shaders.programForKey(solid) || program == shaders.programForKey(textured);
+}
+
+bool replacesWhenOpaque(const BlendFunc& blend) {
+    return blend == BlendFunc::premultiplied() || blend == BlendFunc::straightAlpha() || blend == BlendFunc::disabled();
+}
+
+bool coversDrawTarget(const Point* corners) {
+    Mat4 toClip = currentModelViewProjection();
+    PixelRect viewport = glstate::viewport();
+    PixelRect clip = glstate::isScissorActive() ? glstate::currentScissor() : viewport;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    for (int i = 0; i < 4; ++i) {
+        Point ndc = toClip.transformPoint(corners[i]);
+        float px = viewport.x + (ndc.x + 1) / 2 * viewport.width;
+        float py = viewport.y + (ndc.y + 1) / 2 * viewport.height;
+        left = i == 0 ? px : std::min(left, px);
+        right = i == 0 ? px : std::max(right, px);
+        bottom = i == 0 ? py : std::min(bottom, py);
+        top = i == 0 ? py : std::max(top, py);
+    }
+    // A rectangle with its sides along the pixels: corners 0 and 2 share x, 0 and 1 share y,
+    // or the same turned a quarter.
+    Point a = toClip.transformPoint(corners[0]), b = toClip.transformPoint(corners[1]);
+    Point d = toClip.transformPoint(corners[3]);
+    constexpr float kTolerance = 1e-5f;
+    bool alongPixels = (std::fabs(a.y - b.y) < kTolerance && std::fabs(a.x - d.x) < kTolerance) ||
+                       (std::fabs(a.x - b.x) < kTolerance && std::fabs(a.y - d.y) < kTolerance);
+    return alongPixels && left <= static_cast<float>(std::max(clip.x, viewport.x)) &&
+           bottom <= static_cast<float>(std::max(clip.y, viewport.y)) &&
+           right >= static_cast<float>(std::min(clip.x + clip.width, viewport.x + viewport.width)) &&
+           top >= static_cast<float>(std::min(clip.y + clip.height, viewport.y + viewport.height));
+}
+void trackDrawnBounds() { Batcher::shared().pushTracking(); }
+PixelRect takeDrawnBounds() { return Batcher::shared().popTracking(); }
 void discardDraws() { Batcher::shared().discard(); }
 void setBatchingEnabled(bool enabled) { Batcher::shared().setEnabled(enabled); }
 bool isBatchingEnabled() { return Batcher::shared().isEnabled(); }
@@ -334,6 +432,7 @@ void drawColoredVertices(const V2F_C4B* vertices, size_t count, GLenum mode, Ble
         ENGINE_LOGE("DrawPrimitives", "primitive mode 0x%04x is not drawn: only triangles, strips and fans are", mode);
         return;
     }
+    if (changesNothing(program, &vertices[0].color, count, sizeof(V2F_C4B), blend)) return;
     if (!program) program = ShaderCache::shared().programForKey(kShaderPositionColor);
     if (!program) return;
     Batcher::shared().submitTriangles(vertices, count, mode, stateFor(program, nullptr, blend));
@@ -361,6 +460,7 @@ void drawSolidPoly(const Point* points, size_t count, const Color4F& color) {
 
 void drawTexturedQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* program, BlendFunc blend) {
     if (count == 0 || !texture) return;
+    if (changesNothing(program, &quads[0].bl.color, count * 4, sizeof(V2F_C4B_T2F), blend)) return;
     if (!program) program = ShaderCache::shared().programForKey(kShaderPositionTextureColor);
     if (!program) return;
     Batcher::shared().submitQuads(quads, count, stateFor(program, texture, blend));

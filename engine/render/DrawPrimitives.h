@@ -18,6 +18,11 @@
 // premultiplied blend (one, one minus source alpha), so a half-transparent
 // colour blends as expected.
 //
+// Left out, because they would draw nothing: quads that reach no pixel of the
+// target (outside the viewport or the scissor) and, with the built-in programs and
+// no stencil test, draws whose colours are all transparent black (a layer of
+// opacity 0) under a blend that weighs the source by its alpha.
+//
 // Counting: every GL draw call, the quads and vertices submitted and the
 // pixels shaded (the area of every triangle in target pixels, clipped to the
 // viewport and the scissor) go to FrameStats.
@@ -46,6 +51,21 @@ class Texture2D;
 // Draws every quad still waiting in the batch. Code that calls GL itself (state
 // the cache does not know, its own draws) calls this first.
 void flushDraws();
+// Bounds of what is drawn: between `trackDrawnBounds` and `takeDrawnBounds`, the
+// rectangle in target pixels that the draws submitted reach (clipped to viewport and
+// scissor; empty when they reach none). Pairs nest; an inner pair's rectangle joins
+// the outer one's.
+void trackDrawnBounds();
+PixelRect takeDrawnBounds();
+// The built-in solid and textured programs (or null, which stands for them): they draw the
+// vertex colour, times the texture's.
+bool isPlainProgram(GLProgram* program);
+// Blends under which an opaque source replaces what is under it.
+bool replacesWhenOpaque(const BlendFunc& blend);
+// Whether the rectangle of `corners` (bottom left, bottom right, top right, top left, in
+// the space of the model-view on top) covers every pixel the next draw can reach: the
+// viewport, cut by the scissor. Only a rectangle along the pixel rows and columns does.
+bool coversDrawTarget(const Point* corners);
 // Forgets what waits without drawing it (the GL context it was meant for is gone).
 void discardDraws();
 // With batching off every draw goes to GL by itself (for measuring and comparing).

@@ -33,6 +33,16 @@ bool Texture2D::isCurrent() const { return m_uName && m_uGeneration == glstate::
 
 GLuint Texture2D::getName() const { return isCurrent() ? m_uName : 0; }
 
+namespace {
+// Stops at the first pixel that is not fully opaque: most images have one in their first row.
+bool hasNoTransparentPixel(const Image& image) {
+    const uint8_t* data = image.getData();
+    for (size_t alpha = 3; alpha < image.getDataLen(); alpha += 4)
+        if (data[alpha] != 255) return false;
+    return true;
+}
+}   // namespace
+
 bool Texture2D::initWithImage(Image* image, float contentScale) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
         ENGINE_LOGE("Texture2D", "cannot make a texture from an empty image");
@@ -41,6 +51,7 @@ bool Texture2D::initWithImage(Image* image, float contentScale) {
     m_fContentScale = contentScale > 0 ? contentScale : 1.0f;
     m_bPremultiplied = image->isPremultipliedAlpha();
     if (!allocate(image->getData(), image->getWidth(), image->getHeight())) return false;
+    m_bOpaque = hasNoTransparentPixel(*image);
     m_strSourceFile = image->getFilePath();
     if (m_strSourceFile.empty()) m_vecKeptPixels.assign(image->getData(), image->getData() + image->getDataLen());
     return true;
@@ -144,6 +155,7 @@ bool Texture2D::updateWithImage(Image* image) {
 bool Texture2D::updateWithImage(Image* image, int x, int y) {
     if (!checkUpdate(image, x, y)) return false;
     upload(image->getData(), x, y, image->getWidth(), image->getHeight(), false);
+    m_bOpaque = false;
     keepRect(image->getData(), x, y, image->getWidth(), image->getHeight());
     return true;
 }

@@ -55,6 +55,9 @@ public:
     float getContentScale() const { return m_fContentScale; }
 
     bool hasPremultipliedAlpha() const { return m_bPremultiplied; }
+    // Every pixel fully opaque: true only for a texture made from an image without a
+    // transparent pixel and not changed since.
+    bool isOpaque() const { return m_bOpaque; }
     void setPremultipliedAlpha(bool premultiplied) { m_bPremultiplied = premultiplied; }
 
     void setAntiAliasTexParameters();   // linear filtering
@@ -96,6 +99,7 @@ private:
     float m_fContentScale = 1.0f;           // pixels per point
     bool m_bPremultiplied = true;           // colour already multiplied by alpha
     bool m_bAntiAliased = true;             // linear (true) or nearest (false) sampling
+    bool m_bOpaque = false;                 // every pixel's alpha is 255; false until known
     std::string m_strSourceFile;            // full path the pixels are read again from; empty when not from a file
     std::vector<uint8_t> m_vecKeptPixels;   // RGBA rows from the top when not from a file; empty for an empty texture
     size_t m_uStorageBytes = 0;             // GL storage this texture adds to the live-texture figure

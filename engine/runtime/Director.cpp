@@ -6,6 +6,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
@@ -48,6 +49,7 @@ void Director::setGLContext(GLContext* context) {
 
 void Director::setFrameSize(const Size& pixels) {
     m_frameSize = pixels;
+    m_bRedrawNeeded = true;
     updateWinSize();
 }
 
@@ -84,6 +86,7 @@ void Director::setProjection2D() {
 void Director::setGLDefaultValues() {
     glstate::restoreDefaults();
     glClearColor(0, 0, 0, 1);
+    m_bRedrawNeeded = true;   // a new or re-made GL context holds no frame
 }
 
 // ---- scenes -------------------------------------------------------------------------
@@ -144,6 +147,7 @@ void Director::popScene() {
 void Director::setNextScene() {
     Scene* next = m_pNextScene;
     m_pNextScene = nullptr;
+    m_bRedrawNeeded = true;
     bool runningIsTransition = dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
 
@@ -193,12 +197,27 @@ void Director::mainLoop(float dt) {
         SimpleAudioEngine::shared().processAsyncLoads();
         m_pScheduler->update(dt);
         if (m_pNextScene) setNextScene();
-        drawFrame(m_pRunningScene);
-        present();
+        m_bLastFrameDrawn = frameWouldChange();
+        if (m_bLastFrameDrawn) {
+            drawFrame(m_pRunningScene);
+            present();
+        }
         stats::endFrame();
         ++m_uTotalFrames;
     }
     AutoreleasePool::shared().drain();
+}
+
+bool Director::frameWouldChange() {
+    uint64_t signature = kSignatureStart;
+    if (m_pRunningScene) m_pRunningScene->addToSignature(signature);
+    const stats::FrameCounters& counters = stats::currentFrame();
+    bool changed = m_bRedrawNeeded || m_bRedrawEveryFrame || signature != m_uLastSignature ||
+                   counters.textureUploads > 0 || counters.renderTexturePasses > 0 ||
+                   dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
+    m_uLastSignature = signature;
+    m_bRedrawNeeded = false;
+    return changed;
 }
 
 void Director::drawFrame(Node* root) {

@@ -18,13 +18,24 @@
 // answers delivered, the
 // scheduler (actions first), the scene switch, drawing, presenting, then
 // the autorelease pool drains. While animation is stopped, frames draw
-// nothing and time does not pass. A steady frame (nothing loaded, created
+// nothing and time does not pass.
+//
+// Frames that would be the same are not drawn: after the scheduler, the
+// running scene's signature (Node::addToSignature: every node's transform,
+// size, colour, opacity, quad, texture ...) is compared with the last drawn
+// frame's. The frame is drawn and presented only when it differs, when a
+// touch came, a texture's pixels changed or a render texture was drawn into
+// since the last frame, while a transition runs, and after a change of scene,
+// surface or GL context; otherwise nothing new is presented and the surface
+// keeps the last image. `setRedrawEveryFrame(true)` draws every frame (for
+// measuring whole frames). A steady frame (nothing loaded, created
 // or registered) makes no heap allocation on the engine thread; the
 // runtime benchmark reports the count.
 //
 // Threading: engine thread only. The GL context is not owned.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -90,12 +101,20 @@ public:
     double getAnimationInterval() const { return m_dAnimationInterval; }
     void setAnimationInterval(double seconds) { m_dAnimationInterval = seconds > 0 ? seconds : 1.0 / 60; }
     void stopAnimation() { m_bAnimating = false; }
-    void startAnimation() { m_bAnimating = true; }
+    void startAnimation() {
+        m_bAnimating = true;
+        m_bRedrawNeeded = true;
+    }
     bool isAnimating() const { return m_bAnimating; }
     // Ends the loop at the next frame: the scenes exit and are released.
     void end() { m_bPurgeNextLoop = true; }
     bool isEnded() const { return m_bEnded; }
     unsigned getTotalFrames() const { return m_uTotalFrames; }
+    // The next frame is drawn whatever its signature.
+    void setNeedsRedraw() { m_bRedrawNeeded = true; }
+    void setRedrawEveryFrame(bool every) { m_bRedrawEveryFrame = every; }
+    // Whether the last frame of the main loop was drawn and presented.
+    bool wasLastFrameDrawn() const { return m_bLastFrameDrawn; }
 
     // Clears the frame and draws `root` once (the main loop draws the running scene this way).
     void drawFrame(Node* root);
@@ -114,6 +133,7 @@ private:
     void updateWinSize();
     void setNextScene();
     void purge();
+    bool frameWouldChange();
 
     GLContext* m_pContext = nullptr;   // not owned
     Size m_frameSize;                  // pixels
@@ -132,6 +152,10 @@ private:
     bool m_bEnded = false;
     double m_dAnimationInterval = 1.0 / 60;   // seconds per frame
     unsigned m_uTotalFrames = 0;
+    bool m_bRedrawNeeded = true;          // draw the next frame whatever its signature
+    bool m_bRedrawEveryFrame = false;     // never skip a frame
+    bool m_bLastFrameDrawn = false;       // the last main-loop frame was drawn
+    uint64_t m_uLastSignature = 0;        // of the running scene at the last frame
 
     std::unique_ptr<Scheduler> m_pScheduler;
     std::unique_ptr<ActionManager> m_pActionManager;

@@ -1,6 +1,7 @@
 // The scene stack, the stepped main loop and the transition base.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionScene.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
@@ -276,4 +278,58 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
     EXPECT_FLOAT_EQ(sparkles->getPositionX(), 10);
     scheduler.unscheduleUpdate(scene);
     scheduler.unschedule("blink", scene);
+}
+
+// A frame that would draw what the last one drew is not drawn: nothing is shaded and the
+// surface keeps the last image. Each kind of change draws the next frame again, whole.
+TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    Scene* scene = Scene::create();
+    LayerColor* red = LayerColor::create(Color4B{255, 0, 0, 255}, 20, 20);
+    scene->addChild(red);
+    Sprite* blue = testsupport::spriteAt(testsupport::makeSolidTexture(4, 4, Color4B{0, 0, 255, 255}), 40, 40);
+    scene->addChild(blue);
+    director.runWithScene(scene);
+    frames(1);
+    ASSERT_TRUE(director.wasLastFrameDrawn()) << "the first frame of a scene is drawn";
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a tap", [&] {
+             director.getTouchDispatcher().handleTouchesBegin({{1, Point(300, 300)}});
+             director.getTouchDispatcher().handleTouchesEnd({{1, Point(300, 300)}});
+         }},
+        {"a move", [&] { red->setPosition(Point(2, 0)); }},
+        {"a colour", [&] { red->setColor(Color3B{0, 255, 0}); }},
+        {"an opacity", [&] { blue->setOpacity(128); }},
+        {"a texture", [&] { blue->setTexture(testsupport::makeSolidTexture(4, 4, Color4B{255, 255, 0, 255})); }},
+        {"a hidden node", [&] { red->setVisible(false); }},
+        {"a running action", [&] { blue->runAction(MoveBy::create(0.5f, Point(10, 0))); }},
+    };
+    // The red layer's pixels, rows counted from the top.
+    auto redPixel = [&] {
+        const Image* frame = director.readFramePixels();
+        return testsupport::pixelAt(frame, 5, frame->getHeight() - 6);
+    };
+    for (const auto& change : changes) {
+        frames(1);   // settles whatever the last change started
+        for (int i = 0; i < 40 && director.wasLastFrameDrawn(); ++i) frames(1);
+        const Color4B before = redPixel();
+        frames(1);
+        EXPECT_FALSE(director.wasLastFrameDrawn()) << "an idle frame before " << change.change << " is drawn";
+        EXPECT_EQ(stats::lastFrame().pixelsShaded, 0u) << "an idle frame before " << change.change << " shades";
+        EXPECT_EQ(redPixel(), before) << "the surface kept the last image before " << change.change;
+        change.make();
+        frames(1);
+        EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after " << change.change << " is not drawn";
+        EXPECT_GT(stats::lastFrame().pixelsShaded, 0u) << "the frame after " << change.change << " shades nothing";
+    }
+    red->setVisible(true);
+    red->setColor(Color3B{255, 0, 0});
+    red->setPosition(Point(0, 0));
+    frames(1);
+    EXPECT_EQ(redPixel(), (Color4B{255, 0, 0, 255}));
 }
