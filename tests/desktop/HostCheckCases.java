@@ -83,6 +83,11 @@ class HostCheckCases {
     }
 
     @Test
+    void theHostsClockFollowsAScript() throws Exception {
+        holds("script-clock");
+    }
+
+    @Test
     void messageBoxesWaitForTheScriptAndShowInScreenshots() throws Exception {
         holds("message-box");
     }

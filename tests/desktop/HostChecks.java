@@ -92,6 +92,7 @@ public final class HostChecks {
             case "tag-touches" -> tagTouches();
             case "bad-scripts" -> badScripts();
             case "patch-at-start" -> patchAtStart();
+            case "script-clock" -> scriptClock();
             case "message-box" -> messageBox();
             case "toast" -> toast();
             case "window" -> window();
@@ -506,6 +507,20 @@ public final class HostChecks {
         for (String line : Files.readAllLines(Path.of("/proc/self/status")))
             if (line.startsWith("VmHWM:")) return Long.parseLong(line.replaceAll("\\D", ""));
         return 0;
+    }
+
+    // The host's own clock follows a script: a minute of waiting is a minute to the app, however
+    // fast the frames went, in the background too (no frames are drawn there).
+    private void scriptClock() throws Exception {
+        DesktopHost host = openHeadless("--size", "540x960");
+        host.play(script("wait 1f\n"));
+        double before = kr.co.nuvolk.ZoGameUtils.timeFrom1970();
+        long wallBefore = System.nanoTime();
+        host.play(script("background\nwait 61s\nforeground\nwait 1s\n"));
+        double played = kr.co.nuvolk.ZoGameUtils.timeFrom1970() - before;
+        double wall = (System.nanoTime() - wallBefore) / 1e9;
+        expect(played >= 62 && played < 62.5, "the app's time since 1970 moved by the script's 62 s, not " + played);
+        expect(wall < 60, "the check ran faster than the time it played (" + wall + " s), or it would prove nothing");
     }
 
     private void patchAtStart() throws Exception {

@@ -12,6 +12,7 @@ import java.time.format.DateTimeParseException;
 import java.time.format.ResolverStyle;
 import java.util.UUID;
 import java.util.regex.Pattern;
+import kr.co.nuvolk.host.HostClock;
 import kr.co.nuvolk.host.HostCallbacks;
 import kr.co.nuvolk.host.HostFiles;
 import kr.co.nuvolk.host.HostLog;
@@ -41,12 +42,13 @@ public final class ZoGameUtils {
 
     public static double timeFrom1970() {
         return HostRecorder.call(NAME + "timeFrom1970", HostRecorder::asDouble,
-                () -> System.currentTimeMillis() / 1000.0);
+                () -> HostClock.currentMillis() / 1000.0);
     }
 
     public static String getLocalTimeWithDelta(int seconds) {
         return HostRecorder.call(NAME + "getLocalTimeWithDelta", HostRecorder::asText,
-                () -> LocalDateTime.now(zone()).plusSeconds(seconds).format(LOCAL_TIME), seconds);
+                () -> LocalDateTime.ofInstant(Instant.ofEpochMilli(HostClock.currentMillis()), zone()).plusSeconds(seconds)
+                        .format(LOCAL_TIME), seconds);
     }
 
     public static String convertTimeFrom1970Time(double seconds) {

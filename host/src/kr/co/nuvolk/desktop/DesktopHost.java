@@ -12,6 +12,7 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.locks.LockSupport;
 import kr.co.nuvolk.engine.EngineRenderer;
 import kr.co.nuvolk.host.HostCallbacks;
+import kr.co.nuvolk.host.HostClock;
 import kr.co.nuvolk.host.HostRuntime;
 import kr.co.nuvolk.host.MessageBoxes;
 import kr.co.nuvolk.host.Toasts;
@@ -85,7 +86,7 @@ public final class DesktopHost {
     private final Map<Integer, List<float[]>> touchPaths = new HashMap<>();   // surface pixels of each finger's line's targets
     private boolean inBackground;
     private boolean windowClosed;
-    private long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
+    private volatile long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private int surfaceWidth;        // pixels; the options' size until the surface is resized
     private int surfaceHeight;
@@ -204,6 +205,9 @@ public final class DesktopHost {
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
+        // The host's wall clock follows the script too (the app's millisecond clock already does).
+        long startedAt = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        HostClock.use(() -> startedAt + scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND);
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
         int commandLine = -1;
