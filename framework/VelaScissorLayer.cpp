@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 
 using namespace engine;
@@ -10,19 +11,8 @@ using namespace engine;
 VelaScissorLayer* VelaScissorLayer::create() { return createInitialised<VelaScissorLayer>(); }
 
 PixelRect VelaScissorLayer::visitedRectInPixels(const Size& size) {
-    Mat4 toClip = currentModelViewProjection();
-    PixelRect viewport = glstate::viewport();
-    float left = 0, right = 0, bottom = 0, top = 0;
     const Point corners[4] = {Point(), Point(size.width, 0), Point(0, size.height), Point(size.width, size.height)};
-    for (int i = 0; i < 4; ++i) {
-        Point ndc = toClip.transformPoint(corners[i]);
-        float px = viewport.x + (ndc.x + 1) / 2 * viewport.width;
-        float py = viewport.y + (ndc.y + 1) / 2 * viewport.height;
-        left = i == 0 ? px : std::min(left, px);
-        right = i == 0 ? px : std::max(right, px);
-        bottom = i == 0 ? py : std::min(bottom, py);
-        top = i == 0 ? py : std::max(top, py);
-    }
+    const auto [left, right, bottom, top] = pixelBoundsOf(corners);
     int x0 = static_cast<int>(std::lround(left)), y0 = static_cast<int>(std::lround(bottom));
     return PixelRect{x0, y0, static_cast<int>(std::lround(right)) - x0, static_cast<int>(std::lround(top)) - y0};
 }

@@ -390,20 +390,27 @@ bool replacesWhenOpaque(const BlendFunc& blend) {
     return blend == BlendFunc::premultiplied() || blend == BlendFunc::straightAlpha() || blend == BlendFunc::disabled();
 }
 
-bool coversDrawTarget(const Point* corners) {
+PixelBounds pixelBoundsOf(const Point* corners) {
     Mat4 toClip = currentModelViewProjection();
     PixelRect viewport = glstate::viewport();
-    PixelRect clip = glstate::isScissorActive() ? glstate::currentScissor() : viewport;
-    float left = 0, right = 0, bottom = 0, top = 0;
+    PixelBounds bounds;
     for (int i = 0; i < 4; ++i) {
         Point ndc = toClip.transformPoint(corners[i]);
         float px = viewport.x + (ndc.x + 1) / 2 * viewport.width;
         float py = viewport.y + (ndc.y + 1) / 2 * viewport.height;
-        left = i == 0 ? px : std::min(left, px);
-        right = i == 0 ? px : std::max(right, px);
-        bottom = i == 0 ? py : std::min(bottom, py);
-        top = i == 0 ? py : std::max(top, py);
+        bounds.left = i == 0 ? px : std::min(bounds.left, px);
+        bounds.right = i == 0 ? px : std::max(bounds.right, px);
+        bounds.bottom = i == 0 ? py : std::min(bounds.bottom, py);
+        bounds.top = i == 0 ? py : std::max(bounds.top, py);
     }
+    return bounds;
+}
+
+bool coversDrawTarget(const Point* corners) {
+    Mat4 toClip = currentModelViewProjection();
+    PixelRect viewport = glstate::viewport();
+    PixelRect clip = glstate::isScissorActive() ? glstate::currentScissor() : viewport;
+    const auto [left, right, bottom, top] = pixelBoundsOf(corners);
     // A rectangle with its sides along the pixels: corners 0 and 2 share x, 0 and 1 share y,
     // or the same turned a quarter.
     Point a = toClip.transformPoint(corners[0]), b = toClip.transformPoint(corners[1]);

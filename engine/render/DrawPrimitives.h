@@ -66,6 +66,12 @@ bool replacesWhenOpaque(const BlendFunc& blend);
 // the space of the model-view on top) covers every pixel the next draw can reach: the
 // viewport, cut by the scissor. Only a rectangle along the pixel rows and columns does.
 bool coversDrawTarget(const Point* corners);
+// The bounds in target pixels (x left to right, y bottom to top, not rounded) of the four
+// `corners` taken through the model-view on top and the projection into the viewport.
+struct PixelBounds {
+    float left = 0, right = 0, bottom = 0, top = 0;
+};
+PixelBounds pixelBoundsOf(const Point* corners);
 // Forgets what waits without drawing it (the GL context it was meant for is gone).
 void discardDraws();
 // With batching off every draw goes to GL by itself (for measuring and comparing).
