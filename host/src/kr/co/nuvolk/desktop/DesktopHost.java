@@ -103,7 +103,7 @@ public final class DesktopHost {
     private long nextFrameNanos;   // when a paced frame may start
     private ContentWatch watch;    // --watch: the content pack's sources; null without it
     private int reloads;           // rebuilds after a change, good or not
-    private int reloadsAwaited;    // reloads a script's wait-reload has seen
+    private int reloadsAwaited;    // reloads the script's wait-reloads have waited for, one each
     private String title = APP_NAME;   // the window's title (kept headless too)
 
     private DesktopHost(HostOptions options, StatsRecorder stats) {
@@ -506,7 +506,8 @@ public final class DesktopHost {
     // "Colouring Book — game/game_canvas.ccbi"
     private void showTitle(String screen) {
         title = APP_NAME + " \u2014 " + screen;
-        DesktopSurface.setWindowTitle(title);
+        if (options.headless()) System.out.println("host: the window's title is now \"" + title + "\"");
+        else DesktopSurface.setWindowTitle(title);
     }
 
     // The pack built again from the changed sources and the screen reloaded from it; a step
@@ -530,20 +531,20 @@ public final class DesktopHost {
         return reload.isEmpty() ? null : "the screen could not be made from the new content pack:\n" + reload;
     }
 
-    // Frames in real time until the content was rebuilt since the last wait-reload (or the
-    // start), at most the step's duration.
+    // Frames in real time until a rebuild that no wait-reload before this one waited for has
+    // happened (it may have already), at most the step's duration.
     private void waitForReload(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
         if (watch == null) throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload needs --watch");
         long deadline = System.nanoTime() + step.frames() * FRAME_NANOS;
         nextFrameNanos = System.nanoTime();
-        while (reloads == reloadsAwaited && !stopped()) {
+        while (reloads <= reloadsAwaited && !stopped()) {
             if (System.nanoTime() > deadline)
                 throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
                         + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
             scriptedFrames(1);
             if (options.headless()) keepToRealTime();
         }
-        reloadsAwaited = reloads;
+        reloadsAwaited++;
     }
 
     // Passes the window's events on to the app, or, while a script plays, only notes a close and
