@@ -109,6 +109,14 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeResizeH
         });
 }
 
+// The window's title; nothing headless.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSetWindowTitle(JNIEnv* env, jclass,
+                                                                                     jstring title) {
+    engine::guardJni("DesktopSurface.nativeSetWindowTitle", [&] {
+        if (g_pWindow && title) g_pWindow->setTitle(engine::jni::toUtf8(env, title));
+    });
+}
+
 // The window's icon from straight ARGB pixels, rows from the top; nothing headless.
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_DesktopSurface_nativeSetWindowIcon(JNIEnv* env, jclass, jintArray argb,
                                                                                     jint width, jint height) {

@@ -144,6 +144,8 @@ void WindowGLContext::fitToScreen() {
     m_events = SurfaceEventTranslator(m_iWidth, m_iHeight, size.width, size.height);
 }
 
+void WindowGLContext::setTitle(const std::string& title) { SDL_SetWindowTitle(m_pWindow, title.c_str()); }
+
 void WindowGLContext::setIcon(const uint32_t* argb, int width, int height) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);

@@ -69,6 +69,8 @@ public:
     bool pollEvent(SurfaceEvent& out);
     // The window's icon, from straight ARGB pixels (0xAARRGGBB), rows from the top.
     void setIcon(const uint32_t* argb, int width, int height);
+    // The window's title (UTF-8).
+    void setTitle(const std::string& title);
 
 private:
     WindowGLContext(int surfaceWidth, int surfaceHeight, int windowWidth, int windowHeight);

@@ -28,7 +28,6 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
 constexpr const char* kEffectLayout = "main/effect_coloring.ccbi";
 constexpr const char* kStickerBurstLayout = "main/touch_effect.ccbi";
 constexpr const char* kCrayonFile = "game/img/crayon.png";
@@ -93,9 +92,15 @@ void GameDrawScene::initCanvas() {
     Sprite* sketchImage = Sprite::create(sketchFile);
     if (m_pSketch && sketchImage) m_pSketch->setTexture(sketchImage->getTexture());
     m_pDrawNode = VelaUtil::findFirstChildByTag(m_pCanvasNode, "draw", false);
-    if (!m_pDrawNode || !sketchImage) {
-        showLog(strutil::format("%s: %s", kCanvasLayout,
-                                m_pDrawNode ? (sketchFile + " cannot be loaded").c_str() : "no node tagged \"draw\""));
+    if (!m_pDrawNode) {
+        showLog(strutil::format("%s: no node tagged \"draw\"", kCanvasLayout));
+        return;
+    }
+    if (!sketchImage) {
+        ENGINE_LOGE("GameDrawScene",
+                    "picture %d cannot be coloured: its line drawing %s cannot be loaded (the content pack makes it "
+                    "from drawings/%d.svg)",
+                    m_iPictureId, sketchFile.c_str(), m_iPictureId);
         return;
     }
     const Size area = m_pDrawNode->getContentSize();

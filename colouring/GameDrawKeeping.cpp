@@ -32,7 +32,6 @@ namespace {
 constexpr float kKeepPauseSeconds = 2.0f;
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kNewPageSound = "sound/game/new_page.mp3";
-constexpr const char* kNewPageLayout = "game/game_new_page.ccbi";
 }   // namespace
 
 // ---- kept work -------------------------------------------------------------------------------------
@@ -95,6 +94,10 @@ void GameDrawScene::updateRedoButton() {
 void GameDrawScene::onClickNewPageBtn(Ref*) {
     sendLog("btnnewpage");
     VelaSoundManager::playEffect(kButtonSound);
+    askNewPage();
+}
+
+void GameDrawScene::askNewPage() {
     if (LocalUtil::isShowingPopup()) return;
     Node* ask = loadLayoutFile(kNewPageLayout);
     if (!ask) return;   // the reader named the file
@@ -105,10 +108,12 @@ void GameDrawScene::onClickNewPageBtn(Ref*) {
     ask->setAnchorPoint(Point(0.5f, 0.5f));
     ask->setPosition(VelaUtil::getCenterOfContentSize(this));
     LocalUtil::showPopup(this, ask, false, LocalUtil::PopupAnimation::Fade);
+    LocalUtil::tellScreenLayout(kNewPageLayout);
 }
 
 void GameDrawScene::onClickNewPageYes(Ref*) {
     LocalUtil::hidePopup();
+    LocalUtil::tellScreenLayout(kCanvasLayout);
     VelaSoundManager::playEffect(kNewPageSound);
     if (!m_pCanvas) return;
     m_dequePendingDraws.clear();
@@ -125,6 +130,7 @@ void GameDrawScene::onClickNewPageYes(Ref*) {
 
 void GameDrawScene::onClickNewPageNo(Ref*) {
     LocalUtil::hidePopup();
+    LocalUtil::tellScreenLayout(kCanvasLayout);
     VelaSoundManager::playEffect(kButtonSound);
 }
 

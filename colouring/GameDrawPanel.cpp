@@ -79,6 +79,7 @@ bool GameDrawPanel::initMenu(VelaScene* scene, Node* container) {
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->setMenuIndex(0);
     settings->setToolIndex(kFirstTool);
+    m_iFirstTool = kFirstTool;
     float nav = UIHelper::sharedInstance()->getSystemNavHeight();
 
     Node* bottom = scene->loadLayoutFile(kBottomLayout);
@@ -220,9 +221,20 @@ void GameDrawPanel::onSceneEntered() {
                           CallFunc::create(this, callfunc_selector(GameDrawPanel::showFirstToolEffect))}));
 }
 
+void GameDrawPanel::startOn(int menu, int tool) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    if (menu >= 0) {
+        m_pToolTable->setMenu(menu);
+        showTab(menu);
+    }
+    m_iFirstTool = tool >= 0 ? tool : menu >= 0 ? settings->getDefaultToolIndex() : kFirstTool;
+    m_pToolTable->setTool(m_iFirstTool);
+}
+
 void GameDrawPanel::showFirstToolEffect() {
-    m_pToolTable->setTool(kFirstTool);
-    logToolSub("crayon_1", "default_first");
+    m_pToolTable->setTool(m_iFirstTool);
+    const int menu = GameDrawSettingManager::shareInstance()->getMenuIndex();
+    logToolSub(strutil::format("%s_%d", kindOfMenu(menu), m_iFirstTool), "default_first");
 }
 
 void GameDrawPanel::showTab(int menu) {

@@ -55,6 +55,9 @@ public:
     // the first tool is highlighted.
     void onSceneEntered();
     void showFirstToolEffect();
+    // Opens on draw menu `menu` with `tool` highlighted instead of the first menu's first tool
+    // (the host's start screen); -1 for either keeps the usual one (a menu's default tool).
+    void startOn(int menu, int tool);
     void changeTool(int menu);
     void chooseTool(int tool);
 
@@ -97,4 +100,5 @@ private:
     float m_fShownTop = 0;                          // points in the container; the panel's top edge when out
     bool m_bMenuBusy = false;                       // the panel is sliding; false at first
     bool m_bUserHide = false;                       // the running hide was asked for by a tap; false at first
+    int m_iFirstTool = 0;                           // the tool highlighted as the scene has entered; set by initMenu
 };

@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/runtime/Selectors.h"
 #include "promotion/PoboJumpFlow.h"
+#include "scenebase/AppContext.h"
 #include "scenebase/LocalUtil.h"
 
 using namespace engine;
@@ -17,7 +18,11 @@ namespace {
 constexpr float kEndingTransition = 0.3f;
 
 const bool g_bCanvasRegistered =
-    GameBase::registerGame(SceneKind::Canvas, []() -> GameBase* { return GameDrawScene::create(); });
+    SceneRegistry::registerScene(SceneKind::Canvas, [](const std::string& from) -> VelaScene* {
+        GameDrawScene* canvas = GameDrawScene::create();
+        if (canvas && from == SceneRegistry::kFromPreview) canvas->openAsAsked();
+        return canvas;
+    });
 }   // namespace
 
 GameDrawScene* GameDrawScene::create() { return createInitialised<GameDrawScene>(); }
@@ -53,6 +58,14 @@ void GameDrawScene::loadDrawMenusIfNone() {
 void GameDrawScene::sendLog(std::string lastAction) {
     m_strSceneLogName = "game_draw";
     GameBase::sendLog(std::move(lastAction));
+}
+
+void GameDrawScene::openAsAsked() {
+    AppContext* app = AppContext::shared();
+    if (!app) return;
+    const AppContext::StartScreen& asked = app->startScreen();
+    if (m_pPanel && (asked.tab >= 0 || asked.tool >= 0)) m_pPanel->startOn(asked.tab, asked.tool);
+    m_bAskNewPageOnEntry = asked.screen == "new-page";
 }
 
 void GameDrawScene::showEnding() {

@@ -112,6 +112,7 @@ class PoboJumpFlow;
 class VelaScissorLayer;
 
 class GameDrawScene : public GameBase,
+                      public RemakeKeeper,
                       public CameraProxyHandler,
                       public engine::PermissionRequestHandler,
                       public ZoGameMsgBoxHandler {
@@ -136,13 +137,13 @@ public:
     static constexpr int kAlbumAccessDenied = 1;
     static constexpr int kAlbumUnknownFailure = 2;
     // Hands on the paper.
-    static constexpr float kPinchWindow = 0.25f;        // seconds: a second finger this soon makes a pinch
-    static constexpr float kPalmInches = 0.75f;         // a contact this large may be a palm
-    static constexpr float kPalmSeconds = 0.1f;         // ... once it stayed still this long
-    static constexpr float kTwoFingerTapSeconds = 0.3f; // a pinch this short that barely moved is a tap
-    static constexpr float kDoubleTapSeconds = 0.5f;    // two two-finger taps this close glide home
-    static constexpr float kDabsPerBrush = 4;           // dabs a brush's width along a stroke
-    static constexpr int kEraserCoverBoost = 16;        // the eraser's dabs, laid over one another
+    static constexpr float kPinchWindow = 0.25f;          // seconds: a second finger this soon makes a pinch
+    static constexpr float kPalmInches = 0.75f;           // a contact this large may be a palm
+    static constexpr float kPalmSeconds = 0.1f;           // ... once it stayed still this long
+    static constexpr float kTwoFingerTapSeconds = 0.3f;   // a pinch this short that barely moved is a tap
+    static constexpr float kDoubleTapSeconds = 0.5f;      // two two-finger taps this close glide home
+    static constexpr float kDabsPerBrush = 4;             // dabs a brush's width along a stroke
+    static constexpr int kEraserCoverBoost = 16;          // the eraser's dabs, laid over one another
 
     static GameDrawScene* create();
     GameDrawScene();
@@ -156,6 +157,8 @@ public:
 
     // ---- the scene as a whole ------------------------------------------------------------------
     static constexpr const char* kTopBarLayout = "game/game_top_1.ccbi";
+    static constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
+    static constexpr const char* kNewPageLayout = "game/game_new_page.ccbi";
     // The ten effects the scene keeps loaded while it is on the stage, in their loading order.
     static constexpr const char* kEffectSounds[] = {"sound/main/main_sound_btn.wav", "sound/main/jump.mp3",
                                                     "sound/main/shararang.mp3",      "sound/game/sticker_01.mp3",
@@ -199,10 +202,13 @@ public:
     virtual void onClickRedoBtn(engine::Ref* sender);
     // Asks, by picture, whether to start the picture again.
     virtual void onClickNewPageBtn(engine::Ref* sender);
+    // The new-page question over the canvas (once: not while a popup shows).
+    void askNewPage();
     virtual void onClickNewPageYes(engine::Ref* sender);
     virtual void onClickNewPageNo(engine::Ref* sender);
     // Keeps the picture (scenebase/KeptWork.h) if it changed since it was last kept.
     void keepWork();
+    void keepForRemake() override { keepWork(); }
     virtual void onClickSaveBtn(engine::Ref* sender);
     void onRequestPermissionResult(const engine::PermissionRequest& request, bool granted,
                                    bool permanentlyDenied) override;
@@ -213,6 +219,9 @@ public:
     void onZoGameMsgBoxResult(int msgBoxId, int buttonIndex) override;
     // Replaces the scene with the ending scene.
     void showEnding();
+    // Opens as the host asked to start (AppContext::startScreen): on its draw menu and tool,
+    // and with the new-page question when that was the screen asked for.
+    void openAsAsked();
 
     // Where the canvas reads its picture number: the host's "game_menu_selected_id"
     // (default 1) unless a test gives its own; null puts the host's back.
@@ -260,7 +269,7 @@ private:
     // finger, a palm, the one left of a pinch: ignored until it lifts).
     enum class HandRole { Drawing, Pinching, Resting };
     struct CanvasTouch {
-        int id;                    // the host's finger id
+        int id;   // the host's finger id
         HandRole role;
         double downAt;             // m_dHandsClock when it went down
         engine::Point startView;   // view pixels
@@ -372,10 +381,10 @@ private:
     PoboJumpFlow* m_pJump = nullptr;         // retained; the top bar's sibling-app jump; null until init
     int m_iPictureId = 1;                    // "game_menu_selected_id"; 1 until the canvas is built
     engine::Layer* m_pContainer = nullptr;   // not retained (a child); the canvas layout, tool panel, bottom bar
-    VelaScissorLayer* m_pCanvasWindow = nullptr;   // not retained (a child of the container); clips the paper
-    engine::Node* m_pCanvasNode = nullptr;   // not retained (a child of the window); the canvas layout
-    engine::Sprite* m_pSketch = nullptr;     // not retained; the layout's "sketch" sprite, may be null
-    engine::Node* m_pDrawNode = nullptr;     // not retained; the layout's "draw" node; null when missing
+    VelaScissorLayer* m_pCanvasWindow = nullptr;          // not retained (a child of the container); clips the paper
+    engine::Node* m_pCanvasNode = nullptr;                // not retained (a child of the window); the canvas layout
+    engine::Sprite* m_pSketch = nullptr;                  // not retained; the layout's "sketch" sprite, may be null
+    engine::Node* m_pDrawNode = nullptr;                  // not retained; the layout's "draw" node; null when missing
     engine::RenderTexture* m_pCanvas = nullptr;           // retained (and a child of m_pDrawNode); the picture
     engine::RenderTexture* m_pComposeTexture = nullptr;   // retained; one operation is assembled here
     engine::RenderTexture* m_pSourceTexture = nullptr;    // retained; the source image of the tool
@@ -389,15 +398,15 @@ private:
     std::string m_strSourceKey;                            // what m_pSourceTexture holds; "" when nothing
     bool m_bFastStrokes = true;                            // source kept, passes scissored to the dabs
 
-    bool m_bEvenDabSpacing = true;                         // dabs by DabTrail
+    bool m_bEvenDabSpacing = true;   // dabs by DabTrail
 
     std::deque<PendingDrawInfo> m_dequePendingDraws;   // queued records, oldest first
     DabTrail m_trail;                                  // the running stroke's path, drawing-area points
     bool m_bStrokeActive = false;                      // a stroke is running
-    bool m_bTapTakeable = false;   // the drawing finger's fill or sticker is the newest history step
-    bool m_bSoundPlaying = false;                      // a drawing sound's window is open
-    double m_dSoundStartTime = 0;                      // seconds since 1970 the window opened
-    float m_fSoundDuration = 0;                        // the window, seconds
+    bool m_bTapTakeable = false;    // the drawing finger's fill or sticker is the newest history step
+    bool m_bSoundPlaying = false;   // a drawing sound's window is open
+    double m_dSoundStartTime = 0;   // seconds since 1970 the window opened
+    float m_fSoundDuration = 0;     // the window, seconds
 
     std::vector<CanvasTouch> m_vecCanvasTouches;   // the fingers on the paper, in the order they came
     double m_dHandsClock = 0;                      // seconds of the scene's frames on the stage
@@ -412,6 +421,7 @@ private:
     std::deque<engine::Image*> m_dequeRedo;      // each retained; what undo took, the next redo last
     bool m_bWorkChanged = false;                 // the picture changed since it was last kept
     bool m_bSaveStarted = false;                 // a save is under way or done in this visit (a failure clears it)
+    bool m_bAskNewPageOnEntry = false;           // the host asked to start on the new-page question
 
     static PictureIdReader g_fnPictureIdReader;   // null: the host's property store
 };

@@ -150,6 +150,7 @@ void GameDrawScene::onEnter() {
     notifications.addObserver(this, callfuncO_selector(GameDrawScene::onComeToForeground), kForeground, nullptr);
     notifications.addObserver(this, callfuncO_selector(GameDrawScene::onComeToBackground), kBackground, nullptr);
     scheduleDrawing(true);
+    LocalUtil::tellScreenLayout(kCanvasLayout);
 }
 
 void GameDrawScene::onEnterTransitionDidFinish() {
@@ -159,6 +160,7 @@ void GameDrawScene::onEnterTransitionDidFinish() {
     VelaSoundManager::unloadAllEffects();
     for (const char* sound : kEffectSounds) VelaSoundManager::preloadEffect(sound);
     if (m_pPanel) m_pPanel->onSceneEntered();
+    if (m_bAskNewPageOnEntry) askNewPage();
 }
 
 void GameDrawScene::onExit() {

@@ -15,6 +15,7 @@
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "framework/VelaLocalizedString.h"
@@ -23,6 +24,7 @@
 #include "framework/strutil.h"
 #include "promotion/GrownUpGate.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneRegistry.h"
 
 using namespace engine;
 
@@ -47,6 +49,7 @@ constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
 constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
 constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
+constexpr const char* kColourImageFormat = "game/img/color/%d.png";   // the pack's colour image of a picture
 constexpr float kCanvasFill = 0.95f;   // of the area's height or the screen's width, where the frame needs it
 
 constexpr const char* kDefaultMessage = "Check out my kid's coloring work!";
@@ -95,8 +98,26 @@ Color4F particleStartColour() {
     return Color4F{colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, 1.0f};
 }
 
-const bool g_bRegistered =
-    GameBase::registerGame(SceneKind::Ending, []() -> GameBase* { return GameEndingScene::create(); });
+// The host asked to start on the ending: the selected picture's colour image stands in for the
+// saved picture. False, naming the file, when the pack has none.
+bool standInColourImage() {
+    const int picture = ZoGameProperty::sharedInstance()->getInt(kSelectedPictureKey, 1);
+    const std::string image = strutil::format(kColourImageFormat, picture);
+    if (!FileUtils::shared().isFileExist(image)) {
+        ENGINE_LOGE(kTag,
+                    "the ending of picture %d cannot be shown: its colour image %s is not in the content pack (made "
+                    "from drawings/%d.svg)",
+                    picture, image.c_str(), picture);
+        return false;
+    }
+    GameDrawSettingManager::shareInstance()->setSavePath(FileUtils::shared().fullPathForFilename(image));
+    return true;
+}
+
+const bool g_bRegistered = SceneRegistry::registerScene(SceneKind::Ending, [](const std::string& from) -> VelaScene* {
+    if (from == SceneRegistry::kFromPreview && !standInColourImage()) return nullptr;
+    return GameEndingScene::create();
+});
 }   // namespace
 
 GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
@@ -158,8 +179,8 @@ void GameEndingScene::layOutScreen() {
         Rect framed(Point(0, 0), m_pCanvasNode->getContentSize());
         for (Node* child : m_pCanvasNode->getChildren()) framed = framed.unionWithRect(child->boundingBox());
         if (framed.size.height > 0 && framed.size.width > 0 && areaHeight > 0)
-            m_pCanvasNode->setScale(std::min({1.0f, kCanvasFill * areaHeight / framed.size.height,
-                                              kCanvasFill * win.width / framed.size.width}));
+            m_pCanvasNode->setScale(std::min(
+                {1.0f, kCanvasFill * areaHeight / framed.size.height, kCanvasFill * win.width / framed.size.width}));
         m_pPictureArea->addChild(m_pCanvasNode);
     }
     addChild(m_pPictureArea);
@@ -183,7 +204,8 @@ void GameEndingScene::showPicture() {
     }
     Texture2D* picture = TextureCache::shared().addImage(m_strPicturePath);
     if (!picture) {
-        ENGINE_LOGD(kTag, "%s: the saved picture cannot be loaded", m_strPicturePath.c_str());
+        ENGINE_LOGE(kTag, "%s: the saved picture cannot be loaded; the ending frames the layout's placeholder page",
+                    m_strPicturePath.c_str());
         return;
     }
     slot->setTexture(picture);
@@ -244,6 +266,7 @@ SEL_MenuHandler GameEndingScene::onResolveMenuItemSelector(Ref* target, const st
 
 void GameEndingScene::onEnterTransitionDidFinish() {
     GameBase::onEnterTransitionDidFinish();
+    LocalUtil::tellScreenLayout(kMenuLayout);
     VelaSoundManager::unloadAllEffects();
     VelaSoundManager::preloadEffect(kButtonSound);
     VelaSoundManager::preloadEffect(kEndingSound);

@@ -234,7 +234,34 @@ bool MainScene::init(const std::string& source) {
 
     addVersionLabel();
     if (ADForCoppa::isAdShown()) addBottomStrip();
+    if (source == SceneRegistry::kFromPreview) openAsAsked();
     return true;
+}
+
+void MainScene::openAsAsked() {
+    AppContext* app = AppContext::shared();
+    if (!app) return;
+    const AppContext::StartScreen& asked = app->startScreen();
+    m_bGateOnEntry = asked.screen == "gate";
+    if (asked.picture > 0) scrollToEntry(asked.picture);
+}
+
+// The entry's panel in the middle of the view, as far as the list's ends let it; the offset is
+// kept as a tap keeps it, so the menu made again for a new shape shows the same place.
+void MainScene::scrollToEntry(int id) {
+    const std::string tag = strutil::format("menu_%d", id);
+    auto panel =
+        std::find_if(m_vecPanels.begin(), m_vecPanels.end(), [&tag](Node* node) { return node->hasStringTag(tag); });
+    if (panel == m_vecPanels.end()) {
+        ENGINE_LOGW("MainScene", "no panel of entry %d to scroll to (it is not shown now)", id);
+        return;
+    }
+    VelaScrollView* view = getScrollView();
+    const Node* holder = (*panel)->getParent();
+    const float middle = holder->getPosition().y - holder->getContentSize().height / 2;
+    const float offset = view->getViewSize().height / 2 - middle;
+    s_lastScrollPos = std::min(std::max(offset, view->minContainerOffset().y), view->maxContainerOffset().y);
+    view->setContentOffset(Point(view->getContentOffset().x, s_lastScrollPos), false);
 }
 
 void MainScene::addBackground(float contentHeight) {
@@ -533,6 +560,7 @@ void MainScene::onEnter() {
     NotificationCenter& centre = NotificationCenter::shared();
     centre.addObserver(this, callfuncO_selector(MainScene::onComeToForeground), "come_to_foreground", nullptr);
     centre.addObserver(this, callfuncO_selector(MainScene::onComeToBackground), "come_to_background", nullptr);
+    LocalUtil::tellScreenLayout(kHeaderLayout);
 }
 
 void MainScene::onEnterTransitionDidFinish() {
@@ -545,6 +573,7 @@ void MainScene::onEnterTransitionDidFinish() {
     DataManager::shareInstance()->registerLocalPush();
     if (!m_bMoreAppsMode) m_pJump->updateJumpBtn();
     showReviewDlg();
+    if (m_bGateOnEntry) GrownUpGate::show("preview", [] {});
 }
 
 void MainScene::onExit() {

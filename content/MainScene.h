@@ -37,6 +37,10 @@
 // fields only point into it. The scene is the message boxes' handler and
 // unregisters itself when it goes. Threading: engine thread only.
 //
+// Made from SceneRegistry::kFromPreview (the host asked to start on it), it
+// scrolls the asked entry's panel into view and shows the grown-up's gate
+// when that was the screen asked for.
+//
 //   LocalUtil::replaceScene(MainScene::create("intro"));
 #pragma once
 
@@ -122,6 +126,10 @@ private:
     void addBackground(float contentHeight);
     void addPanels(float contentHeight);
     void restoreScrollPosition();
+    // What the host asked the first screen to show (AppContext::startScreen): the entry's panel
+    // scrolled into view, the grown-up's gate over the menu.
+    void openAsAsked();
+    void scrollToEntry(int id);
     void addVersionLabel();
     void addBottomStrip();
     void fillBannerText(engine::Node* panel);
@@ -147,6 +155,7 @@ private:
     bool m_bInputEnabled = true;                // taps may start something
     bool m_bMessageBoxShowing = false;          // a host message box of this scene is open
     bool m_bMoreAppsMode = false;               // "pobojump_moreapps" is "true"
+    bool m_bGateOnEntry = false;                // the host asked to start on the grown-up's gate
     engine::Node* m_pTouchEffect = nullptr;     // not owned (a child of the scene); null when none plays
     double m_dLastBackTime = 0;                 // seconds since 1970 of the last exit toast; 0 at first
     PoboJumpFlow* m_pJump = nullptr;            // retained; the jump button's and the banners' flow; null before init

@@ -5,6 +5,7 @@
 #include "engine/runtime/Director.h"
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
+#include "scenebase/LocalUtil.h"
 
 using namespace engine;
 
@@ -46,6 +47,10 @@ void GrownUpGate::thenLeave(const std::string& way, std::function<void()> leave)
         leave();
         return;
     }
+    show(way, std::move(leave));
+}
+
+void GrownUpGate::show(const std::string& way, std::function<void()> leave) {
     if (isShowing()) return;   // a second tap while the first one's gate is up
     auto* request = new GrownUpGate(std::move(leave));
     request->autorelease();
@@ -59,6 +64,7 @@ void GrownUpGate::thenLeave(const std::string& way, std::function<void()> leave)
     gate->addStringTag(kNodeTag);
     gate->setUserObject(kRequestKey, request);
     gate->showPopup(nullptr, kZOrder);
+    LocalUtil::tellScreenLayout(PopupKidsLock::kAssets.layoutFile);
 }
 
 bool GrownUpGate::isShowing() {

@@ -44,6 +44,9 @@ public:
     // Runs `leave` now, or after a passed gate, or never (see above). `way` names the way out, in
     // the gate's key and the diagnostics ("housead", "share", ...).
     static void thenLeave(const std::string& way, std::function<void()> leave);
+    // Shows the gate now, whatever the policy says, and runs `leave` only after a pass; nothing
+    // while a gate shows. The host's start screen "gate" shows it so; `thenLeave` when it asks.
+    static void show(const std::string& way, std::function<void()> leave);
     // Whether the policy asks a grown-up at a way out now.
     static bool asksNow();
     // A grown-up passed a gate of its own (the more-apps page's): remembered as this launch's pass.

@@ -9,6 +9,10 @@
 //
 //   if (AppContext* app = AppContext::shared()) app->startPatch();
 //
+// It also answers the screen the host asked to start on (`startScreen`): the
+// desktop previewer opens any screen directly, and the scene made for it
+// (from SceneRegistry::kFromPreview) reads there what to show.
+//
 // Threading: engine thread only.
 #pragma once
 
@@ -16,6 +20,15 @@
 
 class AppContext {
 public:
+    // The screen the host asked to start on (the environment's "start_scene", "start_picture",
+    // "start_tab" and "start_tool"), as the application checked it against the drawing settings.
+    struct StartScreen {
+        std::string screen;   // "canvas", "ending", "menu", "new-page", "moreapps", "gate"; "" when none
+        int picture = 0;      // the picture-menu entry's id; 0 when not asked
+        int tab = -1;         // the canvas's draw menu; -1 when not asked
+        int tool = -1;        // the tool in that draw menu; -1 when not asked
+    };
+
     // The running application's context, or null when there is none.
     static AppContext* shared();
 
@@ -27,6 +40,8 @@ public:
     virtual bool isPatchComplete() const = 0;
     // Asks the patcher to show its events once a cycle, after a completion; false when it did not ask.
     virtual bool showPatcherEvent() = 0;
+    // The screen the host asked to start on; its `screen` is "" when it asked for none.
+    virtual const StartScreen& startScreen() const = 0;
 
 protected:
     ~AppContext() = default;

@@ -55,6 +55,10 @@ void LocalUtil::showToast(const std::string& text, float) {
     HostClientProxy::sharedInstance()->sendMessageToHost("toast", text.c_str());
 }
 
+void LocalUtil::tellScreenLayout(const std::string& layoutFile) {
+    HostClientProxy::sharedInstance()->sendMessageToHost("screen_layout", layoutFile.c_str());
+}
+
 bool LocalUtil::parseJson(const std::string& path, Json::Value& value) {
     std::vector<uint8_t> bytes;
     if (!engine::FileUtils::shared().getFileData(path, bytes) || bytes.empty()) {

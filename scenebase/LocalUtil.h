@@ -29,7 +29,7 @@
 // that scene runs. It is known by the popup the item keeps, as popups are.
 //
 // Toasts are shown by the host ("toast" through HostClientProxy), which
-// also times them. `replaceScene` switches off the running VelaScene's touch
+// also times them; the screen's layout file goes the same way ("screen_layout"). `replaceScene` switches off the running VelaScene's touch
 // and back key before the director replaces it, so no input reaches the old
 // scene during the change.
 //
@@ -83,6 +83,9 @@ public:
 
     // The host shows the text and times it; `duration` is not passed on.
     static void showToast(const std::string& text, float duration);
+    // Tells the host the layout file of the screen showing now ("screen_layout": the desktop
+    // names it in the window's title); a scene says it as it enters, a popup as it shows.
+    static void tellScreenLayout(const std::string& layoutFile);
 
     // Reads the file (found through the file utilities) and parses it; false when it
     // cannot be read, is empty or does not parse (named in one diagnostic line).

@@ -4,8 +4,9 @@
 // The scene kinds are named here, once. Each scene registers its maker from
 // its own file (a static registration, so this floor depends on no scene);
 // a scene that moves on asks for the next one by kind and says where the
-// child comes from ("intro", "draw", "ending": the picture menu reads it,
-// the other scenes ignore it). `GameBase::createGame` / `registerGame` are
+// child comes from ("intro", "draw", "ending": the picture menu reads it;
+// "preview": the host asked to start there, and the scene reads what to show
+// in AppContext::startScreen). `GameBase::createGame` / `registerGame` are
 // the game scenes' view of the same table.
 //
 //   const bool registered = SceneRegistry::registerScene(SceneKind::Menu,
@@ -40,8 +41,22 @@ enum class SceneKind : int {
     Intro = 4,    // the intro cover, the first scene
 };
 
+// A scene whose child's work its remake must find (the canvas's picture): it keeps the work
+// just before the registry makes the scene anew for a new shape or new content.
+class RemakeKeeper {
+public:
+    virtual void keepForRemake() = 0;
+
+protected:
+    ~RemakeKeeper() = default;
+};
+
 class SceneRegistry {
 public:
+    // The `from` of the first scene when the host asked to start on it: the scene reads what
+    // to show in AppContext::startScreen (its remakes for a new shape come from here too).
+    static constexpr const char* kFromPreview = "preview";
+
     // Answers an autoreleased scene, or null when it could not be made.
     using SceneMaker = std::function<VelaScene*(const std::string& from)>;
 

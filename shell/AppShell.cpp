@@ -2,12 +2,17 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 
+#include "bridge/HostClientProxy.h"
+#include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "configuration/DataManager.h"
+#include "configuration/GameDrawSettingManager.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
@@ -17,6 +22,7 @@
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaScene.h"
 #include "framework/VelaUtil.h"
+#include "framework/strutil.h"
 #include "scenebase/GameBase.h"
 #include "scenebase/LocalUtil.h"
 #include "scenebase/SceneRegistry.h"
@@ -29,6 +35,47 @@ constexpr float kDesignHeight = 1366;
 constexpr float kHighResolutionFrameHeight = 1536;
 // Back after longer than this in the background (strictly), the app patches again.
 constexpr double kPatchAgainAfterSeconds = 60.0;
+
+// The screens the host may ask to start on, and the scene each is made of.
+struct StartRoute {
+    const char* screen;
+    SceneKind kind;
+    bool picturesOnly;   // its picture must be one to colour (a banner panel's id is refused)
+    bool drawMenus;      // it takes a draw menu and a tool (the canvas)
+};
+constexpr StartRoute kStartRoutes[] = {
+    {"canvas", SceneKind::Canvas, true, true},   {"new-page", SceneKind::Canvas, true, true},
+    {"ending", SceneKind::Ending, true, false},  {"menu", SceneKind::Menu, false, false},
+    {"moreapps", SceneKind::Menu, false, false}, {"gate", SceneKind::Menu, false, false},
+};
+constexpr const char* kStartScreens = "canvas, ending, menu, new-page, moreapps, gate";
+constexpr const char* kStartSceneKey = "start_scene";
+constexpr const char* kStartPictureKey = "start_picture";
+constexpr const char* kStartTabKey = "start_tab";
+constexpr const char* kStartToolKey = "start_tool";
+constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
+constexpr const char* kRefusedMessage = "start_refused";
+
+const StartRoute* startRouteOf(const std::string& screen) {
+    for (const StartRoute& route : kStartRoutes)
+        if (screen == route.screen) return &route;
+    return nullptr;
+}
+
+bool isPicture(const std::string& menuType) {
+    return strutil::equalsIgnoreCase(menuType, "game_item") || strutil::equalsIgnoreCase(menuType, "game_item_empty");
+}
+
+// The ids of the picture-menu entries (the pictures only, when asked), "1, 2, 3".
+std::string entryIds(const GameDrawSettingManager& settings, bool picturesOnly) {
+    std::string ids;
+    for (int position = 0; position < settings.getMainMenuTotal(); ++position) {
+        GameDrawSettingManager::MainMenu entry = settings.getMainMenu(position);
+        if (picturesOnly && !isPicture(entry.menuType)) continue;
+        ids += (ids.empty() ? "" : ", ") + std::to_string(entry.menuId);
+    }
+    return ids.empty() ? "none" : ids;
+}
 
 // Environment values are texts; anything else is kept as its JSON text.
 std::string valueAsText(const Json::Value& value) {
@@ -127,21 +174,101 @@ bool AppShell::applicationDidFinishLaunching() {
     VelaLocalizedString::sharedInstance()->loadXml("strings/strings.xml", language.c_str());
 
     Scene* first = makeFirstScene();
-    if (!first) {
-        ENGINE_LOGE("main", "the first scene could not be made");
-        return false;
-    }
+    if (!first) return false;   // makeFirstScene or the scene registry said why
     director.runWithScene(first);
     return true;
 }
 
-Scene* AppShell::makeFirstScene() const {
-    const char* route = getKey2Str("start_scene", "");
-    if (std::string(route) == "canvas") {
-        if (GameBase* canvas = GameBase::createGame(SceneKind::Canvas)) return canvas;
-        ENGINE_LOGE("main", "the environment's \"start_scene\" \"canvas\" could not be made; the intro cover shows");
+Scene* AppShell::makeFirstScene() {
+    if (!readStartScreen().empty()) return nullptr;   // said, to the log and the host
+    if (m_startScreen.screen.empty()) return SceneRegistry::createScene(SceneKind::Intro);
+    selectStartPicture();
+    if (VelaScene* first =
+            SceneRegistry::createScene(startRouteOf(m_startScreen.screen)->kind, SceneRegistry::kFromPreview))
+        return first;
+    refuseStart(kStartSceneKey, m_startScreen.screen, "the screen could not be made (the lines above say why)");
+    return nullptr;
+}
+
+namespace {
+// The key's whole number into `number`; false (leaving it) when the key is absent or holds another text.
+bool readWholeNumber(const char* text, int& number) {
+    const std::string given = text;
+    const char* end = given.data() + given.size();
+    int read = 0;
+    auto [at, error] = std::from_chars(given.data(), end, read);
+    if (given.empty() || error != std::errc() || at != end) return false;
+    number = read;
+    return true;
+}
+}   // namespace
+
+std::string AppShell::refuseStart(const char* key, const std::string& value, const std::string& problem) {
+    ENGINE_LOGE("AppShell", "\"%s\" %s: %s; the app does not start", key, value.c_str(), problem.c_str());
+    HostClientProxy::sharedInstance()->sendMessageToHost(kRefusedMessage, (std::string(key) + "\t" + problem).c_str());
+    return problem;
+}
+
+bool AppShell::readStartNumber(const char* key, int& number, std::string& problem) {
+    const char* text = getKey2Str(key, nullptr);
+    if (!text) return true;
+    if (readWholeNumber(text, number) && number >= 0) return true;
+    problem = refuseStart(key, text, "a whole number of 0 or more is wanted");
+    return false;
+}
+
+std::string AppShell::readStartScreen() {
+    m_startScreen = StartScreen();
+    const std::string screen = getKey2Str(kStartSceneKey, "");
+    for (const char* key : {kStartPictureKey, kStartTabKey, kStartToolKey})
+        if (screen.empty() && getKey2Str(key, nullptr))
+            return refuseStart(key, getKey2Str(key, ""), std::string("it needs a \"") + kStartSceneKey + "\"");
+    if (screen.empty()) return "";
+    const StartRoute* route = startRouteOf(screen);
+    if (!route) return refuseStart(kStartSceneKey, screen, std::string("no such screen (") + kStartScreens + ")");
+    StartScreen asked;
+    asked.screen = screen;
+    std::string problem;
+    if (!readStartNumber(kStartPictureKey, asked.picture, problem) ||
+        !readStartNumber(kStartTabKey, asked.tab, problem) || !readStartNumber(kStartToolKey, asked.tool, problem))
+        return problem;
+    if (!route->drawMenus && (asked.tab >= 0 || asked.tool >= 0))
+        return refuseStart(asked.tab >= 0 ? kStartTabKey : kStartToolKey,
+                           std::to_string(asked.tab >= 0 ? asked.tab : asked.tool),
+                           "only the canvas and new-page have draw menus and tools, not " + screen);
+
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    settings->updateMainMenu();
+    const int picture =
+        asked.picture > 0 ? asked.picture : ZoGameProperty::sharedInstance()->getInt(kSelectedPictureKey, 1);
+    const std::string type = settings->getMainMenuByItemId(picture).menuType;
+    if (asked.picture > 0 && (type.empty() || (route->picturesOnly && !isPicture(type))))
+        return refuseStart(kStartPictureKey, std::to_string(asked.picture),
+                           std::string(GameDrawSettingManager::kSettingFile) + " has no " +
+                               (route->picturesOnly ? "picture" : "picture-menu entry") + " of that menu_id (its " +
+                               (route->picturesOnly ? "pictures" : "entries") + ": " +
+                               entryIds(*settings, route->picturesOnly) + ")");
+    if (route->drawMenus) {
+        // The draw menus as the picture menu loads them for this picture (the empty page has no magic tools).
+        settings->updateSetting(strutil::equalsIgnoreCase(type, "game_item_empty"));
+        const int menus = settings->getSettingTotal();
+        if (asked.tab >= menus)
+            return refuseStart(kStartTabKey, std::to_string(asked.tab),
+                               std::string(GameDrawSettingManager::kSettingFile) + " has draw menus 0 to " +
+                                   std::to_string(menus - 1));
+        const int tab = std::max(asked.tab, 0);
+        const int tools = static_cast<int>(settings->getSetting(tab).toolFiles.size());
+        if (asked.tool >= tools)
+            return refuseStart(kStartToolKey, std::to_string(asked.tool),
+                               "draw menu " + std::to_string(tab) + " of picture " + std::to_string(picture) +
+                                   " has tools 0 to " + std::to_string(tools - 1));
     }
-    return SceneRegistry::createScene(SceneKind::Intro);
+    m_startScreen = asked;
+    return "";
+}
+
+void AppShell::selectStartPicture() const {
+    if (m_startScreen.picture > 0) ZoGameProperty::sharedInstance()->setInt(kSelectedPictureKey, m_startScreen.picture);
 }
 
 void AppShell::applicationDidEnterBackground() {
@@ -154,10 +281,19 @@ void AppShell::applicationDidEnterBackground() {
 void AppShell::applicationScreenSizeChanged() {
     Director& director = Director::shared();
     director.setProjection2D();
-    Scene* running = director.getRunningScene();
-    if (!running) return;
-    if (VelaScene* remade = SceneRegistry::remakeScene(running)) director.replaceScene(remade);
-    else ENGINE_LOGW("main", "the running scene was not made by the scene registry; it keeps its old layout");
+    if (VelaScene* remade = remakeRunningScene()) director.replaceScene(remade);
+}
+
+VelaScene* AppShell::remakeRunningScene() {
+    Scene* running = Director::shared().getRunningScene();
+    if (!running) return nullptr;
+    if (!SceneRegistry::isRegistered(running->getTag())) {
+        ENGINE_LOGW("main", "the running scene was not made by the scene registry; it keeps its old layout");
+        return nullptr;
+    }
+    // The remake finds the child's work where the running scene keeps it (the canvas's picture).
+    if (auto* keeper = dynamic_cast<RemakeKeeper*>(running)) keeper->keepForRemake();
+    return SceneRegistry::remakeScene(running);
 }
 
 void AppShell::applicationWillEnterForeground() {

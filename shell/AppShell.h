@@ -28,6 +28,7 @@
 namespace engine {
 class Scene;
 }
+class VelaScene;
 
 class AppShell : public engine::Application, public AppContext, public ZoGamePatcherHandler {
 public:
@@ -57,6 +58,7 @@ public:
     // Asks the patcher to show its events once a cycle, after a completion; false when it did not ask.
     bool showPatcherEvent() override;
     bool isPatchComplete() const override { return m_bPatchComplete; }
+    const StartScreen& startScreen() const override { return m_startScreen; }
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -65,18 +67,35 @@ public:
     // (SceneRegistry::remakeScene): the canvas keeps the child's work as it leaves, the menu
     // its place in the list.
     void applicationScreenSizeChanged() override;
+    // The running screen made anew by the scene registry, as it was made (not yet running: the
+    // caller replaces the running one with it); null, with a diagnostic, when it cannot be.
+    VelaScene* remakeRunningScene();
 
     // The resource folders, best first, for a frame of `frameHeight` pixels and a language.
     static std::vector<engine::ResolutionFolder> resourceFolders(float frameHeight, const std::string& language);
 
+    // The environment's "start_scene", "start_picture", "start_tab" and "start_tool" read and
+    // checked against the drawing settings into `startScreen()`: "" when they are right (or
+    // absent), else the problem. A refused start is said once in the log, naming the key and
+    // the value, and to the host ("start_refused": the key, a tab, the problem).
+    std::string readStartScreen();
+
 private:
-    // The start scene; the canvas (GameBase kind 1) when the environment's "start_scene"
-    // is "canvas", the desktop host's route for play scripts that draw before the
-    // picture menu exists.
-    engine::Scene* makeFirstScene() const;
+    // The start scene: the intro cover, or the screen the host asked to start on (the desktop
+    // previewer's and the play scripts' route), made by the scene registry from
+    // SceneRegistry::kFromPreview; null when the asked screen is refused or cannot be made.
+    engine::Scene* makeFirstScene();
+    // Makes the asked picture the selected one, as the picture menu does when it is tapped.
+    void selectStartPicture() const;
+    // Says why the start screen is refused (see readStartScreen); answers the problem.
+    static std::string refuseStart(const char* key, const std::string& value, const std::string& problem);
+    // The key's whole number of 0 or more into `number`; an absent key leaves it. False, with
+    // the problem said and kept, for any other text.
+    bool readStartNumber(const char* key, int& number, std::string& problem);
 
     std::map<std::string, std::string> m_mapEnv;   // the environment key store, filled once
     bool m_bPatchComplete = false;                 // a cycle completed; never cleared again
     double m_dBackgroundTime = 0;                  // seconds since 1970 when the app last left the screen; 0 at first
     bool m_bPatchEventShown = false;               // the events were asked for since the last startPatch
+    StartScreen m_startScreen;                     // read by makeFirstScene; empty until then
 };

@@ -85,6 +85,7 @@ void IntroCoverScene::onEnter() {
     HostClientProxy* channel = HostClientProxy::sharedInstance();
     channel->setHandler(this);
     if (!m_bRegionReceived) channel->sendMessageToHost("getregion", "");
+    LocalUtil::tellScreenLayout(m_strCoverLayout);
 }
 
 void IntroCoverScene::onEnterTransitionDidFinish() {

@@ -191,7 +191,9 @@ TEST_F(GameDrawSceneTest, APictureWithoutItsLineDrawingIsNotMadeAndTheLogNamesTh
     GameDrawScene::setPictureIdReader([] { return 99; });
     testsupport::LogCapture log;
     EXPECT_EQ(GameBase::createGame(SceneKind::Canvas), nullptr);
-    EXPECT_TRUE(log.contains("GameDrawScene: game/game_canvas.ccbi: game/img/sketch/99.png cannot be loaded"))
+    EXPECT_TRUE(
+        log.contains("GameDrawScene: picture 99 cannot be coloured: its line drawing game/img/sketch/99.png "
+                     "cannot be loaded (the content pack makes it from drawings/99.svg)"))
         << log.text();
     EXPECT_TRUE(log.contains("SceneRegistry: the canvas could not be made")) << log.text();
 }

@@ -170,4 +170,19 @@ class HostCheckCases {
         List<String> failures = HostChecks.check(check);
         assertTrue(failures.isEmpty(), () -> String.join("\n", failures));
     }
+
+    @Test
+    void everyStartScreenOpensNamedInTheTitle() throws Exception {
+        holds("preview-screens");
+    }
+
+    @Test
+    void aStartScreenTheAppCannotShowIsAUsageErrorNamingTheOption() throws Exception {
+        holds("preview-refused");
+    }
+
+    @Test
+    void aWatchedSourceReloadsTheScreenAndABrokenOneKeepsIt() throws Exception {
+        holds("watch");
+    }
 }

@@ -49,6 +49,10 @@ import kr.co.nuvolk.host.Json;
  *   kept-work-wait                  with no kept work queued the wait before the process ends answers at once
  *   hostile-files                   a store nested 50,000 deep and settings nested 100,000 deep: the app
  *                                   starts, the store is set aside whole, a saved picture stays, memory bounded
+ *   preview-screens                 every --start-scene opens its screen, named in the window's title
+ *   preview-refused                 a start screen the app cannot show is a usage error naming the option and value
+ *   watch                           --watch: a layout source changed under a running canvas shows its new node; a
+ *                                   broken layout and a broken pack source are said and the screen stays
  *   kill-while-keeping              the host killed at moments spread over keeping the canvas: the kept picture and
  *                                   its thumbnail are whole, the album and the property store as they were
  * </pre>
@@ -109,6 +113,9 @@ public final class HostChecks {
             case "hostile-files" -> hostileFiles();
             case "kept-work-wait" -> keptWorkWait();
             case "kill-while-keeping" -> killWhileKeeping();
+            case "preview-screens" -> previewScreens();
+            case "preview-refused" -> previewRefused();
+            case "watch" -> watch();
             default -> throw new IllegalArgumentException("no check called " + args[0]);
         }
     }
@@ -318,6 +325,134 @@ public final class HostChecks {
         }
     }
 
+    // A start screen: the options, a node the script expects there (null: none has a tag) and the title's layout.
+    private record Preview(String options, String tag, String layout) {}
+
+    private void previewScreens() throws Exception {
+        List<Preview> cases = List.of(
+                new Preview("--start-scene canvas --picture 3 --tab 1 --tool 2", "tool_2", "game/game_canvas.ccbi"),
+                new Preview("--start-scene new-page --picture 11", null, "game/game_new_page.ccbi"),
+                new Preview("--start-scene ending --picture 4", null, "game/game_share_menu.ccbi"),
+                new Preview("--start-scene menu --picture 11", "menu_11", "main/main_top.ccbi"),
+                new Preview("--start-scene gate", "kidslock_answer_1", "kidslock/kidslock_popup.ccbi"),
+                new Preview("--start-scene moreapps", "moreapps_close", "the more-apps page"));
+        for (int i = 0; i < cases.size(); i++) {
+            Preview preview = cases.get(i);
+            Path script = scratch.resolve("preview" + i + ".play");
+            Files.writeString(script, "wait 1s\n" + (preview.tag() == null ? "" : "expect tag:" + preview.tag() + "\n"));
+            List<String> args = new ArrayList<>(List.of(preview.options().split(" ")));
+            args.addAll(List.of("--headless", "--script", script.toString(), "--out", scratch.resolve("out" + i).toString()));
+            HostRun run = runHost(args);
+            expectEqual(DesktopHost.EXIT_OK, run.exit(), "the exit code of " + preview.options() + " (" + run.errors() + ")");
+            String title = "host: the window's title is now \"" + DesktopHost.APP_NAME + " \u2014 " + preview.layout() + "\"";
+            expect(run.output().contains(title), preview.options() + " shows " + preview.layout() + " in the title: " + run.output());
+        }
+    }
+
+    private record HostRun(int exit, String output, String errors) {}
+
+    private HostRun runHost(List<String> args) throws Exception {
+        Path output = Files.createTempFile(scratch, "host", ".out"), errors = Files.createTempFile(scratch, "host", ".err");
+        Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost", args.toArray(new String[0])))
+                .redirectOutput(output.toFile()).redirectError(errors.toFile()).start();
+        int exit = host.waitFor();
+        return new HostRun(exit, Files.readString(output), Files.readString(errors));
+    }
+
+    // A start screen the app refuses: the options and what the host's one line says.
+    private record Refused(String options, String said) {}
+
+    private void previewRefused() throws Exception {
+        List<Refused> cases = List.of(
+                new Refused("--start-scene canvas --picture 42", "host: --picture 42: config/menu_setting.txt has no picture of that menu_id"),
+                new Refused("--start-scene ending --picture 101", "host: --picture 101: config/menu_setting.txt has no picture"),
+                new Refused("--start-scene menu --picture 7777", "host: --picture 7777: config/menu_setting.txt has no picture-menu entry"),
+                new Refused("--start-scene canvas --tab 4", "host: --tab 4: config/menu_setting.txt has draw menus 0 to 3"),
+                new Refused("--start-scene new-page --picture 11 --tool 13", "host: --tool 13: draw menu 0 of picture 11 has tools 0 to"),
+                new Refused("--start-scene canvas --tab 1 --tool 99", "host: --tool 99: draw menu 1 of picture"),
+                new Refused("--start-scene drawing", "host: --start-scene drawing: no such screen"),
+                new Refused("--start-scene gate --tool 1", "host: --tool 1 needs --start-scene canvas or new-page, not gate"),
+                new Refused("--picture 3", "host: --picture 3 needs --start-scene"),
+                new Refused("--start-scene canvas --picture 0", "host: --picture 0: must be at least 1"),
+                new Refused("--start-scene canvas --tab one", "host: --tab wants a whole number, not \"one\""),
+                new Refused("--sources assets", "host: --sources assets needs --watch"));
+        for (Refused refused : cases) {
+            List<String> args = new ArrayList<>(List.of(refused.options().split(" ")));
+            args.addAll(List.of("--headless", "--frames", "3", "--out", scratch.resolve("refused").toString()));
+            HostRun run = runHost(args);
+            expectEqual(DesktopHost.EXIT_USAGE, run.exit(), "the exit code of " + refused.options());
+            List<String> hostLines = run.errors().lines().filter(line -> line.startsWith("host: ")).toList();
+            expect(hostLines.size() == 1 && hostLines.get(0).startsWith(refused.said()),
+                    refused.options() + " is refused in one line starting \"" + refused.said() + "\": " + run.errors());
+            expect(!Files.exists(scratch.resolve("refused/final.png")), "nothing was drawn for " + refused.options());
+        }
+    }
+
+    // The running canvas under --watch on a copy of the sources and the pack: a node added to its
+    // layout shows once the pack is built again; a broken layout, then a broken sound recipe, are
+    // said in a toast and on standard error, and the screen with the node stays.
+    private void watch() throws Exception {
+        Path sources = scratch.resolve("assets"), pack = scratch.resolve("pack");
+        Path builtPack = Path.of(System.getProperty("colouring.assets"));
+        copyTree(Path.of(System.getProperty("colouring.source"), "assets"), sources);
+        copyTree(builtPack, pack);
+        Path builtWork = builtPack.resolveSibling(builtPack.getFileName() + "-work");
+        if (Files.isDirectory(builtWork)) copyTree(builtWork, pack.resolveSibling("pack-work"));
+        Path layout = sources.resolve("layouts/game/game_canvas.ccbi");
+        Path script = scratch.resolve("watch.play");
+        Files.writeString(script, """
+                wait 1s
+                expect tag:draw
+                wait-reload 60s
+                expect tag:watched_node
+                wait-reload 60s
+                expect tag:watched_node
+                wait-reload 60s
+                expect tag:watched_node
+                """);
+        Path output = scratch.resolve("watch.out"), errors = scratch.resolve("watch.err");
+        Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost", "--headless",
+                "--start-scene", "canvas", "--watch", "--sources", sources.toString(), "--assets", pack.toString(),
+                "--script", script.toString(), "--out", scratch.resolve("out").toString()))
+                .redirectOutput(output.toFile()).redirectError(errors.toFile()).start();
+        try {
+            awaitLine(output, "host: watching ", 1);
+            String canvas = Files.readString(layout);
+            // The new node inside the drawing area, which takes touches: a script can find it.
+            Files.writeString(layout, canvas.replace("\"id\": \"draw\",", "\"id\": \"draw\",\n\"children\": [{\"class\": \"Node\", "
+                    + "\"id\": \"watched\", \"memberVariable\": \"@tag(watched_node);\", "
+                    + "\"properties\": {\"contentSize\": [100, 100], \"position\": [300, 300]}}],"));
+            awaitLine(output, "was reloaded from the new content pack", 1);
+            Files.writeString(layout, "{ \"root\": ");
+            awaitLine(output, "host: a source under ", 2);
+            awaitLine(errors, "host: the screen stays as it was", 1);
+            Files.writeString(sources.resolve("sounds/recipes.json"), "{");
+            awaitLine(errors, "host: the screen stays as it was", 2);
+            expect(host.waitFor(60, java.util.concurrent.TimeUnit.SECONDS), "the host ended after its script");
+        } finally {
+            host.destroyForcibly();
+        }
+        String said = Files.readString(errors);
+        expectEqual(DesktopHost.EXIT_OK, host.exitValue(), "the exit code under --watch (" + said + ")");
+        expect(said.contains("host: the screen could not be made from the new content pack:\nLayoutReader: game/game_canvas.ccbi: not valid JSON"),
+                "the broken layout is named: " + said);
+        expect(said.contains("host: the content pack could not be built:\ncontent pack: " + sources.resolve("sounds/recipes.json")),
+                "the broken recipes are named: " + said);
+        String shown = Files.readString(output);
+        expect(shown.contains("I/HostClientProxy: toast \"the content pack could not be built:")
+                || said.contains("I/HostClientProxy: toast \"the content pack could not be built:"), "the failure is shown as a toast");
+    }
+
+    // Waits (at most 120 s) until the file has `count` lines containing `text`.
+    private static void awaitLine(Path file, String text, int count) throws Exception {
+        long deadline = System.nanoTime() + java.util.concurrent.TimeUnit.SECONDS.toNanos(120);
+        while (System.nanoTime() < deadline) {
+            if (Files.readString(file).lines().filter(line -> line.contains(text)).count() >= count) return;
+            Thread.sleep(100);
+        }
+        throw new AssertionError(file + " never had " + count + " line(s) with \"" + text + "\": " + Files.readString(file));
+    }
+
     private void hostileFiles() throws Exception {
         Path out = scratch.resolve("out"), files = out.resolve("files");
         Path store = files.resolve("host/properties.json"), picture = files.resolve("my_picture_1.png");
@@ -497,7 +632,7 @@ public final class HostChecks {
             for (Path path : paths.sorted().toList()) {
                 Path target = to.resolve(from.relativize(path).toString());
                 if (Files.isDirectory(path)) Files.createDirectories(target);
-                else Files.copy(path, target);
+                else Files.copy(path, target, java.nio.file.StandardCopyOption.COPY_ATTRIBUTES);   // with its times
             }
         }
     }

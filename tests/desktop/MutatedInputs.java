@@ -207,7 +207,8 @@ public final class MutatedInputs {
     private void playScript() {
         String good = "wait 1.5s\ntap 0.5 0.25\ntap 100pt 1000pt # a comment\ndrag 0pt 0pt 384pt 0pt 0.5 0.5 over 2f\n"
                 + "back\nmenu\nbackground\nwait 3f\nforeground\nwait 1f\nscreenshot start\nmark stroke\nsurface-lost\nwait 1f\n"
-                + "hold tag:tool_3\ndrag 0.2 0.5 0.4 0.5\nrelease\npinch tag:draw+10,-5 100pt 300pt over 4f\npan 0.5 0.5 0.4 0.6\n";
+                + "hold tag:tool_3\ndrag 0.2 0.5 0.4 0.5\nrelease\npinch tag:draw+10,-5 100pt 300pt over 4f\npan 0.5 0.5 0.4 0.6\n"
+                + "wait-reload 30s\n";
         for (String text : mutants(new String[] {good})) {
             try {
                 PlayScript.parse("mutant.play", text, 540, 960);
@@ -221,7 +222,8 @@ public final class MutatedInputs {
 
     private void commandLine() {
         String good = "--headless --size 540x960 --scale 0.5 --frames 3 --out out --locales ko-KR,en --dpi 320 --cmsid c --marketid m";
-        for (String text : mutants(new String[] {good})) {
+        String preview = "--start-scene new-page --picture 3 --tab 1 --tool 2 --watch --sources assets --frames 3";
+        for (String text : mutants(new String[] {good, preview})) {
             String[] args = text.isBlank() ? new String[0] : text.strip().split(" +");
             try {
                 HostOptions.parse(args);

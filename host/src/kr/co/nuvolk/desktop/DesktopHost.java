@@ -15,6 +15,7 @@ import kr.co.nuvolk.host.HostCallbacks;
 import kr.co.nuvolk.host.HostClock;
 import kr.co.nuvolk.host.HostRuntime;
 import kr.co.nuvolk.host.MessageBoxes;
+import kr.co.nuvolk.host.ScreenReports;
 import kr.co.nuvolk.host.Toasts;
 
 /**
@@ -43,7 +44,14 @@ import kr.co.nuvolk.host.Toasts;
  * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
  * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
  *
- * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script, 3 the surface could not
+ * <p>The window's title names the layout file of the screen showing (the core tells it,
+ * "screen_layout"). With {@code --watch} the content pack's sources are watched: a change
+ * builds the pack again ({@link ContentWatch}) and reloads the running screen from it
+ * ({@link ContentReload}); a pack step or a reload that fails is shown as a toast and on
+ * standard error, and the screen stays as it was.
+ *
+ * <p>Exit codes: 0 done, 1 the run failed, 2 bad options or script (or a start screen the
+ * app refused: a picture, draw menu or tool it does not have), 3 the surface could not
  * be opened (no display, no GL), 4 a script's expectation failed (a node it names is not on
  * the screen).
  *
@@ -64,6 +72,9 @@ public final class DesktopHost {
     // After a stall (a debugger, a slow disk) the app takes one long step, not a jump.
     private static final float LONGEST_FRAME_SECONDS = 0.25f;
     private static final long BACKGROUND_POLL_NANOS = TimeUnit.MILLISECONDS.toNanos(50);
+    /** The window's title before the screen's layout file: the app's name. */
+    public static final String APP_NAME = "Colouring Book";
+    private static final String MORE_APPS_PAGE = "the more-apps page";
 
     /** The host could not set the app up; the message says what failed. */
     public static final class HostFailure extends Exception {
@@ -91,6 +102,10 @@ public final class DesktopHost {
     private int surfaceWidth;        // pixels; the options' size until the surface is resized
     private int surfaceHeight;
     private long nextFrameNanos;   // when a paced frame may start
+    private ContentWatch watch;    // --watch: the content pack's sources; null without it
+    private int reloads;           // rebuilds after a change, good or not
+    private int reloadsAwaited;    // reloads the script's wait-reloads have waited for, one each
+    private String title = APP_NAME;   // the window's title (kept headless too)
 
     private DesktopHost(HostOptions options, StatsRecorder stats) {
         this.options = options;
@@ -117,6 +132,9 @@ public final class DesktopHost {
             script = scriptOf(options);
             if (options.headless() && script == null)
                 throw new HostOptions.UsageError("a headless run needs --script file or --frames n: no one could use it otherwise");
+            if (script != null && !options.watch()
+                    && script.steps().stream().anyMatch(step -> step.action() == PlayScript.Action.WAIT_RELOAD))
+                throw new HostOptions.UsageError(options.script() + " waits for reloads (wait-reload): it needs --watch");
             stats = options.stats() != null ? StatsRecorder.create(options, LOADED_NANOS, LOADED_AT) : null;
         } catch (HostOptions.UsageError e) {
             System.err.println("host: " + e.getMessage() + " (--help lists the options)");
@@ -137,6 +155,11 @@ public final class DesktopHost {
             System.err.println("host: " + e.getMessage());
             closeQuietly(stats);
             return EXIT_FAILED;
+        } catch (HostOptions.UsageError e) {
+            System.err.println("host: " + e.getMessage() + " (--help lists the options)");
+            DesktopSurface.close();
+            closeQuietly(stats);
+            return EXIT_USAGE;
         }
         try {
             if (script != null) host.play(script);
@@ -160,12 +183,17 @@ public final class DesktopHost {
      * Sets the app up on a new surface and launches it. Once per process: the core keeps its
      * application object to the end.
      */
-    public static DesktopHost open(HostOptions options) throws HostFailure, DesktopSurface.Failure {
+    public static DesktopHost open(HostOptions options)
+            throws HostFailure, DesktopSurface.Failure, HostOptions.UsageError {
         return open(options, null);
     }
 
-    /** The same, recording the run into {@code stats} (owned by the host from here; may be null). */
-    public static DesktopHost open(HostOptions options, StatsRecorder stats) throws HostFailure, DesktopSurface.Failure {
+    /**
+     * The same, recording the run into {@code stats} (owned by the host from here; may be null).
+     * A UsageError naming the option when the app refused the start screen asked for.
+     */
+    public static DesktopHost open(HostOptions options, StatsRecorder stats)
+            throws HostFailure, DesktopSurface.Failure, HostOptions.UsageError {
         loadLibraries(options);
         Path assets = options.assets();
         if (assets == null || !Files.isDirectory(assets))
@@ -194,6 +222,13 @@ public final class DesktopHost {
         }
         DesktopHost host = new DesktopHost(options, stats);
         host.surfaceCreated();
+        ScreenReports.Refusal refusal = ScreenReports.refusal();
+        if (refusal != null) throw new HostOptions.UsageError(options.startOption(refusal.key()) + ": " + refusal.problem());
+        if (options.watch()) {
+            host.watch = new ContentWatch(options.sources(), assets);
+            System.out.println("host: watching " + options.sources() + ": a change builds the content pack " + assets
+                    + " again and reloads the screen");
+        }
         return host;
     }
 
@@ -257,6 +292,7 @@ public final class DesktopHost {
                 }
                 case EXPECT_TOAST -> expectToast(script, step);
                 case EXPECT_SOUND -> expectSound(script, step);
+                case WAIT_RELOAD -> waitForReload(script, step);
             }
         }
     }
@@ -353,6 +389,11 @@ public final class DesktopHost {
         return file;
     }
 
+    /** The window's title: the app's name and the layout file of the screen showing. */
+    public String title() {
+        return title;
+    }
+
     /** Whether the app is in the background now (minimised, or sent there by a script). */
     public boolean inBackground() {
         return inBackground;
@@ -447,8 +488,11 @@ public final class DesktopHost {
     // One frame: the host's call-backs, the core's frame (timed for the stats), then the surface shows it.
     private void renderFrame(float dt) {
         HostCallbacks.drainBeforeFrame(!options.headless());
-        if (options.moreApps() && !moreAppsShown && MoreApps.PICTURE_MENU.equals(HostProbe.runningSceneClass()))
+        if (watch != null && watch.changed()) rebuildAndReload();
+        if (options.moreApps() && !moreAppsShown && MoreApps.PICTURE_MENU.equals(HostProbe.runningSceneClass())) {
             moreAppsShown = MoreApps.showOverRunningScene(options.moreAppsData());
+            if (moreAppsShown) showTitle(MORE_APPS_PAGE);
+        }
         long start = System.nanoTime();
         EngineRenderer.nativeRender(dt);
         long called = System.nanoTime();
@@ -459,6 +503,52 @@ public final class DesktopHost {
         }
         if (stats != null) stats.frameDrawn(dt, start, called, finished);
         DesktopSurface.swap();
+        String layout = ScreenReports.takeLayoutChange();
+        if (layout != null) showTitle(layout);
+    }
+
+    // "Colouring Book — game/game_canvas.ccbi"
+    private void showTitle(String screen) {
+        title = APP_NAME + " \u2014 " + screen;
+        if (options.headless()) System.out.println("host: the window's title is now \"" + title + "\"");
+        else DesktopSurface.setWindowTitle(title);
+    }
+
+    // The pack built again from the changed sources and the screen reloaded from it; a step
+    // that fails is said in the window and on standard error, and the screen stays.
+    private void rebuildAndReload() {
+        System.out.println("host: a source under " + watch.sources() + " changed: building the content pack again");
+        String packProblem = watch.rebuild();
+        String problem = packProblem != null
+                ? "the content pack could not be built:\n" + packProblem
+                : reloadProblem(ContentReload.reload());
+        reloads++;
+        if (problem == null) {
+            System.out.println("host: the screen " + ScreenReports.layout() + " was reloaded from the new content pack");
+            return;
+        }
+        System.err.println("host: " + problem + "\nhost: the screen stays as it was");
+        Toasts.show(problem);
+    }
+
+    private static String reloadProblem(String reload) {
+        return reload.isEmpty() ? null : "the screen could not be made from the new content pack:\n" + reload;
+    }
+
+    // Frames in real time until a rebuild that no wait-reload before this one waited for has
+    // happened (it may have already), at most the step's duration.
+    private void waitForReload(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (watch == null) throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload needs --watch");
+        long deadline = System.nanoTime() + step.frames() * FRAME_NANOS;
+        nextFrameNanos = System.nanoTime();
+        while (reloads <= reloadsAwaited && !stopped()) {
+            if (System.nanoTime() > deadline)
+                throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
+                        + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+            scriptedFrames(1);
+            if (options.headless()) keepToRealTime();
+        }
+        reloadsAwaited++;
     }
 
     // Passes the window's events on to the app, or, while a script plays, only notes a close and

@@ -62,6 +62,11 @@ public final class DesktopSurface {
         check(nativeResizeHeadless(width, height));
     }
 
+    /** The window's title; nothing headless. */
+    public static void setWindowTitle(String title) {
+        nativeSetWindowTitle(title);
+    }
+
     /** The window's icon: straight ARGB pixels, rows from the top; nothing headless. */
     public static void setWindowIcon(int[] argb, int width, int height) {
         nativeSetWindowIcon(argb, width, height);
@@ -120,6 +125,8 @@ public final class DesktopSurface {
     private static native String nativeResizeHeadless(int width, int height);
 
     private static native void nativeSetWindowIcon(int[] argb, int width, int height);
+
+    private static native void nativeSetWindowTitle(String title);
 
     private static native boolean nativeMakeCurrent();
 

@@ -50,7 +50,20 @@ public record HostOptions(
         boolean statsFinish,
         boolean moreApps,
         String moreAppsData,
-        String startScene) {
+        String startScene,
+        int picture,
+        int tab,
+        int tool,
+        boolean watch,
+        Path sources) {
+
+    /** The screens --start-scene opens; those that show a picture, and those with draw menus. */
+    public static final List<String> START_SCREENS = List.of("canvas", "ending", "menu", "new-page", "moreapps", "gate");
+    private static final List<String> PICTURE_SCREENS = List.of("canvas", "ending", "menu", "new-page");
+    private static final List<String> DRAWING_SCREENS = List.of("canvas", "new-page");
+    /** Not asked: --picture's 0, --tab's and --tool's -1. */
+    public static final int NO_PICTURE = 0;
+    public static final int NOT_ASKED = -1;
 
     public static final String USAGE = String.join("\n",
             "usage: DesktopHost [options]",
@@ -73,7 +86,13 @@ public record HostOptions(
             "  --stats-finish        also time each frame up to glFinish (needs --stats)",
             "  --moreapps            show the more-apps scene over the picture menu; its close button removes it",
             "  --moreapps-data url   the more-apps version file to refresh the catalogue from (implies --moreapps)",
-            "  --start-scene canvas  open the colouring canvas first instead of the start scene (for play scripts)",
+            "  --start-scene screen  open this screen first instead of the intro cover: canvas, ending, menu,",
+            "                        new-page (the canvas's new-page question), moreapps or gate (the grown-up's gate)",
+            "  --picture n           the picture of the canvas, new-page or ending, the menu's entry scrolled into view",
+            "  --tab n               the canvas's draw menu, from 0 (crayon, paint, glitter, sticker)",
+            "  --tool n              the tool of that draw menu, from 0",
+            "  --watch               build the content pack again when a source changes and reload the screen",
+            "  --sources folder      the content pack's sources --watch watches (default: the build's assets/)",
             "  --help                this text",
             "",
             "in the window:",
@@ -122,6 +141,11 @@ public record HostOptions(
         @Option(names = "--moreapps") boolean moreApps;
         @Option(names = "--moreapps-data") String moreAppsData = "";
         @Option(names = "--start-scene") String startScene = "";
+        @Option(names = "--picture") String picture;
+        @Option(names = "--tab") String tab;
+        @Option(names = "--tool") String tool;
+        @Option(names = "--watch") boolean watch;
+        @Option(names = "--sources") String sources;
     }
 
     public static HostOptions parse(String... args) throws UsageError {
@@ -145,8 +169,16 @@ public record HostOptions(
         }
         int dpi = count("--dpi", given.dpi);
         if (dpi < 1) throw new UsageError("--dpi " + given.dpi + ": must be at least 1");
-        if (!given.startScene.isEmpty() && !given.startScene.equals("canvas"))
-            throw new UsageError("--start-scene " + given.startScene + ": the only scene it opens is \"canvas\"");
+        if (!given.startScene.isEmpty() && !START_SCREENS.contains(given.startScene))
+            throw new UsageError("--start-scene " + given.startScene + ": no such screen; it opens "
+                    + String.join(", ", START_SCREENS));
+        int picture = shownBy("--picture", given.picture, 1, PICTURE_SCREENS, given.startScene, NO_PICTURE);
+        int tab = shownBy("--tab", given.tab, 0, DRAWING_SCREENS, given.startScene, NOT_ASKED);
+        int tool = shownBy("--tool", given.tool, 0, DRAWING_SCREENS, given.startScene, NOT_ASKED);
+        Path sources = located(path("--sources", given.sources), "colouring.asset.sources");
+        if (given.sources != null && !given.watch) throw new UsageError("--sources " + given.sources + " needs --watch: only the watch reads it");
+        if (given.watch && sources == null)
+            throw new UsageError("--watch needs --sources folder: the content pack's sources are not known");
         Path script = path("--script", given.script);
         Path stats = path("--stats", given.stats);
         if (script != null && frames > 0) throw new UsageError("choose --script or --frames, not both");
@@ -160,8 +192,31 @@ public record HostOptions(
                 given.locales == null ? null : Arrays.asList(given.locales.split(",")), dpi,
                 located(path("--core-library", given.coreLibrary), "colouring.core.library"),
                 located(path("--desktop-library", given.desktopLibrary), "colouring.desktop.library"),
-                stats, given.statsFinish, given.moreApps || !given.moreAppsData.isEmpty(), given.moreAppsData,
-                given.startScene);
+                stats, given.statsFinish,
+                given.moreApps || !given.moreAppsData.isEmpty() || given.startScene.equals("moreapps"), given.moreAppsData,
+                given.startScene, picture, tab, tool, given.watch, sources);
+    }
+
+    // A number of a start screen's: at least `lowest`, for one of `screens`; `absent` when not given.
+    private static int shownBy(String option, String text, int lowest, List<String> screens, String screen, int absent)
+            throws UsageError {
+        if (text == null) return absent;
+        int number = count(option, text);
+        if (number < lowest) throw new UsageError(option + " " + text + ": must be at least " + lowest);
+        if (!screens.contains(screen))
+            throw new UsageError(option + " " + text + " needs --start-scene " + String.join(" or ", screens)
+                    + (screen.isEmpty() ? "" : ", not " + screen));
+        return number;
+    }
+
+    /** The option and value an environment key of the start screen came from ("--picture 42"), for the core's refusal. */
+    public String startOption(String key) {
+        return switch (key) {
+            case "start_picture" -> "--picture " + picture;
+            case "start_tab" -> "--tab " + tab;
+            case "start_tool" -> "--tool " + tool;
+            default -> "--start-scene " + startScene;
+        };
     }
 
     // The options as given; picocli's mistakes said the way the host says them.
@@ -195,7 +250,10 @@ public record HostOptions(
     public String environmentJson() {
         return "{\"cmsid\":" + Json.write(cmsid) + ",\"marketid\":" + Json.write(marketid)
                 + ",\"publishstore\":" + Json.write(publishstore)
-                + (startScene.isEmpty() ? "" : ",\"start_scene\":" + Json.write(startScene)) + "}";
+                + (startScene.isEmpty() ? "" : ",\"start_scene\":" + Json.write(startScene))
+                + (picture == NO_PICTURE ? "" : ",\"start_picture\":" + Json.write(Integer.toString(picture)))
+                + (tab == NOT_ASKED ? "" : ",\"start_tab\":" + Json.write(Integer.toString(tab)))
+                + (tool == NOT_ASKED ? "" : ",\"start_tool\":" + Json.write(Integer.toString(tool))) + "}";
     }
 
     // The option's path; null when the option was not given.

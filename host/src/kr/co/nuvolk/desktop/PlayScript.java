@@ -47,7 +47,7 @@ public final class PlayScript {
 
     public enum Action {
         FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
-        ANSWER, EXPECT_TOAST, EXPECT_SOUND;
+        ANSWER, EXPECT_TOAST, EXPECT_SOUND, WAIT_RELOAD;
 
         /** Whether the step checks what the command before it did (and so does not start a command of its own). */
         public boolean looksBack() {
@@ -67,7 +67,8 @@ public final class PlayScript {
     }
 
     /**
-     * One thing the host does. {@code frames} counts frames for FRAMES; {@code keyCode} is the
+     * One thing the host does. {@code frames} counts frames for FRAMES, and the longest wait
+     * (in frames of real time) for WAIT_RELOAD; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
      * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
      * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
@@ -126,7 +127,7 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS = "wait, tap, drag, pinch, pan, hold, release, expect, back, menu, background, "
-            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound";
+            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound, wait-reload";
     /** How far apart the two fingers of a pan are, in design points. */
     public static final float PAN_SPREAD_POINTS = 160;
 
@@ -300,6 +301,11 @@ public final class PlayScript {
                 case "expect-sound" -> {
                     arguments(words, 1, "the sound's file name, like tap.ogg");
                     steps.add(new Step(line, Action.EXPECT_SOUND, 0, 0, 0, 0, words[1]));
+                }
+                case "wait-reload" -> {
+                    arguments(words, 1, "the longest wait, like 30s");
+                    onScreen(command);
+                    steps.add(new Step(line, Action.WAIT_RELOAD, duration(words[1]), 0, 0, 0, null));
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
