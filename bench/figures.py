@@ -5,11 +5,14 @@ Prints one line per figure, "NAME: VALUE UNIT (budget BUDGET)" with "-" where no
 set, and writes the same figures to a JSON file as {"NAME": {"value": V, "unit": "U",
 "budget": B}}. The figure table (bench/figures.json) gives budgets (the most a figure may
 be), units for benchmark counters, and ratio figures: {"ratio": [NUMERATOR, DENOMINATOR]}
-over two figures of the same run. Exit code 1 when a figure is over its budget or the table
-names a figure the run did not measure; 2 when an input cannot be read.
+over two figures of the same run. A budget with "targetNotMet": "CAUSE" is a target this
+machine does not reach yet: a figure over it is listed with the others, not a failure. Exit
+code 1 when a figure is over its budget or the table names a figure the run did not measure;
+2 when an input cannot be read.
 
     bench/figures.py --table bench/figures.json --benchmarks out/bench/*_bench.json \
-        --stats out/bench/sample-stats.jsonl --out out/bench.json
+        --stats out/bench/sample-stats.jsonl --screens "" out/bench/screens-1080x1920.jsonl \
+        --screens 540x960. out/bench/screens-540x960.jsonl --out out/bench.json
 """
 import argparse
 import json
@@ -103,6 +106,51 @@ def stats_figures(path, prefix):
     return {**startup, **run, **stretches}
 
 
+def frame_ms(frame):
+    """What the app did for a frame between two presents (older stats files: up to glFinish)."""
+    return frame.get("presentMs", frame["finishMs"])
+
+
+def screen_figures(path, prefix):
+    """The figures of one play-through of screens (assets/play/screens.play, moreapps-page.play).
+
+    Each "screen.NAME" mark gives PREFIXscreen.NAME.finishMs.median and .p95, .overdraw (its
+    most) and .idleShadedPixels (every pixel its frames drew); the frames of cross-fades, of the
+    "save", "undo" and "fill" marks give PREFIXtransition.firstFrameMs.max (the slowest frame of
+    a cross-fade: its first, where the snapshots are taken), PREFIXsave.frameMs.max,
+    PREFIXundo.frameMs.max and PREFIXfill.tapFrameMs.median (the median of each fill tap's
+    slowest frame), each between two presents.
+    """
+    lines = stats_lines(path)
+    frames = [line for line in lines if "frame" in line]
+    figures, taps = {}, {"save": [], "undo": [], "fill": [], "transition": []}
+    for line in lines:
+        kind, name = line.get("summary"), line.get("name", "")
+        if kind not in ("scene", "mark") or not line["frames"]:
+            continue
+        stretch = frames[line["firstFrame"] - 1:line["firstFrame"] - 1 + line["frames"]]
+        if kind == "scene" and "Transition" in name:
+            taps["transition"].append(max(frame_ms(frame) for frame in stretch))
+        elif kind == "mark" and name in taps:
+            taps[name].append(max(frame_ms(frame) for frame in stretch))
+        elif kind == "mark" and name.startswith("screen."):
+            figures[f"{prefix}{name}.finishMs.median"] = (line["finishMs"]["median"], "ms")
+            figures[f"{prefix}{name}.finishMs.p95"] = (line["finishMs"]["p95"], "ms")
+            figures[f"{prefix}{name}.overdraw"] = (line["overdrawMax"], "x")
+            figures[f"{prefix}{name}.idleShadedPixels"] = (sum(frame["pixelsShaded"] for frame in stretch), "pixels")
+    if not frames:
+        raise InputError(f"{path}: no frame lines")
+    for name, figure in (("transition", "firstFrameMs.max"), ("save", "frameMs.max"), ("undo", "frameMs.max")):
+        if taps[name]:
+            figures[f"{prefix}{name}.{figure}"] = (max(taps[name]), "ms")
+    if taps["fill"]:
+        ordered = sorted(taps["fill"])
+        middle = len(ordered) // 2
+        median = ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+        figures[f"{prefix}fill.tapFrameMs.median"] = (median, "ms")
+    return figures
+
+
 def ratio_figures(figures, table):
     ratios = {}
     for name, entry in table.items():
@@ -128,6 +176,8 @@ def main():
     parser.add_argument("--benchmarks", nargs="*", default=[], help="Google Benchmark JSON outputs")
     parser.add_argument("--stats", help="a host stats file (--stats) of the sample play-through")
     parser.add_argument("--stats-prefix", default="sample", help="the stats figures' names start with this")
+    parser.add_argument("--screens", nargs=2, action="append", default=[], metavar=("PREFIX", "FILE"),
+                        help="a stats file of a play-through of screens; its figures' names start with PREFIX")
     parser.add_argument("--out", required=True, help="the JSON file of every figure")
     options = parser.parse_args()
 
@@ -138,20 +188,26 @@ def main():
             figures.update(benchmark_figures(path, table))
         if options.stats:
             figures.update(stats_figures(options.stats, options.stats_prefix))
+        for prefix, path in options.screens:
+            figures.update(screen_figures(path, prefix))
         figures.update(ratio_figures(figures, table))
     except InputError as error:
         print(f"figures: {error}", file=sys.stderr)
         return 2
 
     report = {}
-    over = []
+    over, targets = [], []
     for name, (value, unit) in figures.items():
         budget = table.get(name, {}).get("budget")
+        not_met = table.get(name, {}).get("targetNotMet")
         value = rounded(value)
         report[name] = {"value": value, "unit": unit, "budget": budget}
-        print(f"{name}: {text(value)} {unit} (budget {'-' if budget is None else text(budget)})")
+        if not_met:
+            report[name]["targetNotMet"] = not_met
+        kind = "target" if not_met else "budget"
+        print(f"{name}: {text(value)} {unit} ({kind} {'-' if budget is None else text(budget)})")
         if budget is not None and value > budget:
-            over.append(f"{name} ({text(value)} {unit} > {text(budget)})")
+            (targets if not_met else over).append(f"{name} ({text(value)} {unit} > {text(budget)})")
     with open(options.out, "w", encoding="utf-8") as file:
         json.dump(report, file, indent=1)
         file.write("\n")
@@ -159,6 +215,8 @@ def main():
     unmeasured = [name for name in table if name not in figures]
     for name in unmeasured:
         print(f"figures: {options.table} names \"{name}\", which this run did not measure", file=sys.stderr)
+    for figure in targets:
+        print(f"figures: a target not yet met (bench/figures.json says why): {figure}", file=sys.stderr)
     for figure in over:
         print(f"figures: over budget: {figure}", file=sys.stderr)
     return 1 if over or unmeasured else 0

@@ -81,12 +81,13 @@ RegionFill::~RegionFill() {
 bool RegionFill::setImages(engine::Image* lineImage, engine::Image* fillImage) {
     bool usable = lineImage && fillImage && lineImage->getWidth() == fillImage->getWidth() &&
                   lineImage->getHeight() == fillImage->getHeight();
+    // The marks depend on the line drawing alone: the same drawing again keeps them.
+    m_bMarksOfThisPair = m_bMarksOfThisPair && usable && lineImage == m_pLineImage;
     engine::assignRetained(m_pLineImage, usable ? lineImage : nullptr);
     engine::assignRetained(m_pFillImage, usable ? fillImage : nullptr);
     m_iWidth = usable ? lineImage->getWidth() : 0;
     m_iHeight = usable ? lineImage->getHeight() : 0;
     m_rectFilled = {};
-    m_bMarksOfThisPair = false;
     if (!lineImage || !fillImage)
         ENGINE_LOGW(kTag, "%s is missing; nothing is filled", lineImage ? "the fill image" : "the line drawing");
     else if (!usable)
@@ -119,6 +120,7 @@ void RegionFill::openFillablePixels() {
         open[i] = isFillableWord(rgba);
     }
     m_bMarksOfThisPair = true;
+    m_vecClosedSpans.clear();
 }
 
 bool RegionFill::checkPixel(int x, int y) {
@@ -127,7 +129,16 @@ bool RegionFill::checkPixel(int x, int y) {
     uint8_t& mark = m_vecOpen[static_cast<size_t>(y) * m_iWidth + x];
     if (!mark) return false;
     mark = 0;
+    m_vecClosedSpans.push_back({x, x, y});
     return true;
+}
+
+void RegionFill::reopenClosedSpans() {
+    uint8_t* const open = m_vecOpen.data();
+    for (const ClosedSpan& span : m_vecClosedSpans)
+        std::memset(open + static_cast<size_t>(span.y) * m_iWidth + span.from, 1,
+                    static_cast<size_t>(span.to - span.from + 1));
+    m_vecClosedSpans.clear();
 }
 
 uint32_t RegionFill::fillColorWord() const {
@@ -144,7 +155,9 @@ void RegionFill::fillColor(int xFrom, int xTo, int y) {
 void RegionFill::floodFillNonRecursive(int x, int y) {
     m_rectFilled = {};
     if (!m_pLineImage || x < 0 || x >= m_iWidth || y < 0 || y >= m_iHeight) return;
-    openFillablePixels();
+    // Only the marks the last fill closed are opened again: every one of them was fillable.
+    if (m_bMarksOfThisPair) reopenClosedSpans();
+    else openFillablePixels();
     // Locals, so the loops keep them in registers across their byte stores.
     uint8_t* const open = m_vecOpen.data();
     const int width = m_iWidth, height = m_iHeight;
@@ -154,12 +167,13 @@ void RegionFill::floodFillNonRecursive(int x, int y) {
     while (!seeds.empty()) {
         const FillSeed seed = seeds.back();
         seeds.pop_back();
-        if (!checkPixel(seed.x, seed.y)) continue;   // filled since it was seeded
         const size_t rowStart = static_cast<size_t>(seed.y) * width;
         uint8_t* row = open + rowStart;
+        if (!row[seed.x]) continue;   // filled since it was seeded
         const int from = runStart(row, seed.x, 0);
         const int to = nextMark(row, seed.x + 1, width, false) - 1;
         std::memset(row + from, 0, static_cast<size_t>(to - from + 1));   // visited
+        m_vecClosedSpans.push_back({from, to, seed.y});
         fillColor(from, to, seed.y);
         left = std::min(left, from);
         right = std::max(right, to);

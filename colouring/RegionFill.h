@@ -14,8 +14,11 @@
 // grown left and right to the walls, the rows above and below seeded from
 // the span. It first reads the line drawing once into one byte per pixel
 // (at y x width + x, so every image size has its own key for every pixel):
-// 1 while the pixel is fillable and not yet visited. The work list and the
-// marks live in the object and keep their storage between fills.
+// 1 while the pixel is fillable and not yet visited. The marks are made once
+// for a pair of images; each span a fill closes is noted, and the next fill
+// opens just those again, so a fill's cost follows its region, not the
+// image. The work list, the marks and the spans keep their storage between
+// fills.
 //
 //   RegionFill fill;
 //   fill.setImages(lineImage, fillImage);          // both retained, same size
@@ -48,6 +51,13 @@ struct FillSeed {
     int y;
 };
 
+// The pixels from ... to (inclusive) of row y, whose marks a fill closed.
+struct ClosedSpan {
+    int from;
+    int to;
+    int y;
+};
+
 class RegionFill {
 public:
     RegionFill() = default;
@@ -56,6 +66,8 @@ public:
     RegionFill& operator=(const RegionFill&) = delete;
 
     // Takes the pair a fill works on (both retained, the previous pair released).
+    // The line drawing's pixels must not change while it is held: its marks are
+    // kept while the same drawing is given again.
     // False with a diagnostic, and no pair kept, when either is null or their
     // sizes differ.
     bool setImages(engine::Image* lineImage, engine::Image* fillImage);
@@ -71,7 +83,7 @@ public:
     // Fills the region of (x, y), which must be fillable, into the fill image.
     void floodFillNonRecursive(int x, int y);
     // True when (x, y) lies inside, is fillable and not yet visited in this fill;
-    // it is then marked visited.
+    // it is then marked visited until the next fill starts.
     bool checkPixel(int x, int y);
     // Writes the fill colour into the pixels xFrom ... xTo of row y of the fill image.
     void fillColor(int xFrom, int xTo, int y);
@@ -85,6 +97,8 @@ public:
 private:
     // Marks every fillable pixel of the line drawing open.
     void openFillablePixels();
+    // Opens the marks closed since the marks were made or last opened.
+    void reopenClosedSpans();
     uint32_t fillColorWord() const;
 
     engine::Image* m_pLineImage = nullptr;   // retained; null until setImages
@@ -94,6 +108,7 @@ private:
     uint8_t m_aFillColor[4] = {0, 0, 0, 255};   // RGBA written into the fill image
     std::vector<FillSeed> m_vecFillSeeds;       // work list; empty between fills
     std::vector<uint8_t> m_vecOpen;             // one byte per pixel at y * width + x; 1 while fillable, unvisited
-    bool m_bMarksOfThisPair = false;            // m_vecOpen was made from the pair held now; false at first
+    std::vector<ClosedSpan> m_vecClosedSpans;   // closed since the marks were made or last opened
+    bool m_bMarksOfThisPair = false;            // m_vecOpen was made from the line drawing held now; false at first
     ImageRect m_rectFilled;                     // what the last fill wrote; empty at first
 };

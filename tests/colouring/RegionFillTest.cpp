@@ -177,9 +177,11 @@ TEST(RegionFillTest, SpanFillWritesExactlyTheBreadthFirstRegion) {
             pixels.push_back(static_cast<int>(nextRandom() % 100) < density ? kWalls[nextRandom() % 3]
                                                                             : kPaper[nextRandom() % 3]);
         Image* line = testsupport::makeImage(width, height, pixels);
+        // One fill for every tap on the drawing, as the canvas keeps it: each tap starts
+        // from the marks the taps before it left.
+        RegionFill fill;
         for (int tap = 0; tap < 6; ++tap) {
             int x = static_cast<int>(nextRandom() % width), y = static_cast<int>(nextRandom() % height);
-            RegionFill fill;
             Image* fillImage = blankFillImage(width, height);
             ASSERT_TRUE(fill.setImages(line, fillImage));
             fill.setFillColor(0, 0, 255);

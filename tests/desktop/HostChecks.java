@@ -1082,9 +1082,13 @@ public final class HostChecks {
             expectEqual((long) i + 1, frame.get("frame"), "the number of frame line " + (i + 1));
             expect(Math.abs(number(frame, "appTime") - (i + 1) / 60.0) < 1e-5, "frame " + (i + 1) + "'s app time: " + frame.get("appTime"));
             expect(number(frame, "finishMs") >= number(frame, "callMs"), "frame " + (i + 1) + ": the time to glFinish includes the call");
+            expect(number(frame, "presentMs") >= number(frame, "finishMs"), "frame " + (i + 1) + ": the time to the present includes glFinish");
+            expect(number(frame, "callMs") >= number(frame, "touchMs"), "frame " + (i + 1) + ": the call's time includes the touch calls");
             expectEqual(i < 3 ? null : i < 9 ? "stroke" : "rest", frame.get("mark"), "frame " + (i + 1) + "'s mark");
             expectEqual("IntroCoverScene", frame.get("scene"), "frame " + (i + 1) + "'s scene");
         }
+        expect(frames.subList(3, 9).stream().anyMatch(frame -> number(frame, "touchMs") > 0),
+                "the drag's frames count the time of its touch calls");
         // The first frame is the movie's (the host's player covers the screen); the cover draws from the second on.
         expect(number(frames.get(1), "drawCalls") > 0, "the cover's first frame counts its draw calls");
 
@@ -1109,13 +1113,16 @@ public final class HostChecks {
     private void expectSummaryOf(List<Map<String, Object>> frames, Map<String, Object> summary, long surfacePixels)
             throws Exception {
         String what = "summary " + summary.get("summary") + " " + summary.get("name") + ": ";
-        for (String time : List.of("callMs", "finishMs")) {
+        for (String time : List.of("callMs", "finishMs", "presentMs", "touchMs")) {
             Map<String, Object> figures = Json.object(summary.get(time), time);
             double[] sorted = frames.stream().mapToDouble(frame -> number(frame, time)).sorted().toArray();
             int n = sorted.length;
             expectClose((sorted[(n - 1) / 2] + sorted[n / 2]) / 2, number(figures, "median"), what + time + " median");
             expectClose(sorted[(int) Math.ceil(n * 0.95) - 1], number(figures, "p95"), what + time + " p95");
         }
+        double touched = frames.stream().mapToDouble(frame -> number(frame, "touchMs")).sum();
+        double presented = frames.stream().mapToDouble(frame -> number(frame, "presentMs")).sum();
+        expect(Math.abs(touched / presented - number(summary, "touchShare")) < 1e-3, what + "the touch calls' share");
         expectClose(max(frames, "pixelsShaded") / surfacePixels, number(summary, "overdrawMax"), what + "overdraw");
         expectEqual(max(frames, "drawCalls"), number(summary, "drawCallsMax"), what + "draw calls");
         expectEqual(max(frames, "peakTextureBytes"), number(summary, "peakTextureBytes"), what + "peak texture bytes");

@@ -93,6 +93,7 @@ public final class DesktopHost {
 
     private final HostOptions options;
     private final StatsRecorder stats;   // owned; null without --stats
+    private long touchNanos;             // the touch calls' wall time since the last frame; 0 at first
     private final List<Path> screenshots = new ArrayList<>();
     private final Map<Integer, List<float[]>> touchPaths = new HashMap<>();   // surface pixels of each finger's line's targets
     private boolean inBackground;
@@ -263,15 +264,15 @@ public final class DesktopHost {
                 case FRAMES -> scriptedFrames(step.frames());
                 case TOUCH_BEGIN -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesBegin(step.finger(), at[0], at[1]);
+                    timedTouch(() -> EngineRenderer.nativeTouchesBegin(step.finger(), at[0], at[1]));
                 }
                 case TOUCH_MOVE -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesMove(new int[] {step.finger()}, new float[] {at[0]}, new float[] {at[1]});
+                    timedTouch(() -> EngineRenderer.nativeTouchesMove(new int[] {step.finger()}, new float[] {at[0]}, new float[] {at[1]}));
                 }
                 case TOUCH_END -> {
                     float[] at = touchPoint(script, step);
-                    EngineRenderer.nativeTouchesEnd(step.finger(), at[0], at[1]);
+                    timedTouch(() -> EngineRenderer.nativeTouchesEnd(step.finger(), at[0], at[1]));
                 }
                 case EXPECT -> nodeCentre(script, step, step.name());
                 case KEY -> {
@@ -485,7 +486,15 @@ public final class DesktopHost {
         }
     }
 
-    // One frame: the host's call-backs, the core's frame (timed for the stats), then the surface shows it.
+    // A touch call into the core, timed for the stats: the next frame counts it as its own work.
+    private void timedTouch(Runnable call) {
+        long start = System.nanoTime();
+        call.run();
+        touchNanos += System.nanoTime() - start;
+    }
+
+    // One frame: the host's call-backs, the core's frame, then the surface shows it; the stats
+    // time the touch calls since the last frame, the call, glFinish and the present.
     private void renderFrame(float dt) {
         HostCallbacks.drainBeforeFrame(!options.headless());
         if (watch != null && watch.changed()) rebuildAndReload();
@@ -501,8 +510,9 @@ public final class DesktopHost {
             DesktopSurface.finish();
             finished = System.nanoTime();
         }
-        if (stats != null) stats.frameDrawn(dt, start, called, finished);
         DesktopSurface.swap();
+        if (stats != null) stats.frameDrawn(dt, touchNanos, start, called, finished, System.nanoTime());
+        touchNanos = 0;
         String layout = ScreenReports.takeLayoutChange();
         if (layout != null) showTitle(layout);
     }
@@ -564,10 +574,10 @@ public final class DesktopHost {
 
     private void deliver(int kind, int id, float x, float y) {
         switch (kind) {
-            case DesktopSurface.EVENT_TOUCH_BEGIN -> EngineRenderer.nativeTouchesBegin(id, x, y);
-            case DesktopSurface.EVENT_TOUCH_MOVE -> EngineRenderer.nativeTouchesMove(new int[] {id}, new float[] {x}, new float[] {y});
-            case DesktopSurface.EVENT_TOUCH_END -> EngineRenderer.nativeTouchesEnd(id, x, y);
-            case DesktopSurface.EVENT_TOUCH_CANCEL -> EngineRenderer.nativeTouchesCancel(new int[] {id}, new float[] {x}, new float[] {y});
+            case DesktopSurface.EVENT_TOUCH_BEGIN -> timedTouch(() -> EngineRenderer.nativeTouchesBegin(id, x, y));
+            case DesktopSurface.EVENT_TOUCH_MOVE -> timedTouch(() -> EngineRenderer.nativeTouchesMove(new int[] {id}, new float[] {x}, new float[] {y}));
+            case DesktopSurface.EVENT_TOUCH_END -> timedTouch(() -> EngineRenderer.nativeTouchesEnd(id, x, y));
+            case DesktopSurface.EVENT_TOUCH_CANCEL -> timedTouch(() -> EngineRenderer.nativeTouchesCancel(new int[] {id}, new float[] {x}, new float[] {y}));
             case DesktopSurface.EVENT_BACK -> EngineRenderer.nativeKeyDown(PlayScript.KEY_BACK);
             case DesktopSurface.EVENT_MENU -> EngineRenderer.nativeKeyDown(PlayScript.KEY_MENU);
             case DesktopSurface.EVENT_PAUSE -> toBackground();

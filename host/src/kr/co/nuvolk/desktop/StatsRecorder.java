@@ -17,9 +17,10 @@ import kr.co.nuvolk.host.Json;
  * The host's stats file ({@code --stats FILE}): JSON lines, written as the app runs.
  *
  * <p>First a "surface" line (the surface's size, whether frames are timed to glFinish); then
- * one "frame" line per frame drawn: its number, the app's time after it, the wall time of the
- * core's frame call, the wall time up to glFinish (with {@code --stats-finish}, else null), the
- * core's counters ({@link CoreCounters}), the running scene's class and the mark the frame is
+ * one "frame" line per frame drawn: its number, the app's time after it, the wall time of what
+ * the app did for it between two presents (the touch calls since the last frame, then the
+ * core's frame call; up to glFinish with {@code --stats-finish}, else null; up to the end of the
+ * present), the touch calls' share of it, the core's counters ({@link CoreCounters}), the running scene's class and the mark the frame is
  * in. When the host stops: a "startup" line ({@link StartupFigures}), then a "summary" line
  * per scene visit and per marked stretch, in the order they began, and one for the whole run
  * ({@link StretchSummary}). docs/performance.md shows the lines and how to read them.
@@ -31,7 +32,7 @@ import kr.co.nuvolk.host.Json;
  *
  * <pre>
  *   StatsRecorder stats = StatsRecorder.create(options, loadedNanos, loadedAt);   // UsageError for a bad path
- *   ... stats.frameDrawn(dt, start, called, finished); ... stats.mark("stroke"); ...
+ *   ... stats.frameDrawn(dt, touchNanos, start, called, finished, presented); ... stats.mark("stroke"); ...
  *   stats.close();
  * </pre>
  */
@@ -98,14 +99,17 @@ public final class StatsRecorder {
      * The core drew a frame of {@code dt} seconds: its call ran from {@code startNanos} to
      * {@code calledNanos}, and GL finished at {@code finishedNanos} (-1 when not timed).
      */
-    public void frameDrawn(float dt, long startNanos, long calledNanos, long finishedNanos) {
+    public void frameDrawn(float dt, long touchNanos, long startNanos, long calledNanos, long finishedNanos,
+            long presentedNanos) {
         frame++;
         appSeconds += dt;
         CoreCounters.readLastFrame(counters);
         followRunningScene();
-        long callMicros = micros(calledNanos - startNanos);
-        long finishMicros = finishedNanos < 0 ? -1 : micros(finishedNanos - startNanos);
-        StretchSummary.Frame figures = new StretchSummary.Frame(callMicros, finishMicros,
+        long touchMicros = micros(touchNanos);
+        long callMicros = micros(touchNanos + calledNanos - startNanos);
+        long finishMicros = finishedNanos < 0 ? -1 : micros(touchNanos + finishedNanos - startNanos);
+        long presentMicros = micros(touchNanos + presentedNanos - startNanos);
+        StretchSummary.Frame figures = new StretchSummary.Frame(touchMicros, callMicros, finishMicros, presentMicros,
                 counters[CoreCounters.DRAW_CALLS], counters[CoreCounters.PIXELS_SHADED],
                 counters[CoreCounters.PEAK_TEXTURE_BYTES], counters[CoreCounters.LIVE_OBJECTS]);
         run.add(figures);
@@ -113,7 +117,7 @@ public final class StatsRecorder {
         if (markedStretch != null) markedStretch.add(figures);
         boolean startFrame = sceneAddress != 0 && counters[CoreCounters.DRAW_CALLS] > 0;
         startup.frameDrawn(startNanos, finishedNanos < 0 ? calledNanos : finishedNanos, startFrame);
-        write(frameLine(callMicros, finishMicros));
+        write(frameLine(touchMicros, callMicros, finishMicros, presentMicros));
     }
 
     /** Starts the stretch called {@code name} at the next frame; the previous one ends here. */
@@ -150,12 +154,14 @@ public final class StatsRecorder {
         if (sceneVisit != null) stretches.add(sceneVisit);
     }
 
-    private Map<String, Object> frameLine(long callMicros, long finishMicros) {
+    private Map<String, Object> frameLine(long touchMicros, long callMicros, long finishMicros, long presentMicros) {
         Map<String, Object> line = new LinkedHashMap<>();
         line.put("frame", frame);
         line.put("appTime", Math.round(appSeconds * 1e6) / 1e6);
         line.put("callMs", callMicros / 1000.0);
         line.put("finishMs", finishMicros < 0 ? null : finishMicros / 1000.0);
+        line.put("presentMs", presentMicros / 1000.0);
+        line.put("touchMs", touchMicros / 1000.0);
         for (int i = 0; i < CoreCounters.COUNT; i++) line.put(CoreCounters.NAMES[i], counters[i]);
         line.put("scene", sceneName);
         line.put("mark", markName);

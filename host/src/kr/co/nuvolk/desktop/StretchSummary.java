@@ -15,8 +15,12 @@ import java.util.Map;
  * percentile is the nearest rank (the smallest time at least 95 % of the frames do not exceed).
  */
 final class StretchSummary {
-    /** What one frame adds to a stretch. {@code finishMicros} is -1 when the frame was not timed to glFinish. */
-    record Frame(long callMicros, long finishMicros, long drawCalls, long pixelsShaded, long peakTextureBytes,
+    /**
+     * What one frame adds to a stretch: its touch calls' time, and the times up to the end of the
+     * core's call, of glFinish (-1 when the frame was not timed to it) and of the present, each
+     * with the touch calls.
+     */
+    record Frame(long touchMicros, long callMicros, long finishMicros, long presentMicros, long drawCalls, long pixelsShaded, long peakTextureBytes,
             long liveObjects) {}
 
     private final String kind;                                    // "scene", "mark" or "run"
@@ -24,6 +28,8 @@ final class StretchSummary {
     private final int firstFrame;                                 // the number of the stretch's first frame
     private final List<Long> callMicros = new ArrayList<>();      // per frame, in order
     private final List<Long> finishMicros = new ArrayList<>();    // per frame timed to glFinish, in order
+    private final List<Long> presentMicros = new ArrayList<>();   // per frame, in order
+    private final List<Long> touchMicros = new ArrayList<>();     // per frame, in order
     private long pixelsShadedMax;                                 // the most in one frame; 0 before a frame
     private long drawCallsMax;                                    // the most in one frame; 0 before a frame
     private long peakTextureBytes;                                // the most alive at once; 0 before a frame
@@ -39,6 +45,8 @@ final class StretchSummary {
     void add(Frame frame) {
         callMicros.add(frame.callMicros());
         if (frame.finishMicros() >= 0) finishMicros.add(frame.finishMicros());
+        presentMicros.add(frame.presentMicros());
+        touchMicros.add(frame.touchMicros());
         pixelsShadedMax = Math.max(pixelsShadedMax, frame.pixelsShaded());
         drawCallsMax = Math.max(drawCallsMax, frame.drawCalls());
         peakTextureBytes = Math.max(peakTextureBytes, frame.peakTextureBytes());
@@ -56,6 +64,11 @@ final class StretchSummary {
         line.put("frames", callMicros.size());
         line.put("callMs", percentiles(callMicros));
         line.put("finishMs", percentiles(finishMicros));
+        line.put("presentMs", percentiles(presentMicros));
+        line.put("touchMs", percentiles(touchMicros));
+        long presentSum = presentMicros.stream().mapToLong(Long::longValue).sum();
+        long touchSum = touchMicros.stream().mapToLong(Long::longValue).sum();
+        line.put("touchShare", presentSum == 0 ? null : Math.round(touchSum * 10000.0 / presentSum) / 10000.0);
         line.put("overdrawMax", empty ? null : Math.round(pixelsShadedMax * 10000.0 / surfacePixels) / 10000.0);
         line.put("drawCallsMax", empty ? null : drawCallsMax);
         line.put("peakTextureBytes", empty ? null : peakTextureBytes);
