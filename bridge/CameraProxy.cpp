@@ -6,11 +6,8 @@
 #include "engine/platform/JniGuard.h"
 
 namespace {
-constexpr const char* kTag = "CameraProxy";
-constexpr const char* kClassPath = "kr/co/nuvolk/anicommon/CameraProxy";
-
-void callWithoutArguments(const char* method) {
-    HostCall call(kTag, kClassPath, method, "()V");
+void callWithoutArguments(const HostMethod& method) {
+    HostCall call(method);
     call.callVoid();
 }
 }   // namespace
@@ -24,23 +21,23 @@ void CameraProxy::registerToPhotoAlbum(const char* imagePath, const char* albumN
     STATICCALL_CameraProxy_registerToPhotoAlbum(imagePath, albumName);
 }
 
-void STATICCALL_CameraProxy_startCamera() { callWithoutArguments("startCamera"); }
-void STATICCALL_CameraProxy_endCamera() { callWithoutArguments("endCamera"); }
-void STATICCALL_CameraProxy_switchFace() { callWithoutArguments("switchFace"); }
+void STATICCALL_CameraProxy_startCamera() { callWithoutArguments(hostmethods::kCameraProxyStartCamera); }
+void STATICCALL_CameraProxy_endCamera() { callWithoutArguments(hostmethods::kCameraProxyEndCamera); }
+void STATICCALL_CameraProxy_switchFace() { callWithoutArguments(hostmethods::kCameraProxySwitchFace); }
 
 void STATICCALL_CameraProxy_capture(const char* path) {
-    HostCall call(kTag, kClassPath, "capture", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kCameraProxyCapture);
     call.callVoid(call.text(path));
 }
 
 void STATICCALL_CameraProxy_initCamera(CameraProxyInitParam param) {
-    HostCall call(kTag, kClassPath, "initCamera", "(FFFFZ)V");
+    HostCall call(hostmethods::kCameraProxyInitCamera);
     call.callVoid(static_cast<jfloat>(param.fLeft), static_cast<jfloat>(param.fTop), static_cast<jfloat>(param.fWidth),
                   static_cast<jfloat>(param.fHeight), jniFlag(param.bFrontCamera));
 }
 
 void STATICCALL_CameraProxy_registerToPhotoAlbum(const char* imagePath, const char* albumName) {
-    HostCall call(kTag, kClassPath, "registerToPhotoAlbum", "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kCameraProxyRegisterToPhotoAlbum);
     call.callVoid(call.text(imagePath), call.text(albumName));
 }
 

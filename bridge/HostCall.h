@@ -12,11 +12,13 @@
 // is logged and cleared, so it cannot reach the Java code that called us).
 // A null host string in an answer reads as an empty text.
 //
-// Use:
+// The core's calls name their method from the table of host methods
+// (bridge/HostMethods.h), which is what a phone's host must provide:
 //   int getInt(const char* key, int defaultValue) {
-//       HostCall call("ZoGameProperty", "kr/co/nuvolk/ZoGameProperty", "getInt", "(Ljava/lang/String;I)I");
+//       HostCall call(hostmethods::kZoGamePropertyGetInt);
 //       return call.callInt(-1, call.text(key), static_cast<jint>(defaultValue));
 //   }
+// The desktop helper's calls into host classes of its own (app/) give the texts.
 //
 // Threading: engine thread. A calling thread that is not attached to the VM
 // is attached, and stays attached.
@@ -26,6 +28,8 @@
 
 #include <string>
 #include <vector>
+
+#include "bridge/HostMethods.h"
 
 // The result of a lookup, valid for one call.
 struct HostMethodInfo {
@@ -42,6 +46,8 @@ bool getHostStaticMethodInfo(HostMethodInfo& info, const char* logTag, const cha
 class HostCall {
 public:
     HostCall(const char* logTag, const char* classPath, const char* methodName, const char* signature);
+    explicit HostCall(const HostMethod& method)
+        : HostCall(method.hostClass.shortName, method.hostClass.classPath, method.name, method.descriptor) {}
     ~HostCall();
     HostCall(const HostCall&) = delete;
     HostCall& operator=(const HostCall&) = delete;

@@ -10,8 +10,7 @@ void HostClientProxy::sendMessageToHost(const char* name, const char* data) {
 }
 
 void STATICCALL_sendMessageToHost(const char* name, const char* data) {
-    HostCall call("HostClientProxy", "kr/co/nuvolk/anicommon/HostClientProxy", "onMessageFromClient",
-                  "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kHostClientProxyOnMessageFromClient);
     call.callVoid(call.text(name), call.text(data));
 }
 

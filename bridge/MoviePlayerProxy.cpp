@@ -6,16 +6,13 @@
 #include "engine/platform/JniGuard.h"
 
 namespace {
-constexpr const char* kTag = "MoviePlayerProxy";
-constexpr const char* kClassPath = "kr/co/nuvolk/anicommon/MoviePlayerProxy";
-
-void callWithoutArguments(const char* method) {
-    HostCall call(kTag, kClassPath, method, "()V");
+void callWithoutArguments(const HostMethod& method) {
+    HostCall call(method);
     call.callVoid();
 }
 
-void callWithNumber(const char* method, int value) {
-    HostCall call(kTag, kClassPath, method, "(I)V");
+void callWithNumber(const HostMethod& method, int value) {
+    HostCall call(method);
     call.callVoid(static_cast<jint>(value));
 }
 }   // namespace
@@ -31,20 +28,26 @@ void MoviePlayerProxy::loadMovieNPK(const char* first, const char* second, const
 }
 void MoviePlayerProxy::setViewMode(int mode) { STATICCALL_MOVIEPLAYERPROXY_setViewMode(mode); }
 
-void STATICCALL_MOVIEPLAYERPROXY_startMoviePlayer() { callWithoutArguments("startMoviePlayer"); }
-void STATICCALL_MOVIEPLAYERPROXY_endMoviePlayer() { callWithoutArguments("endMoviePlayer"); }
-void STATICCALL_MOVIEPLAYERPROXY_play() { callWithoutArguments("play"); }
-void STATICCALL_MOVIEPLAYERPROXY_pause() { callWithoutArguments("pause"); }
-void STATICCALL_MOVIEPLAYERPROXY_seek(int position) { callWithNumber("seek", position); }
-void STATICCALL_MOVIEPLAYERPROXY_setViewMode(int mode) { callWithNumber("setViewMode", mode); }
+void STATICCALL_MOVIEPLAYERPROXY_startMoviePlayer() {
+    callWithoutArguments(hostmethods::kMoviePlayerProxyStartMoviePlayer);
+}
+void STATICCALL_MOVIEPLAYERPROXY_endMoviePlayer() {
+    callWithoutArguments(hostmethods::kMoviePlayerProxyEndMoviePlayer);
+}
+void STATICCALL_MOVIEPLAYERPROXY_play() { callWithoutArguments(hostmethods::kMoviePlayerProxyPlay); }
+void STATICCALL_MOVIEPLAYERPROXY_pause() { callWithoutArguments(hostmethods::kMoviePlayerProxyPause); }
+void STATICCALL_MOVIEPLAYERPROXY_seek(int position) { callWithNumber(hostmethods::kMoviePlayerProxySeek, position); }
+void STATICCALL_MOVIEPLAYERPROXY_setViewMode(int mode) {
+    callWithNumber(hostmethods::kMoviePlayerProxySetViewMode, mode);
+}
 
 void STATICCALL_MOVIEPLAYERPROXY_loadMovie(const char* path) {
-    HostCall call(kTag, kClassPath, "loadMovie", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kMoviePlayerProxyLoadMovie);
     call.callVoid(call.text(path));
 }
 
 void STATICCALL_MOVIEPLAYERPROXY_loadMovieNPK(const char* first, const char* second, const char* third) {
-    HostCall call(kTag, kClassPath, "loadMovieNPK", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kMoviePlayerProxyLoadMovieNPK);
     call.callVoid(call.text(first), call.text(second), call.text(third));
 }
 

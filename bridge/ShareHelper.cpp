@@ -5,11 +5,6 @@
 #include "bridge/HostCall.h"
 #include "engine/platform/JniGuard.h"
 
-namespace {
-constexpr const char* kTag = "ShareHelper";
-constexpr const char* kClassPath = "kr/co/nuvolk/anicommon/ShareHelper";
-}   // namespace
-
 void ShareHelper::shareImage(int target, const std::string& imagePath, const std::string& message,
                              ShareHelperHandler* handler) {
     m_pHandler = handler;
@@ -23,12 +18,12 @@ void ShareHelper::clearHandler(ShareHelperHandler* handler) {
 }
 
 bool STATICCALL_SHAREHELPER_checkShareTarget(int target) {
-    HostCall call(kTag, kClassPath, "checkShareTarget", "(I)Z");
+    HostCall call(hostmethods::kShareHelperCheckShareTarget);
     return call.callBoolean(false, static_cast<jint>(target));
 }
 
 void STATICCALL_SHAREHELPER_shareImage(int target, const char* imagePath, const char* message) {
-    HostCall call(kTag, kClassPath, "shareImage", "(ILjava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kShareHelperShareImage);
     call.callVoid(static_cast<jint>(target), call.text(imagePath), call.text(message));
 }
 

@@ -5,6 +5,6 @@
 float UIHelper::getSystemNavHeight() { return STATICCALL_UIHELPER_getSystemNavHeight(); }
 
 float STATICCALL_UIHELPER_getSystemNavHeight() {
-    HostCall call("UIHelper", "kr/co/nuvolk/anicommon/UIHelper", "getSystemNavHeight", "()F");
+    HostCall call(hostmethods::kUIHelperGetSystemNavHeight);
     return call.callFloat(0.0f);
 }

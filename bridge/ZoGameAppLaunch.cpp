@@ -7,7 +7,6 @@
 
 namespace {
 constexpr const char* kTag = "ZoGameAppLaunch";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameAppLaunch";
 constexpr size_t kLongestValue = 256;   // bytes; package names and schemes are far shorter
 // Schemes that open something other than an app: files, scripts, pages, system intents.
 constexpr const char* kForeignSchemes[] = {"file", "javascript", "intent", "content", "data", "http", "https", "about",
@@ -81,23 +80,22 @@ std::string ZoGameAppLaunch::getProperPkgName(AppLaunchInfo& info) {
 }
 
 bool ZoGALIsInstalled(const char* packageName, const char* urlScheme) {
-    HostCall call(kTag, kClassPath, "isInstalled", "(Ljava/lang/String;Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGameAppLaunchIsInstalled);
     return call.callBoolean(false, call.text(packageName), call.text(urlScheme));
 }
 
 bool ZoGALRunApp(const char* packageName, const char* urlScheme) {
-    HostCall call(kTag, kClassPath, "runApp", "(Ljava/lang/String;Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGameAppLaunchRunApp);
     return call.callBoolean(false, call.text(packageName), call.text(urlScheme));
 }
 
 bool ZoGALInstallApp(const char* market, const char* appId, const char* installFrom, const char* installDetail) {
-    HostCall call(kTag, kClassPath, "installApp",
-                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGameAppLaunchInstallApp);
     return call.callBoolean(false, call.text(market), call.text(appId), call.text(installFrom),
                             call.text(installDetail));
 }
 
 std::string ZoGALGetProperPkgName(const char* packageName, const char* urlScheme) {
-    HostCall call(kTag, kClassPath, "getProperPkgName", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGameAppLaunchGetProperPkgName);
     return call.callText(call.text(packageName), call.text(urlScheme));
 }

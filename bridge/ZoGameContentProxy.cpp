@@ -8,9 +8,6 @@
 #include "engine/platform/JniGuard.h"
 
 namespace {
-constexpr const char* kTag = "ZoGameContentProxy";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameContentProxy";
-
 bool endsDownload(int32_t state) {
     return state == ZoGameContentProxyHandler::kDownloadStateComplete ||
            state == ZoGameContentProxyHandler::kDownloadStateFailed ||
@@ -82,53 +79,53 @@ void ZoGameContentProxy::dispatchDownloadState(const char* url, uint64_t bytesDo
 }
 
 bool ZoGCPDownloadJNI(const char* url, const char* target, bool flag) {
-    HostCall call(kTag, kClassPath, "download", "(Ljava/lang/String;Ljava/lang/String;Z)Z");
+    HostCall call(hostmethods::kZoGameContentProxyDownload);
     return call.callBoolean(false, call.text(url), call.text(target), jniFlag(flag));
 }
 
 bool ZoGCPCancelDownloadJNI(const char* url) {
-    HostCall call(kTag, kClassPath, "cancelDownload", "(Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGameContentProxyCancelDownload);
     return call.callBoolean(false, call.text(url));
 }
 
 bool ZoGCPDeleteFileJNI(const char* url) {
-    HostCall call(kTag, kClassPath, "deleteFile", "(Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGameContentProxyDeleteFile);
     return call.callBoolean(false, call.text(url));
 }
 
 bool ZoGCPCancelAllDownloadsJNI() {
-    HostCall call(kTag, kClassPath, "cancelAllDownloads", "()Z");
+    HostCall call(hostmethods::kZoGameContentProxyCancelAllDownloads);
     return call.callBoolean(false);
 }
 
 int ZoGCPGetContentSizeJNI(const char* url) {
-    HostCall call(kTag, kClassPath, "getContentSize", "(Ljava/lang/String;)I");
+    HostCall call(hostmethods::kZoGameContentProxyGetContentSize);
     return call.callInt(0, call.text(url));
 }
 
 int ZoGCPgetDownloadedSize(const char* url) {
     // The host spells this method "getDonwloadedSize".
-    HostCall call(kTag, kClassPath, "getDonwloadedSize", "(Ljava/lang/String;)I");
+    HostCall call(hostmethods::kZoGameContentProxyGetDonwloadedSize);
     return call.callInt(0, call.text(url));
 }
 
 void ZoGCPsetHandlerCallbackFrequency(int frequency) {
-    HostCall call(kTag, kClassPath, "setHandlerCallbackFrequency", "(I)V");
+    HostCall call(hostmethods::kZoGameContentProxySetHandlerCallbackFrequency);
     call.callVoid(static_cast<jint>(frequency));
 }
 
 uint64_t ZoGCPGetFreeSpace() {
-    HostCall call(kTag, kClassPath, "getFreeSpace", "()J");
+    HostCall call(hostmethods::kZoGameContentProxyGetFreeSpace);
     return static_cast<uint64_t>(call.callLong(0));
 }
 
 bool ZoGCPCheckFreeSpace(uint64_t bytes) {
-    HostCall call(kTag, kClassPath, "checkFreeSpace", "(J)Z");
+    HostCall call(hostmethods::kZoGameContentProxyCheckFreeSpace);
     return call.callBoolean(false, static_cast<jlong>(bytes));
 }
 
 std::string ZoGCPGetFilePathFromUrlJNI(const char* url) {
-    HostCall call(kTag, kClassPath, "getFilePathFromUrl", "(Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGameContentProxyGetFilePathFromUrl);
     return call.callText(call.text(url));
 }
 

@@ -4,11 +4,6 @@
 
 #include "bridge/HostCall.h"
 
-namespace {
-constexpr const char* kTag = "ZoGameLocalPush";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameLocalPush";
-}   // namespace
-
 ZoGameLocalPush* ZoGameLocalPush::sharedInstance() {
     static ZoGameLocalPush* instance = new ZoGameLocalPush();
     return instance;
@@ -19,18 +14,17 @@ void ZoGameLocalPush::removeLocalPush(const char* key) { ZoGLPRemoveLocalPush(ke
 void ZoGameLocalPush::removeAllLocalPushes() { ZoGLPRemoveAllLocalPushes(); }
 
 void ZoGLAddLocalPush(const ZoGameLocalPushItem& item) {
-    HostCall call(kTag, kClassPath, "addLocalPush",
-                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameLocalPushAddLocalPush);
     call.callVoid(call.text(item.key.c_str()), call.text(item.fireTime.c_str()), call.text(item.message.c_str()),
                   static_cast<jint>(item.number), call.text(item.extra.c_str()));
 }
 
 void ZoGLPRemoveLocalPush(const char* key) {
-    HostCall call(kTag, kClassPath, "removeLocalPush", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameLocalPushRemoveLocalPush);
     call.callVoid(call.text(key));
 }
 
 void ZoGLPRemoveAllLocalPushes() {
-    HostCall call(kTag, kClassPath, "removeAllLocalPushes", "()V");
+    HostCall call(hostmethods::kZoGameLocalPushRemoveAllLocalPushes);
     call.callVoid();
 }

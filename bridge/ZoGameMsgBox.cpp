@@ -5,11 +5,6 @@
 #include "bridge/HostCall.h"
 #include "engine/platform/JniGuard.h"
 
-namespace {
-constexpr const char* kTag = "ZoGameMsgBox";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameMsgBox";
-}   // namespace
-
 int32_t ZoGameMsgBox::g_iCurrentSeqId = 0;
 
 ZoGameMsgBox* ZoGameMsgBox::sharedInstance() {
@@ -61,22 +56,22 @@ void ZoGameMsgBox::unregisterHandler(ZoGameMsgBoxHandler* handler) {
 }
 
 void ZoGMBReset() {
-    HostCall call(kTag, kClassPath, "reset", "()V");
+    HostCall call(hostmethods::kZoGameMsgBoxReset);
     call.callVoid();
 }
 
 void ZoGMBAddBtn(const char* text) {
-    HostCall call(kTag, kClassPath, "addBtn", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameMsgBoxAddBtn);
     call.callVoid(call.text(text));
 }
 
 void ZoGMBShow(const char* title, const char* message, int seqId, int msgBoxId) {
-    HostCall call(kTag, kClassPath, "showMsgBox", "(Ljava/lang/String;Ljava/lang/String;II)V");
+    HostCall call(hostmethods::kZoGameMsgBoxShowMsgBox);
     call.callVoid(call.text(title), call.text(message), static_cast<jint>(seqId), static_cast<jint>(msgBoxId));
 }
 
 void ZoGMBShowInput(const char* title, const char* message, int seqId, int msgBoxId) {
-    HostCall call(kTag, kClassPath, "showMsgInputBox", "(Ljava/lang/String;Ljava/lang/String;II)V");
+    HostCall call(hostmethods::kZoGameMsgBoxShowMsgInputBox);
     call.callVoid(call.text(title), call.text(message), static_cast<jint>(seqId), static_cast<jint>(msgBoxId));
 }
 

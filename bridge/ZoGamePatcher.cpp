@@ -7,9 +7,6 @@
 #include "engine/platform/JniText.h"
 
 namespace {
-constexpr const char* kTag = "ZoGamePatcher";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGamePatcher";
-
 float downloadPercent(jint done, jint total) {
     if (total == 0) return 100.0f;
     return static_cast<float>(done) / static_cast<float>(total) * 100.0f;
@@ -31,42 +28,42 @@ std::string ZoGamePatcher::calcMD5(const char* path) { return calcMD5JNI(path); 
 void ZoGamePatcher::setStartWithoutVersionInfo(bool flag) { setStartWithoutVersionInfoJNI(flag); }
 
 void initPatcherJNI(const char* cmsId, const char* marketId) {
-    HostCall call(kTag, kClassPath, "initPatcher", "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGamePatcherInitPatcher);
     call.callVoid(call.text(cmsId), call.text(marketId));
 }
 
 bool isPatchFileExistJNI(const char* name) {
-    HostCall call(kTag, kClassPath, "isPatchFileExist", "(Ljava/lang/String;)Z");
+    HostCall call(hostmethods::kZoGamePatcherIsPatchFileExist);
     return call.callBoolean(false, call.text(name));
 }
 
 void showEventsJNI() {
-    HostCall call(kTag, kClassPath, "showEvents", "()V");
+    HostCall call(hostmethods::kZoGamePatcherShowEvents);
     call.callVoid();
 }
 
 void setStartWithoutVersionInfoJNI(bool flag) {
-    HostCall call(kTag, kClassPath, "setStartWithoutVersionInfo", "(Z)V");
+    HostCall call(hostmethods::kZoGamePatcherSetStartWithoutVersionInfo);
     call.callVoid(jniFlag(flag));
 }
 
 std::string getPatchFilePathJNI(const char* name) {
-    HostCall call(kTag, kClassPath, "getPatchFilePath", "(Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGamePatcherGetPatchFilePath);
     return call.callText(call.text(name));
 }
 
 std::string getTextDataFromUrlJNI(const char* url) {
-    HostCall call(kTag, kClassPath, "getTextDataFromUrl", "(Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGamePatcherGetTextDataFromUrl);
     return call.callText(call.text(url));
 }
 
 std::string getListConfigJNI() {
-    HostCall call(kTag, kClassPath, "getListConfig", "()Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGamePatcherGetListConfig);
     return call.callText();
 }
 
 std::string calcMD5JNI(const char* path) {
-    HostCall call(kTag, kClassPath, "calcMD5", "(Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGamePatcherCalcMD5);
     return call.callText(call.text(path));
 }
 

@@ -4,11 +4,6 @@
 
 #include "bridge/HostCall.h"
 
-namespace {
-constexpr const char* kTag = "ZoGameProperty";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameProperty";
-}   // namespace
-
 ZoGameProperty* ZoGameProperty::sharedInstance() {
     static ZoGameProperty* instance = new ZoGameProperty();
     return instance;
@@ -26,41 +21,41 @@ int ZoGameProperty::getInt(const char* key, int defaultValue) { return ZoGPGetIn
 double ZoGameProperty::getDouble(const char* key, double defaultValue) { return ZoGPGetDouble(key, defaultValue); }
 
 void ZoGPSetBool(const char* key, bool value) {
-    HostCall call(kTag, kClassPath, "setBool", "(Ljava/lang/String;Z)V");
+    HostCall call(hostmethods::kZoGamePropertySetBool);
     call.callVoid(call.text(key), jniFlag(value));
 }
 
 void ZoGPSetString(const char* key, const char* value) {
-    HostCall call(kTag, kClassPath, "setString", "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGamePropertySetString);
     call.callVoid(call.text(key), call.text(value));
 }
 
 void ZoGPSetInt(const char* key, int value) {
-    HostCall call(kTag, kClassPath, "setInt", "(Ljava/lang/String;I)V");
+    HostCall call(hostmethods::kZoGamePropertySetInt);
     call.callVoid(call.text(key), static_cast<jint>(value));
 }
 
 void ZoGPSetDouble(const char* key, double value) {
-    HostCall call(kTag, kClassPath, "setDouble", "(Ljava/lang/String;D)V");
+    HostCall call(hostmethods::kZoGamePropertySetDouble);
     call.callVoid(call.text(key), static_cast<jdouble>(value));
 }
 
 bool ZoGPGetBool(const char* key, bool defaultValue) {
-    HostCall call(kTag, kClassPath, "getBool", "(Ljava/lang/String;Z)Z");
+    HostCall call(hostmethods::kZoGamePropertyGetBool);
     return call.callBoolean(false, call.text(key), jniFlag(defaultValue));
 }
 
 std::string ZoGPGetString(const char* key, const char* defaultValue) {
-    HostCall call(kTag, kClassPath, "getString", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGamePropertyGetString);
     return call.callText(call.text(key), call.text(defaultValue));
 }
 
 int ZoGPGetInt(const char* key, int defaultValue) {
-    HostCall call(kTag, kClassPath, "getInt", "(Ljava/lang/String;I)I");
+    HostCall call(hostmethods::kZoGamePropertyGetInt);
     return call.callInt(-1, call.text(key), static_cast<jint>(defaultValue));
 }
 
 double ZoGPGetDouble(const char* key, double defaultValue) {
-    HostCall call(kTag, kClassPath, "getDouble", "(Ljava/lang/String;D)D");
+    HostCall call(hostmethods::kZoGamePropertyGetDouble);
     return call.callDouble(-1.0, call.text(key), static_cast<jdouble>(defaultValue));
 }

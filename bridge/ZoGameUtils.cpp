@@ -5,12 +5,8 @@
 #include "bridge/HostCall.h"
 
 namespace {
-constexpr const char* kTag = "ZoGameUtils";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameUtils";
-constexpr const char* kNoArgumentsText = "()Ljava/lang/String;";
-
-std::string textWithoutArguments(const char* method) {
-    HostCall call(kTag, kClassPath, method, kNoArgumentsText);
+std::string textWithoutArguments(const HostMethod& method) {
+    HostCall call(method);
     return call.callText();
 }
 }   // namespace
@@ -44,64 +40,64 @@ bool ZoGameUtils::getIsTVMode() { return ZoGUGetIsTVMode(); }
 std::string ZoGameUtils::getCountryCode() { return ZoGUGetCountryCode(); }
 
 double ZoGUTimeFrom1970() {
-    HostCall call(kTag, kClassPath, "timeFrom1970", "()D");
+    HostCall call(hostmethods::kZoGameUtilsTimeFrom1970);
     return call.callDouble(0.0);
 }
 
 std::string ZoGUGetLocalTimeWithDelta(int seconds) {
-    HostCall call(kTag, kClassPath, "getLocalTimeWithDelta", "(I)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGameUtilsGetLocalTimeWithDelta);
     return call.callText(static_cast<jint>(seconds));
 }
 
 std::string ZoGUConvertTimeFrom1970Time(double seconds) {
-    HostCall call(kTag, kClassPath, "convertTimeFrom1970Time", "(D)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGameUtilsConvertTimeFrom1970Time);
     return call.callText(static_cast<jdouble>(seconds));
 }
 
 std::string ZoGUGetTimeWithDelta(const char* time, int seconds) {
-    HostCall call(kTag, kClassPath, "getTimeWithDelta", "(Ljava/lang/String;I)Ljava/lang/String;");
+    HostCall call(hostmethods::kZoGameUtilsGetTimeWithDelta);
     return call.callText(call.text(time), static_cast<jint>(seconds));
 }
 
 int ZoGUGetElapsedTimeInSec(const char* from, const char* to) {
-    HostCall call(kTag, kClassPath, "getElapsedTimeInSec", "(Ljava/lang/String;Ljava/lang/String;)I");
+    HostCall call(hostmethods::kZoGameUtilsGetElapsedTimeInSec);
     return call.callInt(0, call.text(from), call.text(to));
 }
 
 int ZoGUGetTimeZoneOffsetInSec() {
-    HostCall call(kTag, kClassPath, "getTimeZoneOffsetInSec", "()I");
+    HostCall call(hostmethods::kZoGameUtilsGetTimeZoneOffsetInSec);
     return call.callInt(0);
 }
 
 int ZoGUGetNetworkState() {
-    HostCall call(kTag, kClassPath, "getNetworkState", "()I");
+    HostCall call(hostmethods::kZoGameUtilsGetNetworkState);
     return call.callInt(0);
 }
 
 void ZoGUTerminateApp() {
-    HostCall call(kTag, kClassPath, "terminateApp", "()V");
+    HostCall call(hostmethods::kZoGameUtilsTerminateApp);
     call.callVoid();
 }
 
-std::string ZoGUGetAppVersion() { return textWithoutArguments("getAppVersion"); }
+std::string ZoGUGetAppVersion() { return textWithoutArguments(hostmethods::kZoGameUtilsGetAppVersion); }
 
 bool ZoGUSendCSEmail(const char* address, const char* subject, const char* body, bool flag) {
-    HostCall call(kTag, kClassPath, "sendCSEmail", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)Z");
+    HostCall call(hostmethods::kZoGameUtilsSendCSEmail);
     return call.callBoolean(false, call.text(address), call.text(subject), call.text(body), jniFlag(flag));
 }
 
-std::string ZoGUGetDevice() { return textWithoutArguments("getDevice"); }
-std::string ZoGUGetOSVersion() { return textWithoutArguments("getOSVersion"); }
-std::string ZoGUGetUniqueDeviceId() { return textWithoutArguments("getUniqueDeviceId"); }
+std::string ZoGUGetDevice() { return textWithoutArguments(hostmethods::kZoGameUtilsGetDevice); }
+std::string ZoGUGetOSVersion() { return textWithoutArguments(hostmethods::kZoGameUtilsGetOSVersion); }
+std::string ZoGUGetUniqueDeviceId() { return textWithoutArguments(hostmethods::kZoGameUtilsGetUniqueDeviceId); }
 
 void ZoGUOpenWebPage(const char* url) {
-    HostCall call(kTag, kClassPath, "openWebPage", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameUtilsOpenWebPage);
     call.callVoid(call.text(url));
 }
 
 bool ZoGUGetIsTVMode() {
-    HostCall call(kTag, kClassPath, "getIsTVMode", "()Z");
+    HostCall call(hostmethods::kZoGameUtilsGetIsTVMode);
     return call.callBoolean(false);
 }
 
-std::string ZoGUGetCountryCode() { return textWithoutArguments("getCountryCode"); }
+std::string ZoGUGetCountryCode() { return textWithoutArguments(hostmethods::kZoGameUtilsGetCountryCode); }

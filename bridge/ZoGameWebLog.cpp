@@ -6,11 +6,6 @@
 
 #include "bridge/HostCall.h"
 
-namespace {
-constexpr const char* kTag = "ZoGameWebLog";
-constexpr const char* kClassPath = "kr/co/nuvolk/ZoGameWebLog";
-}   // namespace
-
 ZoGameWebLog* ZoGameWebLog::sharedInstance() {
     static ZoGameWebLog* instance = new ZoGameWebLog();
     return instance;
@@ -31,11 +26,11 @@ void ZoGameWebLog::log(const char* event, ...) {
 }
 
 void ZoGWLAddLog(const char* key, const char* value) {
-    HostCall call(kTag, kClassPath, "addLogArgs", "(Ljava/lang/String;Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameWebLogAddLogArgs);
     call.callVoid(call.text(key), call.text(value));
 }
 
 void ZoGWLSendLog(const char* event) {
-    HostCall call(kTag, kClassPath, "sendLog", "(Ljava/lang/String;)V");
+    HostCall call(hostmethods::kZoGameWebLogSendLog);
     call.callVoid(call.text(event));
 }

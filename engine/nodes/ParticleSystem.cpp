@@ -131,7 +131,11 @@ void ParticleSystem::addParticle(const AffineTransform& toParticleSpace) {
     float changeTime = p.life > 0 ? p.life : 1.0f;
 
     Point source = getAnchorPointInPoints();
-    Point birth = source + Point(vary(0, m_posVar.x), vary(0, m_posVar.y));
+    // Two draws, x first: the arguments of one call are evaluated in no set order (GCC takes
+    // them the other way round on aarch64), so each draw is a statement of its own.
+    float offsetX = vary(0, m_posVar.x);
+    float offsetY = vary(0, m_posVar.y);
+    Point birth = source + Point(offsetX, offsetY);
     p.position = toParticleSpace.apply(birth);
     p.origin = toParticleSpace.apply(source);
 
