@@ -5,7 +5,9 @@
 // build identity, design resolution 768 x 1366 with the fixed-width policy,
 // 1/60 s frames, resource folders by language and resolution, localized
 // strings, first scene) and reacts to going to the background and coming
-// back. It lives to the end of the process.
+// back. It lives until the host ends the app (`EngineRenderer.nativeOnDestroy`,
+// shell/NativeEntry.cpp): its end joins the kept work's writer once the
+// child's work is written.
 //
 // It is also the content patcher's handler. A patch cycle starts with
 // `startPatch` (the intro cover calls it when its cover shows, and coming
@@ -65,6 +67,9 @@ public:
     // (SceneRegistry::remakeScene): the canvas keeps the child's work as it leaves, the menu
     // its place in the list.
     void applicationScreenSizeChanged() override;
+    // No patch cycle reports here any more; the kept work is written and its writer joined;
+    // the layout loaders go.
+    void applicationWillTerminate() override;
 
     // The resource folders, best first, for a frame of `frameHeight` pixels and a language.
     static std::vector<engine::ResolutionFolder> resourceFolders(float frameHeight, const std::string& language);
@@ -74,6 +79,8 @@ private:
     // is "canvas", the desktop host's route for play scripts that draw before the
     // picture menu exists.
     engine::Scene* makeFirstScene() const;
+    // The patcher reports to no one from here on, if it reported here.
+    void leavePatcher();
 
     std::map<std::string, std::string> m_mapEnv;   // the environment key store, filled once
     bool m_bPatchComplete = false;                 // a cycle completed; never cleared again
