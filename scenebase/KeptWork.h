@@ -77,6 +77,8 @@ public:
     bool isWriting() const;
     // The app ends: writes what is queued, then stops and joins the worker (none left running).
     void end();
+    // Whether the worker thread runs: from the first keep until `end`.
+    bool hasWorker() const { return m_worker.joinable(); }
 
     // The files of a picture, for the docs, tests and tools.
     std::string workPath(int pictureId) const;

@@ -351,11 +351,13 @@ TEST_F(KeptWorkTest, TheEndWritesWhatWaitsThenAKeepStartsTheWriterAgain) {
         ASSERT_TRUE(kept().keep(id, pages.back(), page(8, 6, 77)));
     }
     kept().end();
+    EXPECT_FALSE(kept().hasWorker());
     EXPECT_FALSE(kept().isWriting());   // nothing waits, so what restore answers comes from the files
     for (int id = 1; id <= 3; ++id)
         EXPECT_TRUE(samePixels(kept().restore(id, 32, 24), pages[static_cast<size_t>(id) - 1])) << "picture " << id;
 
     Image* later = page(32, 24, 250);
     keepAndWrite(4, later);
+    EXPECT_TRUE(kept().hasWorker());
     EXPECT_TRUE(samePixels(kept().restore(4, 32, 24), later));
 }
