@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "configuration/DataManager.h"
+#include "engine/base/LiveObjects.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniGuard.h"
@@ -44,6 +45,16 @@ JNIEXPORT jstring JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneClass(
 JNIEXPORT jlong JNICALL Java_kr_co_nuvolk_desktop_HostProbe_runningSceneAddress(JNIEnv*, jclass) {
     return engine::guardJni("HostProbe.runningSceneAddress", jlong{0}, [&]() -> jlong {
         return static_cast<jlong>(reinterpret_cast<std::intptr_t>(engine::Director::shared().getRunningScene()));
+    });
+}
+
+// The engine objects alive now, "class count" a class, by class name.
+JNIEXPORT jobjectArray JNICALL Java_kr_co_nuvolk_desktop_HostProbe_liveObjects(JNIEnv* env, jclass) {
+    return engine::guardJni("HostProbe.liveObjects", jobjectArray{nullptr}, [&]() -> jobjectArray {
+        std::vector<std::string> lines;
+        for (const auto& [name, count] : engine::liveobjects::countByClass())
+            lines.push_back(name + " " + std::to_string(count));
+        return engine::jni::toJavaStringArray(env, lines);
     });
 }
 

@@ -125,10 +125,7 @@ bool KeptWork::keep(int pictureId, engine::Image* canvas, engine::Image* thumbna
     // Only the newest keep of a picture is worth writing: it takes the waiting one's place.
     if (waiting != m_queueJobs.end()) *waiting = std::move(job);
     else m_queueJobs.push_back(std::move(job));
-    if (!m_bWorkerStarted) {
-        std::thread(&KeptWork::workerLoop, this).detach();
-        m_bWorkerStarted = true;
-    }
+    if (!m_worker.joinable()) m_worker = std::thread(&KeptWork::workerLoop, this);
     m_changed.notify_all();
     return true;
 }
@@ -242,10 +239,23 @@ bool KeptWork::isWriting() const {
     return !allWrittenLocked();
 }
 
+void KeptWork::end() {
+    if (!m_worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopWorker = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStopWorker = false;
+}
+
 void KeptWork::workerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return !m_queueJobs.empty(); });
+        m_changed.wait(lock, [this] { return m_bStopWorker || !m_queueJobs.empty(); });
+        if (m_queueJobs.empty()) return;   // asked to stop, and every keep is written
         m_writing = std::move(m_queueJobs.front());
         m_queueJobs.pop_front();
         JobPtr job = m_writing;

@@ -25,9 +25,12 @@
 //   if (Image* work = kept.restore(id, canvasWidth, canvasHeight)) drawIntoCanvas(work);
 //   kept.keep(id, canvas->createImage(), canvas->createImageAtSize(thumbWidth, thumbHeight));
 //   kept.waitUntilWritten(2.0);   // before the process ends
+//   kept.end();                   // as the app ends: what is queued is written, the worker joined
 //
 // Threading: every call on the engine thread; the store's worker touches only
 // its queue and the files (never an engine object: their counts are not atomic).
+// The worker starts with the first keep and stops in `end`; a keep after that
+// starts it again.
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +41,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -71,6 +75,10 @@ public:
     bool waitUntilWritten(double seconds);
     // Whether a write is queued or running.
     bool isWriting() const;
+    // The app ends: writes what is queued, then stops and joins the worker (none left running).
+    void end();
+    // Whether the worker thread runs: from the first keep until `end`.
+    bool hasWorker() const { return m_worker.joinable(); }
 
     // The files of a picture, for the docs, tests and tools.
     std::string workPath(int pictureId) const;
@@ -99,7 +107,7 @@ private:
     using JobPtr = std::shared_ptr<const Job>;
 
     KeptWork() = default;
-    ~KeptWork() = delete;   // lives to the end of the process, its worker with it
+    ~KeptWork() = delete;   // lives to the end of the process; its worker stops in `end`
     std::string folder() const;
     static Pixels copyPixels(const engine::Image* image);
     static engine::Image* imageOf(const Pixels& pixels);
@@ -120,6 +128,7 @@ private:
     std::deque<JobPtr> m_queueJobs;          // waiting writes, oldest first, one per picture
     JobPtr m_writing;                        // the write running now; null when none
     std::map<int, unsigned> m_mapDiscards;   // discards of each picture, checked before a move into place
-    bool m_bWorkerStarted = false;           // the worker starts on the first keep
+    std::thread m_worker;                    // started by the first keep, joined by `end`; engine thread
+    bool m_bStopWorker = false;              // `end` asks the worker to stop once the queue is written
     std::function<void(int)> m_beforeMoveIntoPlace;
 };

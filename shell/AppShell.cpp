@@ -24,6 +24,7 @@
 #include "framework/VelaUtil.h"
 #include "framework/strutil.h"
 #include "scenebase/GameBase.h"
+#include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
 #include "scenebase/SceneRegistry.h"
 
@@ -91,12 +92,17 @@ std::string valueAsText(const Json::Value& value) {
 
 AppShell::AppShell() = default;
 
-AppShell::~AppShell() {
+AppShell::~AppShell() { leavePatcher(); }
+
+void AppShell::leavePatcher() {
     ZoGamePatcher* patcher = ZoGamePatcher::sharedInstance();
     if (patcher->getHandlerImpl() == this) patcher->setHandlerImpl(nullptr);
-    SimpleAudioEngine::shared().end();
+}
+
+void AppShell::applicationWillTerminate() {
+    leavePatcher();
+    KeptWork::shared().end();
     NodeLoaderLibrary::purgeSharedLibrary();
-    m_mapEnv.clear();
 }
 
 AppShell* AppShell::sharedAppShell() { return dynamic_cast<AppShell*>(Application::sharedApplication()); }

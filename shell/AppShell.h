@@ -5,7 +5,9 @@
 // build identity, design resolution 768 x 1366 with the fixed-width policy,
 // 1/60 s frames, resource folders by language and resolution, localized
 // strings, first scene) and reacts to going to the background and coming
-// back. It lives to the end of the process.
+// back. It lives until the host ends the app (`EngineRenderer.nativeOnDestroy`,
+// shell/NativeEntry.cpp): its end joins the kept work's writer once the
+// child's work is written.
 //
 // It is also the content patcher's handler. A patch cycle starts with
 // `startPatch` (the intro cover calls it when its cover shows, and coming
@@ -70,6 +72,9 @@ public:
     // The running screen made anew by the scene registry, as it was made (not yet running: the
     // caller replaces the running one with it); null, with a diagnostic, when it cannot be.
     VelaScene* remakeRunningScene();
+    // No patch cycle reports here any more; the kept work is written and its writer joined;
+    // the layout loaders go.
+    void applicationWillTerminate() override;
 
     // The resource folders, best first, for a frame of `frameHeight` pixels and a language.
     static std::vector<engine::ResolutionFolder> resourceFolders(float frameHeight, const std::string& language);
@@ -92,6 +97,8 @@ private:
     // The key's whole number of 0 or more into `number`; an absent key leaves it. False, with
     // the problem said and kept, for any other text.
     bool readStartNumber(const char* key, int& number, std::string& problem);
+    // The patcher reports to no one from here on, if it reported here.
+    void leavePatcher();
 
     std::map<std::string, std::string> m_mapEnv;   // the environment key store, filled once
     bool m_bPatchComplete = false;                 // a cycle completed; never cleared again

@@ -1,11 +1,13 @@
 // The library's entry points: the VM loading it, the host's renderer
 // reporting a drawing surface (first, or again after the GL context was
-// lost), and the surface taking a new size.
+// lost), the surface taking a new size, and the app's end.
 #include <jni.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
+#include "engine/base/LiveObjects.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HostGLView.h"
 #include "engine/platform/JavaVMHolder.h"
@@ -20,7 +22,7 @@ using namespace engine;
 
 namespace {
 std::unique_ptr<HostGLView> g_pGLView;   // the host's surface, from the first native init on
-std::unique_ptr<AppShell> g_pAppShell;   // lives to the end of the process
+std::unique_ptr<AppShell> g_pAppShell;   // from the first native init to the end (nativeOnDestroy)
 
 // The GL context was made anew: everything GL held is gone, and every GL object
 // of the engine makes itself again (textures, render textures with their pixels,
@@ -30,6 +32,19 @@ void reloadGLState() {
     GLObjectRegistry::shared().contextRecreated();
     NotificationCenter::shared().postNotification("event_come_to_foreground");
     Director::shared().setGLDefaultValues();
+}
+
+// "none", or "3: engine::Texture2D 2, MainScene 1".
+std::string describeLiveObjects() {
+    std::map<std::string, size_t> byClass = liveobjects::countByClass();
+    if (byClass.empty()) return "none";
+    std::string text = std::to_string(liveobjects::count()) + ":";
+    const char* separator = " ";
+    for (const auto& [name, count] : byClass) {
+        text += separator + name + " " + std::to_string(count);
+        separator = ", ";
+    }
+    return text;
 }
 }   // namespace
 
@@ -70,6 +85,20 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnSurfaceCh
         g_pGLView->setPixelSize(width, height);
         Director::shared().setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
         g_pAppShell->applicationScreenSizeChanged();
+    });
+}
+
+// The app ends (the desktop host before its process exits, a phone's host when its activity
+// is destroyed), on the engine thread with the GL context current: AppShell and the engine
+// end (Application::end), the application object and the view go, and one debug line lists
+// the engine objects still alive. The next nativeInit launches the app anew.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnDestroy(JNIEnv*, jclass) {
+    guardJni("EngineRenderer.nativeOnDestroy", [&] {
+        if (!g_pAppShell) return;
+        g_pAppShell->end();
+        g_pAppShell.reset();
+        g_pGLView.reset();
+        ENGINE_LOGD("main", "the app has ended; live objects: %s", describeLiveObjects().c_str());
     });
 }
 

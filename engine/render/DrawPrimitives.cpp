@@ -333,6 +333,18 @@ private:
         return {left, bottom, right - left, top - bottom};
     }
 
+public:
+    // Draws what waits, then deletes the streamed buffers while their context is current.
+    void releaseBuffers() {
+        flush();
+        if (m_uVertexBuffer && m_uBufferGeneration == glstate::contextGeneration()) {
+            glDeleteBuffers(1, &m_uVertexBuffer);
+            glDeleteBuffers(1, &m_uIndexBuffer);
+        }
+        m_uVertexBuffer = m_uIndexBuffer = 0;
+    }
+
+private:
     void ensureBuffers() {
         if (m_uVertexBuffer && m_uBufferGeneration == glstate::contextGeneration()) return;
         // Names of a context that is gone are not deleted: they may name new objects now.
@@ -426,6 +438,7 @@ bool coversDrawTarget(const Point* corners) {
 void trackDrawnBounds() { Batcher::shared().pushTracking(); }
 PixelRect takeDrawnBounds() { return Batcher::shared().popTracking(); }
 void discardDraws() { Batcher::shared().discard(); }
+void releaseDrawBuffers() { Batcher::shared().releaseBuffers(); }
 void setBatchingEnabled(bool enabled) { Batcher::shared().setEnabled(enabled); }
 bool isBatchingEnabled() { return Batcher::shared().isEnabled(); }
 

@@ -74,6 +74,9 @@ struct PixelBounds {
 PixelBounds pixelBoundsOf(const Point* corners);
 // Forgets what waits without drawing it (the GL context it was meant for is gone).
 void discardDraws();
+// Draws what waits and deletes the batch's GL buffers (the app ends, its context still
+// current); the next draw makes them again.
+void releaseDrawBuffers();
 // With batching off every draw goes to GL by itself (for measuring and comparing).
 void setBatchingEnabled(bool enabled);
 bool isBatchingEnabled();

@@ -68,11 +68,7 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueToDecode.push_back(std::move(job));
-        // The worker lives as long as the process, like the cache.
-        if (!m_bWorkerStarted) {
-            std::thread(&TextureCache::workerLoop, this).detach();
-            m_bWorkerStarted = true;
-        }
+        if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
     }
     m_wakeWorker.notify_one();
 }
@@ -82,7 +78,8 @@ void TextureCache::workerLoop() {
         AsyncJob job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wakeWorker.wait(lock, [this] { return !m_queueToDecode.empty(); });
+            m_wakeWorker.wait(lock, [this] { return m_bStopWorker || !m_queueToDecode.empty(); });
+            if (m_bStopWorker) return;
             job = std::move(m_queueToDecode.front());
             m_queueToDecode.pop_front();
         }
@@ -162,6 +159,25 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+void TextureCache::end() {
+    if (m_worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStopWorker = true;
+        }
+        m_wakeWorker.notify_one();
+        m_worker.join();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStopWorker = false;
+        m_queueToDecode.clear();
+        m_queueDecoded.clear();
+    }
+    m_mapWaiting.clear();
+    removeAllTextures();
 }
 
 void TextureCache::removeAllTextures() {

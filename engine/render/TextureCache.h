@@ -7,7 +7,8 @@
 // frame. The cache holds one reference to each texture; `removeUnusedTextures`
 // drops those nobody else holds. After a lost GL context the textures make
 // themselves again (see Texture2D and GLObjectRegistry); the cache keeps its
-// entries as they are.
+// entries as they are. `end` (the app ends) stops and joins the worker and
+// empties the cache; a later async load starts the worker again.
 //
 // Use:
 //   Texture2D* crayon = TextureCache::shared().addImage("game/img/crayon.png");
@@ -51,6 +52,9 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeUnusedTextures();
     void removeAllTextures();
+    // The app ends: the worker is stopped and joined (what it had not delivered is dropped,
+    // with its callbacks) and every texture is removed.
+    void end();
     size_t count() const { return m_mapTextures.size(); }
 
 private:
@@ -79,7 +83,8 @@ private:
     std::condition_variable m_wakeWorker;
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
-    bool m_bWorkerStarted = false;   // the decode thread starts with the first async load
+    std::thread m_worker;         // the decode thread: started by the first async load, joined by `end`
+    bool m_bStopWorker = false;   // `end` asks the worker to stop; guarded by m_mutex
 };
 
 }   // namespace engine

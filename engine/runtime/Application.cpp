@@ -2,7 +2,17 @@
 
 #include <cstdlib>
 
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/GLState.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/text/GlyphCache.h"
+#include "engine/text/TextShaper.h"
 
 namespace engine {
 
@@ -35,6 +45,23 @@ Application::~Application() {
 Application* Application::sharedApplication() { return g_pApplication; }
 
 bool Application::run() { return applicationDidFinishLaunching(); }
+
+void Application::end() {
+    Director& director = Director::shared();
+    director.endNow();
+    AutoreleasePool::shared().drain();
+    applicationWillTerminate();
+    SpriteFrameCache::shared().removeSpriteFrames();
+    TextureCache::shared().end();
+    SimpleAudioEngine::shared().end();
+    ShaderCache::shared().purge();
+    text::GlyphCache::shared().clear();
+    text::clearShapeCache();
+    releaseDrawBuffers();
+    AutoreleasePool::shared().drain();
+    glstate::markContextLost();
+    director.setGLContext(nullptr);
+}
 
 void Application::setHostPreferredLocales(std::vector<std::string> locales) { g_vecHostLocales = std::move(locales); }
 

@@ -5,6 +5,15 @@
 // background and foreground hooks when the app leaves and regains the
 // screen. The current language comes from the device's preferred locales
 // (set by the host; the desktop reads LANGUAGE and LANG).
+//
+// `end` ends the app on the engine thread while the GL context is still
+// current (the host's end entry, when the app ends or its activity is
+// destroyed), in this order: the scenes end and are released, the app ends
+// its own stores (`applicationWillTerminate`), the engine's workers are joined
+// (the texture cache's loader, the audio worker), its caches emptied and its
+// GL objects freed, and the GL context generation moves on, so anything left
+// never touches a name again. The object may then be deleted, and a new one
+// launched on a new surface.
 #pragma once
 
 #include <string>
@@ -41,9 +50,13 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     // The surface has a new size, already the director's frame size; the app may lay its screens out again.
     virtual void applicationScreenSizeChanged() {}
+    // The app ends (within `end`): its scenes are gone, the engine's caches not emptied yet.
+    virtual void applicationWillTerminate() {}
 
     // Launches the app: answers the result of applicationDidFinishLaunching.
     bool run();
+    // Ends the app; see the top of this file.
+    void end();
 
     // The device's preferred locales, most preferred first, as "language-REGION" texts.
     const std::vector<std::string>& getPreferredLocales() const { return m_vecPreferredLocales; }

@@ -108,6 +108,8 @@ public:
     bool isAnimating() const { return m_bAnimating; }
     // Ends the loop at the next frame: the scenes exit and are released.
     void end() { m_bPurgeNextLoop = true; }
+    // The same at once, between frames (the app ends): the scenes exit, clean up and are released.
+    void endNow() { purge(); }
     bool isEnded() const { return m_bEnded; }
     unsigned getTotalFrames() const { return m_uTotalFrames; }
     // The next frame is drawn whatever its signature.

@@ -60,6 +60,10 @@ const GlyphBitmap* GlyphCache::bitmap(Font* font, uint32_t glyphIndex, int pixel
 
 void GlyphCache::setEnabled(bool enabled) {
     m_bEnabled = enabled;
+    clear();
+}
+
+void GlyphCache::clear() {
     m_mapGlyphs.clear();
     m_uCachedBytes = 0;
 }

@@ -40,6 +40,8 @@ public:
 
     // Switching empties the cache.
     void setEnabled(bool enabled);
+    // Forgets every rendered glyph (the app ends).
+    void clear();
 
 private:
     struct Key {

@@ -179,7 +179,9 @@ std::shared_ptr<const ShapedParagraph> shapeParagraph(const std::u32string& para
 
 void setShapeCacheEnabled(bool enabled) {
     shapeCache().enabled = enabled;
-    shapeCache().entries.clear();
+    clearShapeCache();
 }
+
+void clearShapeCache() { shapeCache().entries.clear(); }
 
 }   // namespace engine::text

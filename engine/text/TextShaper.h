@@ -58,5 +58,7 @@ std::shared_ptr<const ShapedParagraph> shapeParagraph(const std::u32string& para
 
 // Switches the cache of shaped paragraphs; switching empties it.
 void setShapeCacheEnabled(bool enabled);
+// Forgets every shaped paragraph (the app ends).
+void clearShapeCache();
 
 }   // namespace engine::text

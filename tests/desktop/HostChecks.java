@@ -870,6 +870,7 @@ public final class HostChecks {
         int exit = DesktopHost.run("--headless", "--size", "540x960", "--script", script.toString(),
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        expectEndedWithNothingAlive(script);
         for (PlayScript.Step step : PlayScript.read(script, 540, 960).steps())
             if (step.action() == PlayScript.Action.SCREENSHOT)
                 expect(Files.exists(scratch.resolve(step.name() + ".png")), "the screenshot " + step.name() + " was saved");
@@ -907,6 +908,7 @@ public final class HostChecks {
         int exit = DesktopHost.run("--headless", "--size", "540x960", "--start-scene", "canvas",
                 "--script", script.toString(), "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        expectEndedWithNothingAlive(script);
         expectSamePixels("first-stroke.png", "after-surface-lost.png");
         BufferedImage before = ImageIO.read(scratch.resolve("after-surface-lost.png").toFile());
         BufferedImage after = ImageIO.read(scratch.resolve("second-stroke.png").toFile());
@@ -920,6 +922,7 @@ public final class HostChecks {
         int exit = DesktopHost.run("--headless", "--size", "540x960", "--start-scene", "canvas",
                 "--script", script.toString(), "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        expectEndedWithNothingAlive(script);
         List<Path> saved = filesUnder(scratch.resolve("files/host/album"));
         expectEqual(1, saved.size(), "pictures in the album " + saved);
         expect(saved.get(0).getFileName().toString().matches("\\d{14}\\.png"), "the album picture's name " + saved);
@@ -947,6 +950,7 @@ public final class HostChecks {
         int exit = DesktopHost.run("--headless", "--size", "1920x1080", "--moreapps", "--script", script.toString(),
                 "--out", scratch.toString());
         expectEqual(DesktopHost.EXIT_OK, exit, "the exit code of " + script);
+        expectEndedWithNothingAlive(script);
         String log = Files.readString(scratch.resolve("files/host/weblog.jsonl"));
         for (String event : new String[] {"ccma_scene_enter", "ccma_click_link", "ccma_show_lock", "ccma_go_install_app",
                 "ccma_scene_leave"})
@@ -1210,6 +1214,14 @@ public final class HostChecks {
         command.add(mainClass);
         command.addAll(List.of(args));
         return command;
+    }
+
+    // A whole run's end (EngineRenderer.nativeOnDestroy, called as the host closes): the application
+    // object is gone and no engine object is left alive. The objects meant to live for the whole
+    // process hold none (docs/desktop-host.md, "The app's end"), so the list is empty.
+    private void expectEndedWithNothingAlive(Path script) {
+        expectEqual(0L, HostProbe.appShellAddress(), "the application object after " + script + " ended");
+        expectEqual(List.of(), List.of(HostProbe.liveObjects()), "the engine objects alive after " + script + " ended");
     }
 
     private void expect(boolean holds, String what) {

@@ -115,6 +115,34 @@ TEST_F(TextureCacheTest, AsyncLoadsSurviveSearchPathChangesWhileTheyDecode) {
     EXPECT_EQ(delivered->getPixelsWide(), 4);
 }
 
+// The app's end joins the loader and empties the cache: a load queued before it never calls back
+// (its caller is gone), a texture a node still holds stays its own, and a load after it starts
+// the loader again (a phone's host may launch the app anew in the same process).
+TEST_F(TextureCacheTest, TheEndJoinsTheLoaderAndALaterLoadStartsItAgain) {
+    REQUIRE_GL();
+    TextureCache& cache = TextureCache::shared();
+    Texture2D* held = cache.addImage(m_dir.file("green.png"));
+    ASSERT_NE(held, nullptr);
+    held->retain();
+    AutoreleasePool::shared().drain();   // the frame ends: the cache and the holder hold it
+    testsupport::makeImage(2, 2, std::vector<Color4B>(4, Color4B{0, 0, 255, 255}))->saveToFile(m_dir.file("blue.png"));
+    int callsBeforeTheEnd = 0;
+    cache.addImageAsync(m_dir.file("blue.png"), [&](Texture2D*) { ++callsBeforeTheEnd; });
+
+    cache.end();
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_FALSE(cache.hasPendingAsyncLoads());
+    EXPECT_EQ(held->retainCount(), 1u);   // only the holder's reference is left
+    held->release();
+
+    Texture2D* delivered = nullptr;
+    cache.addImageAsync(m_dir.file("blue.png"), [&](Texture2D* t) { delivered = t; });
+    finishAsyncLoads();
+    EXPECT_EQ(callsBeforeTheEnd, 0);
+    ASSERT_NE(delivered, nullptr);
+    EXPECT_EQ(delivered->getPixelsWide(), 2);
+}
+
 TEST_F(TextureCacheTest, SpriteSheetFramesAndTheirErrors) {
     REQUIRE_GL();
     m_dir.write("sheet.json", R"({"texture": ")" + m_dir.file("green.png") + R"(",

@@ -341,3 +341,23 @@ TEST_F(KeptWorkTest, NothingToKeepIsRefusedWithThePicturesFile) {
     EXPECT_FALSE(kept().isWriting());
     EXPECT_FALSE(kept().hasWork(5));
 }
+
+// The app's end writes every keep still waiting before it joins the writer (the child's last
+// strokes are not lost as the activity goes), and a keep after it starts the writer again.
+TEST_F(KeptWorkTest, TheEndWritesWhatWaitsThenAKeepStartsTheWriterAgain) {
+    std::vector<Image*> pages;
+    for (int id = 1; id <= 3; ++id) {
+        pages.push_back(page(32, 24, static_cast<uint8_t>(id * 60)));
+        ASSERT_TRUE(kept().keep(id, pages.back(), page(8, 6, 77)));
+    }
+    kept().end();
+    EXPECT_FALSE(kept().hasWorker());
+    EXPECT_FALSE(kept().isWriting());   // nothing waits, so what restore answers comes from the files
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_TRUE(samePixels(kept().restore(id, 32, 24), pages[static_cast<size_t>(id) - 1])) << "picture " << id;
+
+    Image* later = page(32, 24, 250);
+    keepAndWrite(4, later);
+    EXPECT_TRUE(kept().hasWorker());
+    EXPECT_TRUE(samePixels(kept().restore(4, 32, 24), later));
+}

@@ -39,7 +39,9 @@ import kr.co.nuvolk.host.Toasts;
  * <p>While the app is in the background no frames are drawn, as on a phone.
  *
  * <p>Before the process ends the host waits, at most 2 s, for the child's kept work to be
- * written; a closed window sends the app to the background first ({@link #beforeExit}).
+ * written; a closed window sends the app to the background first ({@link #beforeExit}). Then,
+ * whatever ended the run, it ends the core on this thread while the surface is current
+ * ({@link #close}), so nothing of the core is left running or used as the process exits.
  *
  * <p>While a script plays, the app's message boxes wait for the script's {@code answer}, and
  * a screenshot shows the box waiting and the toast showing drawn over the app's picture.
@@ -181,8 +183,8 @@ public final class DesktopHost {
     }
 
     /**
-     * Sets the app up on a new surface and launches it. Once per process: the core keeps its
-     * application object to the end.
+     * Sets the app up on a new surface and launches it. One host at a time: after {@link #close}
+     * ended the core, the next one launches the app anew.
      */
     public static DesktopHost open(HostOptions options)
             throws HostFailure, DesktopSurface.Failure, HostOptions.UsageError {
@@ -429,7 +431,9 @@ public final class DesktopHost {
         System.out.println("host: frame statistics in " + stats.file().toAbsolutePath());
     }
 
+    /** Ends the core (its scenes, workers, caches and GL objects), then closes the stats file and the surface. */
     public void close() {
+        EngineRenderer.nativeOnDestroy();
         closeQuietly(stats);
         DesktopSurface.close();
     }

@@ -13,6 +13,12 @@ public final class HostProbe {
     /** The running scene object's address, 0 without one: the same value is the same scene object. */
     public static native long runningSceneAddress();
 
+    /**
+     * The engine objects alive now, one "class count" text a class ("engine::Sprite 3"), by
+     * class name; none after the app's end ({@code EngineRenderer.nativeOnDestroy}).
+     */
+    public static native String[] liveObjects();
+
     /** The application object's address, 0 before the first native init. */
     public static native long appShellAddress();
 

@@ -7,7 +7,9 @@ package kr.co.nuvolk.engine;
  * that calls these, calls {@link #nativeInit} each time a drawing surface was created (the
  * first time the app launches; later the app reloads its GL state), then {@link #nativeRender}
  * once per frame, and presents the frame itself after each one. The set-up calls (density,
- * writable folder, asset root, locales) come before the first {@code nativeInit}.
+ * writable folder, asset root, locales) come before the first {@code nativeInit}. When the app
+ * ends or its activity is destroyed the host calls {@link #nativeOnDestroy} on the same thread,
+ * the context still current, before it lets the surface and the process go.
  *
  * <p>Touches are view pixels, origin top left, y down; the first finger is id 0. Key codes are
  * the phone's: 4 is back, 82 is menu.
@@ -50,6 +52,14 @@ public final class EngineRenderer {
 
     /** The app comes back to the foreground. */
     public static native void nativeOnResume();
+
+    /**
+     * The app ends (the activity is destroyed, the desktop host's process is about to exit): the
+     * core ends its scenes, writes the kept work, joins its workers, empties its caches and frees
+     * its GL objects while the context is current. Nothing of the core runs after it but a new
+     * {@link #nativeInit}, which launches the app anew.
+     */
+    public static native void nativeOnDestroy();
 
     public static native void nativeSetScreenDensity(int dpi);
 

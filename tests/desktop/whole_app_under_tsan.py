@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Plays a script through the desktop host with the core built under the thread sanitizer.
+
+The JVM loads the core library of a tsan build; the sanitizer's runtime is preloaded into it
+(the JVM itself is not built with it). The run goes to its end: the host ends the core
+(EngineRenderer.nativeOnDestroy) and the process exits, so the exit path is checked too.
+Fails when the sanitizer wrote any report, when the host failed, or when the end did not run.
+
+    whole_app_under_tsan.py --libtsan LIB --suppressions tests/tsan.supp --java JAVA
+        --core LIB --desktop LIB --assets DIR --jar JAR --script assets/play/sample.play
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The host's debug line once the core has ended (shell/NativeEntry.cpp).
+END_LINE = "D/main: the app has ended; live objects: "
+# A frame the sanitizer could not name: its symbolizer, a child of the JVM, inherits the preload
+# and does not run, so the project's frames are named here afterwards.
+UNNAMED_FRAME = re.compile(r"<null> <null> \((lib[\w.+-]+\.so)\+0x([0-9a-f]+)\)")
+
+
+def name_frames(text, libraries):
+    addr2line = shutil.which("addr2line")
+    if not addr2line:
+        return text
+
+    def named(match):
+        library = libraries.get(match.group(1))
+        if not library:
+            return match.group(0)
+        answer = subprocess.run([addr2line, "-f", "-C", "-e", library, "0x" + match.group(2)],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout.split("\n")
+        if len(answer) < 2 or answer[0] == "??":
+            return match.group(0)
+        return f"{answer[0]} {answer[1]} ({match.group(1)}+0x{match.group(2)})"
+
+    return UNNAMED_FRAME.sub(named, text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    for name in ("libtsan", "suppressions", "java", "core", "desktop", "assets", "jar", "script"):
+        parser.add_argument("--" + name, required=True)
+    parser.add_argument("--size", default="360x640")
+    parser.add_argument("--timeout", type=float, default=540, help="seconds the run may take")
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="tsan-whole-app-")
+    try:
+        return run(args, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run(args, work):
+    reports = os.path.join(work, "reports")
+    os.makedirs(reports)
+    options = ["suppressions=" + os.path.abspath(args.suppressions), "log_path=" + os.path.join(reports, "report"),
+               "halt_on_error=0"]
+    env = dict(os.environ, LD_PRELOAD=args.libtsan, TSAN_OPTIONS=" ".join(options), SDL_AUDIODRIVER="dummy")
+    command = [args.java, "-Dcolouring.core.library=" + args.core, "-Dcolouring.desktop.library=" + args.desktop,
+               "-Dcolouring.assets=" + args.assets, "-jar", args.jar, "--headless", "--size", args.size,
+               "--script", args.script, "--out", os.path.join(work, "out")]
+    try:
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              errors="replace", timeout=args.timeout)
+    except subprocess.TimeoutExpired:
+        print(f"{args.script}: the run under the thread sanitizer took longer than {args.timeout:.0f} s")
+        return 1
+    output = done.stdout
+
+    found = sorted(os.listdir(reports))
+    warnings = 0
+    libraries = {os.path.basename(path): path for path in (args.core, args.desktop)}
+    for name in found:
+        with open(os.path.join(reports, name), encoding="utf-8", errors="replace") as report:
+            text = report.read()
+        warnings += text.count("WARNING: ThreadSanitizer:")
+        print(f"--- {name}\n{name_frames(text, libraries)}")
+    failed = False
+    if found:
+        print(f"{args.script}: the thread sanitizer reported {warnings} warning(s) in {len(found)} file(s) (above)")
+        failed = True
+    if done.returncode != 0:
+        print(f"{args.script}: the host exited with {done.returncode}; its last lines:")
+        print("\n".join(output.splitlines()[-30:]))
+        failed = True
+    end = [line for line in output.splitlines() if line.startswith(END_LINE)]
+    if not end:
+        print(f"{args.script}: the host never ended the core (no \"{END_LINE}...\" line)")
+        failed = True
+    if failed:
+        return 1
+    print(f"{args.script}: played to its end under the thread sanitizer, nothing reported; {end[-1]}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
