@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <string>
 
-#include "bridge/ZoGameProperty.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JniGuard.h"
@@ -39,7 +38,7 @@ void forgetLoadedFiles() {
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->updateMainMenu();
     // The draw menus as the picture menu loads them for the selected picture.
-    const int picture = ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1);
+    const int picture = GameDrawSettingManager::getSelectedPictureId();
     settings->updateSetting(
         strutil::equalsIgnoreCase(settings->getMainMenuByItemId(picture).menuType, "game_item_empty"));
 }

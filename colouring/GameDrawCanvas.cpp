@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "colouring/GameDrawPanel.h"
 #include "colouring/GameDrawScene.h"
@@ -76,7 +75,7 @@ Point GameDrawScene::canvasCentre() const { return VelaUtil::getCenterOfContentS
 
 void GameDrawScene::initCanvas() {
     m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
-                                       : ZoGameProperty::sharedInstance()->getInt("game_menu_selected_id", 1);
+                                       : GameDrawSettingManager::getSelectedPictureId();
 
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file

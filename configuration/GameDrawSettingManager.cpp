@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "bridge/ZoGameProperty.h"
 #include "engine/base/JsonText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr const char* kTag = "GameDrawSettingManager";
+constexpr const char* kSelectedPictureKey = "game_menu_selected_id";   // in the host's property store
 
 // ---- typed reads that never throw ----------------------------------------------------------
 // jsoncpp throws when a value of one kind is read as another; the file is
@@ -258,6 +260,14 @@ GameDrawSettingManager::MainMenu GameDrawSettingManager::getMainMenuByItemId(int
     for (const MainMenu& entry : m_vecMainMenu)
         if (entry.menuId == id) return entry;
     return {};
+}
+
+int GameDrawSettingManager::getSelectedPictureId() {
+    return ZoGameProperty::sharedInstance()->getInt(kSelectedPictureKey, 1);
+}
+
+void GameDrawSettingManager::setSelectedPictureId(int id) {
+    ZoGameProperty::sharedInstance()->setInt(kSelectedPictureKey, id);
 }
 
 int GameDrawSettingManager::getNextPictureId(int id) const {

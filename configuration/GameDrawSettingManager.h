@@ -130,6 +130,10 @@ public:
 
     // ---- saved picture and particles -------------------------------------------------------------
     const std::string& getSavePath() const { return m_strSavePath; }
+    // The picture the child chose last, kept in the host's property store ("game_menu_selected_id",
+    // 1 when none was chosen): the canvas and the ending show it.
+    static int getSelectedPictureId();
+    static void setSelectedPictureId(int id);
     void setSavePath(const std::string& path) { m_strSavePath = path; }
     // A uniformly chosen particle colour; white when there is none.
     engine::Color3B getParticleColorRandom() const;

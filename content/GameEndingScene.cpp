@@ -5,7 +5,6 @@
 
 #include "bridge/HostClientProxy.h"
 #include "bridge/UIHelper.h"
-#include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameWebLog.h"
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
@@ -48,7 +47,6 @@ constexpr float kBurstEmissionRate = 30;
 constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
 constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
-constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
 constexpr const char* kColourImageFormat = "game/img/color/%d.png";   // the pack's colour image of a picture
 constexpr float kCanvasFill = 0.95f;   // of the area's height or the screen's width, where the frame needs it
 
@@ -101,7 +99,7 @@ Color4F particleStartColour() {
 // The host asked to start on the ending: the selected picture's colour image stands in for the
 // saved picture. False, naming the file, when the pack has none.
 bool standInColourImage() {
-    const int picture = ZoGameProperty::sharedInstance()->getInt(kSelectedPictureKey, 1);
+    const int picture = GameDrawSettingManager::getSelectedPictureId();
     const std::string image = strutil::format(kColourImageFormat, picture);
     if (!FileUtils::shared().isFileExist(image)) {
         ENGINE_LOGE(kTag,
@@ -328,10 +326,10 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
 void GameEndingScene::onClickNextPictureBtn(Ref*) {
     sendLog("btnnext");
     VelaSoundManager::playEffect(kButtonSound);
-    ZoGameProperty* store = ZoGameProperty::sharedInstance();
-    const int next = GameDrawSettingManager::shareInstance()->getNextPictureId(store->getInt(kSelectedPictureKey, 1));
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    const int next = settings->getNextPictureId(GameDrawSettingManager::getSelectedPictureId());
     if (next <= 0) return;   // a menu without pictures: the home button stays the way on
-    store->setInt(kSelectedPictureKey, next);
+    GameDrawSettingManager::setSelectedPictureId(next);
     if (VelaScene* canvas = SceneRegistry::createScene(SceneKind::Canvas, "ending"))
         LocalUtil::replaceSceneByDefaultTransition(kNextPictureTransition, canvas);
 }

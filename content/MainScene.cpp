@@ -410,7 +410,7 @@ void MainScene::onClickGameDraw(Node* panel, const std::string& argument) {
     m_bInputEnabled = false;
     VelaSoundManager::playEffect(kSelectSound);
     int id = strutil::parseString<int>(argument);
-    ZoGameProperty::sharedInstance()->setInt("game_menu_selected_id", id);
+    GameDrawSettingManager::setSelectedPictureId(id);
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     std::string type = settings->getMainMenuByItemId(id).menuType;
     if (strutil::equalsIgnoreCase(type, "game_item")) {

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "bridge/HostClientProxy.h"
-#include "bridge/ZoGameProperty.h"
 #include "bridge/ZoGameUtils.h"
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
@@ -54,7 +53,6 @@ constexpr const char* kStartSceneKey = "start_scene";
 constexpr const char* kStartPictureKey = "start_picture";
 constexpr const char* kStartTabKey = "start_tab";
 constexpr const char* kStartToolKey = "start_tool";
-constexpr const char* kSelectedPictureKey = "game_menu_selected_id";
 constexpr const char* kRefusedMessage = "start_refused";
 
 const StartRoute* startRouteOf(const std::string& screen) {
@@ -246,7 +244,7 @@ std::string AppShell::readStartScreen() {
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->updateMainMenu();
     const int picture =
-        asked.picture > 0 ? asked.picture : ZoGameProperty::sharedInstance()->getInt(kSelectedPictureKey, 1);
+        asked.picture > 0 ? asked.picture : GameDrawSettingManager::getSelectedPictureId();
     const std::string type = settings->getMainMenuByItemId(picture).menuType;
     if (asked.picture > 0 && (type.empty() || (route->picturesOnly && !isPicture(type))))
         return refuseStart(kStartPictureKey, std::to_string(asked.picture),
@@ -274,7 +272,7 @@ std::string AppShell::readStartScreen() {
 }
 
 void AppShell::selectStartPicture() const {
-    if (m_startScreen.picture > 0) ZoGameProperty::sharedInstance()->setInt(kSelectedPictureKey, m_startScreen.picture);
+    if (m_startScreen.picture > 0) GameDrawSettingManager::setSelectedPictureId(m_startScreen.picture);
 }
 
 void AppShell::applicationDidEnterBackground() {
