@@ -125,7 +125,12 @@ public final class ContentSource {
 
     /** The whole text at the address (UTF-8), within the budget. */
     public String readText(String address, boolean serverRelative, Budget budget) throws IOException {
-        try (Fetch fetch = open(address, serverRelative, budget)) {
+        return readText(address, serverRelative, budget, System.nanoTime() + budget.maxMillis() * 1_000_000L);
+    }
+
+    /** As {@link #readText(String, boolean, Budget)}, read by {@code deadlineNanos} at the latest. */
+    public String readText(String address, boolean serverRelative, Budget budget, long deadlineNanos) throws IOException {
+        try (Fetch fetch = open(address, serverRelative, budget, deadlineNanos)) {
             return new String(fetch.in.readAllBytes(), StandardCharsets.UTF_8);
         }
     }

@@ -116,8 +116,8 @@ public final class PatchCycle {
         reportFirstInstallOnce(reporter);
         final long deadline = System.nanoTime() + cycleMillis * 1_000_000L;
         String list;
-        try (ContentSource.Fetch fetch = source.open(LIST_CONFIG_NAME, true, ContentSource.Budget.LIST, deadline)) {
-            list = new String(fetch.in.readAllBytes(), java.nio.charset.StandardCharsets.UTF_8);
+        try {
+            list = source.readText(LIST_CONFIG_NAME, true, ContentSource.Budget.LIST, deadline);
         } catch (IOException e) {
             HostLog.warn(TAG, "the list configuration cannot be read (" + e.getMessage()
                     + "); the cycle completes with the one applied before");
