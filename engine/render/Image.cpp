@@ -21,6 +21,44 @@ inline uint8_t unpremultiply(uint8_t colour, uint8_t alpha) {
     return static_cast<uint8_t>(value > 255 ? 255 : value);
 }
 
+uint32_t bigEndian32(const uint8_t* bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+}
+
+// A chunk of a PNG that claims more bytes than the file has left after its header.
+struct OverlongChunk {
+    std::string reason;        // empty when every whole chunk fits
+    bool inPixels = false;     // at or after the first pixel chunk
+};
+
+// Walks the chunks of a PNG in memory and finds the first that claims more bytes than the
+// file has left. libpng allocates a chunk's buffer from its claimed length before reading
+// it (a text chunk claiming 1.7 GB in a 60-byte file asks for 1.7 GB), and such a file can
+// never decode, so it is refused before libpng sees it. A file cut inside a chunk's header,
+// or one that is no PNG at all, is left to libpng's own error.
+OverlongChunk findOverlongChunk(const uint8_t* bytes, size_t length) {
+    constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    constexpr size_t kHeaderLength = 8, kCrcLength = 4;
+    if (length < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0) return {};
+    bool inPixels = false;
+    for (size_t at = sizeof kSignature; at + kHeaderLength <= length;) {
+        const uint64_t claimed = bigEndian32(bytes + at);
+        std::string type(reinterpret_cast<const char*>(bytes + at + 4), 4);
+        for (char& c : type)
+            if (c < 0x21 || c > 0x7e) c = '?';   // a mangled type stays readable in the log
+        inPixels = inPixels || type == "IDAT";
+        const uint64_t left = length - at - kHeaderLength;
+        if (claimed + kCrcLength > left)
+            return {"the chunk \"" + type + "\" at byte " + std::to_string(at) + " claims " +
+                        std::to_string(claimed) + " bytes, the file has " + std::to_string(left) +
+                        " after its header",
+                    inPixels};
+        if (type == "IEND") break;
+        at += kHeaderLength + claimed + kCrcLength;
+    }
+    return {};
+}
+
 }   // namespace
 
 bool fitsPixelBudget(uint64_t width, uint64_t height) {
@@ -34,6 +72,10 @@ bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::str
     image.version = PNG_IMAGE_VERSION;
     if (!bytes || length == 0) {
         error = "the file is empty";
+        return false;
+    }
+    if (const OverlongChunk overlong = findOverlongChunk(bytes, length); !overlong.reason.empty()) {
+        error = (overlong.inPixels ? "corrupt PNG data (" : "not a readable PNG (") + overlong.reason + ")";
         return false;
     }
     if (!png_image_begin_read_from_memory(&image, bytes, length)) {

@@ -72,6 +72,9 @@ TEST(Image, BadFilesGiveNullAndAMessageNamingTheFile) {
         // Refused from the header alone: decoding would first ask for 4.3 GB.
         {"huge.png", testsupport::pngClaimingSize(32767, 32767), "claims 32767 x 32767 pixels"},
         {"too-wide.png", testsupport::pngClaimingSize(8193, 1), "claims 8193 x 1 pixels"},
+        // Refused before decoding: libpng would first allocate the 1.7 GB the text chunk claims.
+        {"long-chunk.png", bytes.substr(0, 33) + std::string("gAMAtEXt", 8) + bytes.substr(33),
+         "the chunk \"tEXt\" at byte 33 claims 1732332865 bytes"},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;
