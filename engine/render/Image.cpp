@@ -27,8 +27,8 @@ uint32_t bigEndian32(const uint8_t* bytes) {
 
 // A chunk of a PNG that claims more bytes than the file has left after its header.
 struct OverlongChunk {
-    std::string reason;        // empty when every whole chunk fits
-    bool inPixels = false;     // at or after the first pixel chunk
+    std::string reason;      // empty when every whole chunk fits
+    bool inPixels = false;   // at or after the first pixel chunk
 };
 
 // Walks the chunks of a PNG in memory and finds the first that claims more bytes than the
@@ -49,9 +49,8 @@ OverlongChunk findOverlongChunk(const uint8_t* bytes, size_t length) {
         inPixels = inPixels || type == "IDAT";
         const uint64_t left = length - at - kHeaderLength;
         if (claimed + kCrcLength > left)
-            return {"the chunk \"" + type + "\" at byte " + std::to_string(at) + " claims " +
-                        std::to_string(claimed) + " bytes, the file has " + std::to_string(left) +
-                        " after its header",
+            return {"the chunk \"" + type + "\" at byte " + std::to_string(at) + " claims " + std::to_string(claimed) +
+                        " bytes, the file has " + std::to_string(left) + " after its header",
                     inPixels};
         if (type == "IEND") break;
         at += kHeaderLength + claimed + kCrcLength;
