@@ -145,11 +145,15 @@ TEST_F(MoreAppsHost, AFileIsRequestedOnceAtATimeAndFetchedAgainWhenItsSizeDiffer
     EXPECT_TRUE(m_pMgr->isDownloaded(url));
 
     m_pMgr->requestDownload(url, false);
+    EXPECT_EQ(m_reports.heard.size(), 1u) << "each wait hears one report";
+    listen(url, 7);
+    m_pMgr->requestDownload(url, false);
     EXPECT_EQ(m_reports.heard.size(), 2u) << "on the device: reported at once";
     EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 1u);
 
     std::ofstream(ZoGameContentProxy::sharedInstance()->getFilePathFromUrl(url.c_str()), std::ios::app) << "!";
     EXPECT_FALSE(m_pMgr->isDownloaded(url));
+    listen(url, 7);
     m_pMgr->requestDownload(url, false);
     ASSERT_TRUE(bridgetest::drainUntil([&] { return m_reports.heard.size() == 3; }));
     EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 2u) << "a file of another size is fetched again";
