@@ -503,6 +503,24 @@ protected:
     }
 };
 
+// "" when the RGBA frames are the same, else how many pixels differ and the first of them. A
+// channel may differ by one: a taller page puts its first rows at a larger offset, whose float
+// transform rounds an edge pixel's blend differently.
+std::string differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    auto near = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= 1; };
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        if (!std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i, near) && count++ == 0) first = i / 4;
+    if (count == 0) return "";
+    const size_t width = testsupport::kSurfaceWidth;
+    return std::to_string(count) + " pixels, the first at (" + std::to_string(first % width) + ", " +
+           std::to_string(first / width) + "): " + std::to_string(a[first * 4]) + "," +
+           std::to_string(a[first * 4 + 1]) + "," + std::to_string(a[first * 4 + 2]) + " against " +
+           std::to_string(b[first * 4]) + "," + std::to_string(b[first * 4 + 1]) + "," +
+           std::to_string(b[first * 4 + 2]);
+}
+
 struct FirstPage {
     size_t panels = 0;
     size_t imageViews = 0;
@@ -541,7 +559,8 @@ TEST_F(MoreAppsBigCatalogueTest, ABigCatalogueBuildsAndDrawsOnlyTheFirstPageAndI
         EXPECT_EQ(page.panels, reference.panels) << entries << " apps";
         EXPECT_EQ(page.imageViews, 1 + stripIcons + 3 * 6) << entries << " apps";
         EXPECT_EQ(page.drawCalls, reference.drawCalls) << entries << " apps: the page at rest draws what shows";
-        EXPECT_TRUE(page.pixels == reference.pixels) << entries << " apps: the first page looks the same";
+        EXPECT_EQ(differingPixels(page.pixels, reference.pixels), "")
+            << entries << " apps: the first page looks the same";
     }
 }
 
