@@ -40,6 +40,8 @@ constexpr float kClipAlphaThreshold = 0.5f;
 constexpr float kStripIconSize = 140;   // 9 mm on a portrait phone
 constexpr float kBottomWidth = 1366;
 constexpr float kTailBounce = 400;
+// Panels are built while the page scrolls, after the strip that sticks over them: below its z.
+constexpr int kPanelsZOrder = -1;
 // 9 mm on the densest phones (1080 pixels wide at 401 dpi): 102 points at the 768-point design
 // width, in units of the page, which a portrait phone fits to its width.
 constexpr float kMinTapUnits = 102 * MoreAppsScene::kPortraitPageWidth / 768;
@@ -248,7 +250,7 @@ Node* MoreAppsScene::buildPanel(size_t index) {
     panel->addStringTag("moreapps_panel_" + id);
     registerClickEvent(panel, "@link(" + id + ",apppanel)");
     panel->setVisible(false);   // shown by updatePanels when it is in the view
-    m_pContent->addChild(panel);
+    m_pContent->addChild(panel, kPanelsZOrder);
     return panel;
 }
 
