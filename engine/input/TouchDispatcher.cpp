@@ -1,12 +1,11 @@
 #include "engine/input/TouchDispatcher.h"
 
-#include "engine/runtime/Director.h"
-
 #include <algorithm>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 
@@ -148,7 +147,8 @@ void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>
 }
 
 void TouchDispatcher::handleTouchesMove(const std::vector<std::pair<int, Point>>& touches) {
-    Director::shared().setNeedsRedraw();
+    // A moving finger draws only what it changes (the stroke, the scrolled list); the
+    // frames of a touch's start and end are drawn whole.
     for (const auto& [id, location] : touches) {
         auto found = m_mapTouches.find(id);
         if (found == m_mapTouches.end()) continue;   // a move without a touch-down: ignored

@@ -1,12 +1,11 @@
 #include "engine/nodes/ParticleSystem.h"
 
-#include "engine/base/Signature.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
@@ -62,9 +61,19 @@ bool ParticleSystem::initWithTotalParticles(unsigned totalParticles) {
 
 // ---- running -------------------------------------------------------------------
 
-void ParticleSystem::addToSignature(uint64_t& signature) const {
+void ParticleSystem::addOwnDrawingToSignature(uint64_t& signature) const {
     mixIntoSignature(signature, m_vecParticles.data(), m_vecParticles.size() * sizeof(Particle));
-    Node::addToSignature(signature);
+    mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    Node::addOwnDrawingToSignature(signature);
+}
+
+// Particles may be drawn in the world's space or the system's and grow as they live: any
+// change of them redraws the whole screen.
+Rect ParticleSystem::ownDrawnRect() const {
+    if (m_vecParticles.empty()) return Rect();
+    constexpr float kEverywhere = 1e9f;
+    return Rect(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
 }
 
 void ParticleSystem::update(float dt) {

@@ -476,6 +476,7 @@ public final class DesktopHost {
         DesktopSurface.makeCurrent();
         long start = System.nanoTime();
         EngineRenderer.nativeInit(surfaceWidth, surfaceHeight, options.environmentJson());
+        EngineRenderer.nativeSetSurfaceKeepsPixels(true);   // a pbuffer, or the window's frame texture
         if (stats != null) stats.initCalled(start, System.nanoTime());
     }
 
