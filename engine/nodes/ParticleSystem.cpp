@@ -68,12 +68,23 @@ void ParticleSystem::addOwnDrawingToSignature(uint64_t& signature) const {
     Node::addOwnDrawingToSignature(signature);
 }
 
-// Particles may be drawn in the world's space or the system's and grow as they live: any
-// change of them redraws the whole screen.
+// The box of the quads the draw makes, in the emitter's space.
 Rect ParticleSystem::ownDrawnRect() const {
-    if (m_vecParticles.empty()) return Rect();
-    constexpr float kEverywhere = 1e9f;
-    return Rect(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
+    if (!m_pTexture || m_vecParticles.empty()) return Rect();
+    const AffineTransform toNode = nodeToParticleSpace().inverted();
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool first = true;
+    for (const Particle& particle : m_vecParticles) {
+        const Quad quad = makeQuad(particle, toNode, false);
+        for (const V2F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            left = first ? corner->x : std::min(left, corner->x);
+            right = first ? corner->x : std::max(right, corner->x);
+            bottom = first ? corner->y : std::min(bottom, corner->y);
+            top = first ? corner->y : std::max(top, corner->y);
+            first = false;
+        }
+    }
+    return Rect(left, bottom, right - left, top - bottom);
 }
 
 void ParticleSystem::update(float dt) {

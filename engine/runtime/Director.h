@@ -27,8 +27,9 @@
 // pixels that differ. The frame is drawn and presented when that box is not
 // empty, and only inside it (the scissor keeps the rest of the last image) on a
 // surface that keeps its pixels between presents (GLContext); it is drawn whole
-// when a touch starts or ends, while a transition runs, after a change of
-// scene, surface or GL context, and on surfaces that do not keep their pixels.
+// while a transition runs, after a change of scene, surface or GL context, and
+// on surfaces that do not keep their pixels. A touch draws what its handlers
+// change, nothing more.
 // Otherwise nothing new is presented and the surface keeps the last image.
 // `setRedrawEveryFrame(true)` draws every frame whole (for measuring whole
 // frames). A steady frame (nothing loaded, created

@@ -312,6 +312,14 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
     scene->addChild(red);
     Sprite* blue = testsupport::spriteAt(testsupport::makeSolidTexture(4, 4, Color4B{0, 0, 255, 255}), 40, 40);
     scene->addChild(blue);
+    // A button that shows another image while a finger is on it; the frame's view y runs down.
+    MenuItemSprite* button = MenuItemSprite::create(
+        Sprite::createWithTexture(testsupport::makeSolidTexture(6, 6, Color4B{255, 255, 0, 255})),
+        Sprite::createWithTexture(testsupport::makeSolidTexture(6, 6, Color4B{0, 255, 255, 255})), nullptr, nullptr,
+        nullptr);
+    button->setPosition(50, 10);
+    scene->addChild(Menu::create({button}));
+    const std::vector<std::pair<int, Point>> onButton{{1, Point(50, director.getWinSize().height - 10)}};
     director.runWithScene(scene);
     frames(1);
     ASSERT_TRUE(director.wasLastFrameDrawn()) << "the first frame of a scene is drawn";
@@ -320,11 +328,8 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
         const char* change;
         std::function<void()> make;
     } changes[] = {
-        {"a tap",
-         [&] {
-             director.getTouchDispatcher().handleTouchesBegin({{1, Point(300, 300)}});
-             director.getTouchDispatcher().handleTouchesEnd({{1, Point(300, 300)}});
-         }},
+        {"a finger on the button", [&] { director.getTouchDispatcher().handleTouchesBegin(onButton); }},
+        {"the finger lifted", [&] { director.getTouchDispatcher().handleTouchesEnd(onButton); }},
         {"a move", [&] { red->setPosition(Point(2, 0)); }},
         {"a colour",
          [&] {
