@@ -72,7 +72,12 @@ public:
 
     void draw() override;
     // Its quad (corners, colours, texture coordinates), texture and blend too.
-    void addToSignature(uint64_t& signature) const override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    // Its quad's box, and the part of it that shows given texels (through the texture
+    // coordinates of its corners, one texel wider each way for linear sampling).
+    Rect ownDrawnRect() const override;
+    Texture2D* shownTexture() const override { return m_pTexture; }
+    bool rectShowingTexels(const PixelRect& texels, Rect& rect) const override;
     // An opaque texture at full opacity under a replacing blend, over the whole target.
     bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels) override;
     // The sprite's four corners in the space given by `toTarget` (the

@@ -101,6 +101,7 @@ public final class DesktopHost {
     private boolean inBackground;
     private boolean windowClosed;
     private volatile long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
+    private long scriptClockStart = Long.MIN_VALUE;   // the wall time the scripts' clock counts from, once one plays
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private int surfaceWidth;        // pixels; the options' size until the surface is resized
     private int surfaceHeight;
@@ -243,8 +244,12 @@ public final class DesktopHost {
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
-        // The host's wall clock follows the script too (the app's millisecond clock already does).
-        long startedAt = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        // The host's wall clock follows the script too (the app's millisecond clock already does),
+        // from one start for every script this host plays: the time between two scripts is not
+        // theirs, so a later script's clock goes on from where the last one stopped.
+        if (scriptClockStart == Long.MIN_VALUE)
+            scriptClockStart = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        long startedAt = scriptClockStart;
         HostClock.use(() -> startedAt + scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND);
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
@@ -476,6 +481,7 @@ public final class DesktopHost {
         DesktopSurface.makeCurrent();
         long start = System.nanoTime();
         EngineRenderer.nativeInit(surfaceWidth, surfaceHeight, options.environmentJson());
+        EngineRenderer.nativeSetSurfaceKeepsPixels(true);   // a pbuffer, or the window's frame texture
         if (stats != null) stats.initCalled(start, System.nanoTime());
     }
 
