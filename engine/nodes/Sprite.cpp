@@ -241,22 +241,9 @@ bool Sprite::paintsTargetOpaquely() {
     return covers;
 }
 
-// A transparent quad under an over-blend changes no pixel (a faded-out sprite left on the
-// stage): it is not drawn, so it costs no shading.
-bool Sprite::showsNothing(const Quad& quad) const {
-    if (!isPlainProgram(m_pShaderProgram)) return false;
-    const bool straight = m_tBlendFunc == BlendFunc::straightAlpha();
-    if (!straight && !(m_tBlendFunc == BlendFunc::premultiplied())) return false;
-    for (const Color4B& colour : {quad.bl.color, quad.br.color, quad.tl.color, quad.tr.color})
-        if (colour.a != 0 || (!straight && (colour.r | colour.g | colour.b) != 0)) return false;
-    return true;
-}
-
 void Sprite::draw() {
     if (!m_pTexture) return;
-    const Quad& quad = ownQuad();
-    if (showsNothing(quad)) return;
-    drawTexturedQuads(&quad, 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
+    drawTexturedQuads(&ownQuad(), 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
 }
 
 }   // namespace engine

@@ -96,8 +96,6 @@ protected:
     // Its quad in its own space, made once and kept while what it is made from stays the
     // same: the frame's signature and its draw share one.
     const Quad& ownQuad() const;
-    // Whether drawing the quad would leave every pixel as it is: transparent under an over-blend.
-    bool showsNothing(const Quad& quad) const;
 
     Texture2D* m_pTexture = nullptr;     // retained; null draws nothing
     Rect m_rect;                         // texture rectangle in points

@@ -9,7 +9,6 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/DrawPrimitives.h"
-#include "engine/render/FrameStats.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLState.h"
 #include "engine/render/Image.h"
@@ -120,35 +119,6 @@ TEST(Render, ASpriteDrawnAgainShowsEveryChangeToItsQuadsMakings) {
         Image* after = drawInto(2, 1, {0, 0, 0, 1}, {parent});
         EXPECT_EQ(pixelAt(after, 0, 0), c.left) << c.change;
         EXPECT_EQ(pixelAt(after, 1, 0), c.right) << c.change;
-    }
-}
-
-TEST(Render, AFullyTransparentSpriteShadesNothingUnderAnOverBlendOnly) {
-    REQUIRE_GL();
-    struct Case {
-        const char* blend;
-        BlendFunc func;
-        bool shades;
-        Color4B pixel;   // over opaque blue
-    } cases[] = {
-        {"premultiplied", BlendFunc::premultiplied(), false, kBlue},
-        {"straight alpha", BlendFunc::straightAlpha(), false, kBlue},
-        {"a mask's (destination alpha, zero)", BlendFunc{GL_DST_ALPHA, GL_ZERO}, true, Color4B{0, 0, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        Sprite* faded = spriteAt(makeSolidTexture(2, 2, kWhite), 0, 0);
-        faded->setOpacity(0);
-        faded->setBlendFunc(c.func);
-        RenderTexture* target = RenderTexture::create(2, 2);
-        target->beginWithClear(0, 0, 1, 1);
-        const uint64_t shadedBefore = stats::currentFrame().pixelsShaded;
-        faded->visit();
-        flushDraws();
-        const uint64_t shaded = stats::currentFrame().pixelsShaded - shadedBefore;
-        target->end();
-        Image* image = target->createImage();
-        EXPECT_EQ(shaded > 0, c.shades) << c.blend << ": " << shaded << " pixels shaded";
-        EXPECT_TRUE(allPixelsAre(image, c.pixel)) << c.blend;
     }
 }
 
