@@ -98,12 +98,13 @@ void Sprite::updateBlendFunc() {
     bool premultiplied = !m_pTexture || m_pTexture->hasPremultipliedAlpha();
     m_tBlendFunc = premultiplied ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
     m_bOpacityModifyRGB = premultiplied;
+    m_bQuadStale = true;
 }
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == m_pTexture) return;
     assignRetained(m_pTexture, texture);
-    updateBlendFunc();
+    updateBlendFunc();   // marks the quad stale
 }
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
@@ -111,6 +112,7 @@ void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
     m_bRectRotated = rotated;
+    m_bQuadStale = true;
     setContentSize(untrimmedSize);
     m_offsetPosition = Point((untrimmedSize.width - rect.size.width) / 2 + m_unflippedOffsetFromCentre.x,
                              (untrimmedSize.height - rect.size.height) / 2 + m_unflippedOffsetFromCentre.y);
@@ -190,8 +192,30 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
     return q;
 }
 
+Sprite::QuadInputs Sprite::currentQuadInputs() const {
+    QuadInputs inputs;
+    inputs.colour = getDisplayedColor();
+    inputs.opacity = getDisplayedOpacity();
+    if (m_pTexture) {
+        inputs.textureWidth = m_pTexture->getPixelsWide();
+        inputs.textureHeight = m_pTexture->getPixelsHigh();
+        inputs.textureScale = m_pTexture->getContentScale();
+    }
+    return inputs;
+}
+
+const Quad& Sprite::ownQuad() const {
+    QuadInputs inputs = currentQuadInputs();
+    if (m_bQuadStale || !(inputs == m_ownQuadInputs)) {
+        m_ownQuad = makeQuad(AffineTransform::identity());
+        m_ownQuadInputs = inputs;
+        m_bQuadStale = false;
+    }
+    return m_ownQuad;
+}
+
 void Sprite::addOwnDrawingToSignature(uint64_t& signature) const {
-    Quad quad = makeQuad(AffineTransform::identity());
+    const Quad& quad = ownQuad();
     GLuint name = m_pTexture ? m_pTexture->getName() : 0;
     mixIntoSignature(signature, &quad, sizeof quad);
     mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
@@ -203,7 +227,7 @@ void Sprite::addOwnDrawingToSignature(uint64_t& signature) const {
 
 Rect Sprite::ownDrawnRect() const {
     if (!m_pTexture) return Rect();
-    const Quad q = makeQuad(AffineTransform::identity());
+    const Quad& q = ownQuad();
     const float left = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), right = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
     const float bottom = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), top = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
     return Rect(left, bottom, right - left, top - bottom);
@@ -213,7 +237,7 @@ Rect Sprite::ownDrawnRect() const {
 // parallelogram): solved from three corners, it carries the texels' box into the quad.
 bool Sprite::rectShowingTexels(const PixelRect& texels, Rect& rect) const {
     if (!m_pTexture || texels.isEmpty()) return false;
-    const Quad q = makeQuad(AffineTransform::identity());
+    const Quad& q = ownQuad();
     const float du1 = q.br.u - q.bl.u, dv1 = q.br.v - q.bl.v, du2 = q.tl.u - q.bl.u, dv2 = q.tl.v - q.bl.v;
     const float det = du1 * dv2 - du2 * dv1;
     if (std::fabs(det) < 1e-12f) return false;
@@ -256,7 +280,7 @@ bool Sprite::coversDrawTargetOpaquely(int levels) {
 bool Sprite::paintsTargetOpaquely() {
     if (!m_pTexture || !m_pTexture->isOpaque() || getDisplayedOpacity() != 255) return false;
     if (!replacesWhenOpaque(m_tBlendFunc) || !isPlainProgram(m_pShaderProgram)) return false;
-    Quad quad = makeQuad(AffineTransform::identity());
+    const Quad& quad = ownQuad();
     const Point corners[4] = {
         {quad.bl.x, quad.bl.y}, {quad.br.x, quad.br.y}, {quad.tr.x, quad.tr.y}, {quad.tl.x, quad.tl.y}};
     modelViewStack().push();
@@ -268,8 +292,7 @@ bool Sprite::paintsTargetOpaquely() {
 
 void Sprite::draw() {
     if (!m_pTexture) return;
-    Quad quad = makeQuad(AffineTransform::identity());
-    drawTexturedQuads(&quad, 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
+    drawTexturedQuads(&ownQuad(), 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
 }
 
 }   // namespace engine
