@@ -245,8 +245,9 @@ TEST_F(DrawSceneFlow, OnceTheFirstToolsBurstIsOverTheCanvasDrawsNothingAndKeepsI
     EXPECT_TRUE(std::equal(atRest->getData(), atRest->getData() + atRest->getDataLen(), later->getData()))
         << "the surface kept the canvas at rest";
     atRest->release();
+    // A tap changes nothing where no button is: it draws nothing either.
     tap(Point(4, 4));
-    EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after a tap is not drawn";
+    EXPECT_FALSE(director.wasLastFrameDrawn()) << "the frame after a tap on nothing is drawn";
 }
 
 TEST_F(DrawSceneFlow, APaintTabTapSelectsItsDefaultToolResetsTheStripAndPlaysItsSound) {

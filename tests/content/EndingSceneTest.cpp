@@ -355,9 +355,10 @@ TEST_F(EndingScene, AtRestItDrawsNothingAndKeepsItsPixelsUntilATap) {
     ASSERT_NE(ending, nullptr);
     run(ending);
     Director& director = Director::shared();
-    // The stars rise, fall and fade out; the first frame that is not drawn is the rest.
+    // The stars rise, fall and fade out (a frame whose stars are all off the screen draws
+    // nothing already); the rest begins with the first frame not drawn after the last burst.
     int frames = 0;
-    for (; frames < 300 && director.wasLastFrameDrawn(); ++frames) step(1);
+    for (; frames < 300 && (director.wasLastFrameDrawn() || !burstsOf(ending).empty()); ++frames) step(1);
     ASSERT_FALSE(director.wasLastFrameDrawn()) << "the ending still draws after 5 s";
     EXPECT_TRUE(burstsOf(ending).empty()) << "at rest with a burst still in the area";
     Image* atRest = director.readFramePixels();
@@ -374,10 +375,17 @@ TEST_F(EndingScene, AtRestItDrawsNothingAndKeepsItsPixelsUntilATap) {
     EXPECT_TRUE(std::equal(atRest->getData(), atRest->getData() + atRest->getDataLen(), later->getData()))
         << "the surface kept the picture at rest";
     atRest->release();
-    director.getTouchDispatcher().handleTouchesBegin({{1, Point(5, 5)}});
-    director.getTouchDispatcher().handleTouchesEnd({{1, Point(5, 5)}});
+    // A finger on the home button shows it pressed: that frame draws.
+    std::vector<MenuItem*> items;
+    VelaUtil::findAllChildsByClass(ending, items);
+    auto home = std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
+    ASSERT_NE(home, items.end()) << "the top bar's home button";
+    const Size size = (*home)->getContentSize();
+    const Point onHome = director.convertToUI((*home)->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+    director.getTouchDispatcher().handleTouchesBegin({{1, onHome}});
     step(1);
-    EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after a tap is not drawn";
+    EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after a finger on the home button is not drawn";
+    director.getTouchDispatcher().handleTouchesCancel({{1, onHome}});
 }
 
 TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {
