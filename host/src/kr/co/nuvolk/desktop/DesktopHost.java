@@ -296,6 +296,7 @@ public final class DesktopHost {
                 case EXPECT_TOAST -> expectToast(script, step);
                 case EXPECT_SOUND -> expectSound(script, step);
                 case WAIT_RELOAD -> waitForReload(script, step);
+                case WAIT_FOR -> waitForNode(script, step);
             }
         }
     }
@@ -553,16 +554,31 @@ public final class DesktopHost {
     // happened (it may have already), at most the step's duration.
     private void waitForReload(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
         if (watch == null) throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload needs --watch");
-        long deadline = System.nanoTime() + step.frames() * FRAME_NANOS;
+        if (!framesInRealTimeUntil(() -> reloads > reloadsAwaited, step.frames()))
+            throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
+                    + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+        reloadsAwaited++;
+    }
+
+    // Frames in real time until a touchable node of the step's tag is on the screen, at most the
+    // step's duration: what the app waits for in real time (a download) is waited for as a person would.
+    private void waitForNode(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (!framesInRealTimeUntil(() -> SceneNodes.findTouchable(step.name()) != null, step.frames()))
+            throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-for: no visible, touchable node tagged \""
+                    + step.name() + "\" came on the screen within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+    }
+
+    // Frames at 60 a second of real time, headless too, until `done` holds (true) or the app ends
+    // (true too: the run is over) or `frames` frames' worth of real time has passed (false).
+    private boolean framesInRealTimeUntil(java.util.function.BooleanSupplier done, int frames) {
+        long deadline = System.nanoTime() + frames * FRAME_NANOS;
         nextFrameNanos = System.nanoTime();
-        while (reloads <= reloadsAwaited && !stopped()) {
-            if (System.nanoTime() > deadline)
-                throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
-                        + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+        while (!done.getAsBoolean() && !stopped()) {
+            if (System.nanoTime() > deadline) return false;
             scriptedFrames(1);
             if (options.headless()) keepToRealTime();
         }
-        reloadsAwaited++;
+        return true;
     }
 
     // Passes the window's events on to the app, or, while a script plays, only notes a close and
