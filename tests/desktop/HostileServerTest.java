@@ -162,6 +162,7 @@ class HostileServerTest {
         Path said = out.resolve("host.log");
         ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(said.toFile());
         builder.environment().put("MALLOC_ARENA_MAX", "2");   // glibc's per-thread arenas each reserve 64 MB
+        builder.environment().put("LP_NUM_THREADS", "2");     // llvmpipe's renderer threads, as bench/ measures with
         Process host = builder.start();
         boolean ended = host.waitFor(CYCLE_SECONDS + INTRO_SECONDS + 60, TimeUnit.SECONDS);
         if (!ended) host.destroyForcibly().waitFor();
