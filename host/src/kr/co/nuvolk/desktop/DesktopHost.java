@@ -101,6 +101,7 @@ public final class DesktopHost {
     private boolean inBackground;
     private boolean windowClosed;
     private volatile long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
+    private long scriptClockOrigin;             // the wall time (ms since 1970) the script clock counts from; 0: none yet
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private int surfaceWidth;        // pixels; the options' size until the surface is resized
     private int surfaceHeight;
@@ -243,8 +244,12 @@ public final class DesktopHost {
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
-        // The host's wall clock follows the script too (the app's millisecond clock already does).
-        long startedAt = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        // The host's wall clock follows the script too, from the first script's start, as the app's
+        // millisecond clock does: the wall time between two scripts of one run (a slow first frame
+        // on a busy machine) is no time to the app.
+        if (scriptClockOrigin == 0)
+            scriptClockOrigin = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        long startedAt = scriptClockOrigin;
         HostClock.use(() -> startedAt + scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND);
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
