@@ -492,9 +492,11 @@ public final class HostChecks {
         expect(peakMegabytes < 600, "the peak resident size " + peakMegabytes + " MB is under 600 MB");
     }
 
-    // Seconds from the host's start to its SIGKILL, one run each: the first before or at the first keeps,
-    // the others spread over the keeping at uneven steps, so they land at different moments of a write.
-    private static final double[] KILL_AFTER_SECONDS = {0.5, 0.8, 1.13, 1.47, 1.81, 2.19, 2.6, 3.05};
+    // Seconds from the canvas's showing (the host's line naming its layout) to the host's SIGKILL, one run
+    // each: the first before the first keeps, the others spread over the keeping at uneven steps, so they
+    // land at different moments of a write. Counted from the canvas, not the process's start, so that a
+    // busy machine's slow start of the JVM does not move every kill before the first stroke.
+    private static final double[] KILL_AFTER_SECONDS = {0, 0.3, 0.63, 0.97, 1.31, 1.69, 2.1, 2.55};
     private static final byte[] PNG_END = {0, 0, 0, 0, 'I', 'E', 'N', 'D', (byte) 0xAE, 0x42, 0x60, (byte) 0x82};
 
     // The host killed (SIGKILL) while it keeps the canvas, at the moments above, each run in a fresh copy of
@@ -542,14 +544,15 @@ public final class HostChecks {
 
         int newer = 0;
         for (int run = 0; run < KILL_AFTER_SECONDS.length; run++) {
-            String what = String.format("run %d (killed after %.2f s)", run + 1, KILL_AFTER_SECONDS[run]);
+            String what = String.format("run %d (killed %.2f s after the canvas showed)", run + 1, KILL_AFTER_SECONDS[run]);
             Path files = scratch.resolve("files-" + run), log = scratch.resolve("host-" + run + ".log");
             copyTree(prepared, files);
-            long start = System.nanoTime();
             Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost",
                     "--headless", "--size", "540x960", "--start-scene", "canvas", "--script", script.toString(),
                     "--out", scratch.resolve("out-" + run).toString(), "--files", files.toString()))
                     .redirectErrorStream(true).redirectOutput(Redirect.to(log.toFile())).start();
+            awaitLine(log, "game/game_canvas.ccbi\"", 1);
+            long start = System.nanoTime();
             long sleep = start + (long) (KILL_AFTER_SECONDS[run] * 1e9) - System.nanoTime();
             if (sleep > 0) Thread.sleep(sleep / 1_000_000, (int) (sleep % 1_000_000));
             boolean running = host.isAlive();
