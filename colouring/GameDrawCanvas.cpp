@@ -74,8 +74,7 @@ GameDrawScene::PictureIdReader GameDrawScene::g_fnPictureIdReader = nullptr;
 Point GameDrawScene::canvasCentre() const { return VelaUtil::getCenterOfContentSize(m_pDrawNode); }
 
 void GameDrawScene::initCanvas() {
-    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
-                                       : GameDrawSettingManager::getSelectedPictureId();
+    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader() : GameDrawSettingManager::getSelectedPictureId();
 
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file
@@ -227,8 +226,8 @@ void GameDrawScene::finishOperation() {
     m_bTapTakeable = false;
     onUpdatePendingDraws(0);
     if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
+    clearRedo();   // something new: what undo took cannot come back (first: its textures go before a new one)
     saveDrawHistory();
-    clearRedo();   // something new: what undo took cannot come back
     noteWorkChanged();
 }
 

@@ -148,12 +148,14 @@ void GameDrawScene::takeBackOperation() {
         m_bStrokeActive = false;
         m_dequePendingDraws.clear();
         if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
-        if (!m_dequeHistory.empty()) drawSnapshot(m_dequeHistory.back());   // the picture before the stroke
-    } else if (m_bTapTakeable && m_dequeHistory.size() >= 2) {
-        m_dequeHistory.back()->release();
-        m_dequeHistory.pop_back();
-        drawSnapshot(m_dequeHistory.back());   // the picture before the tap
-        noteWorkChanged();
+        // The picture before the stroke.
+        if (RenderTexture* before = m_history.newest()) CanvasHistory::copyPixels(before, m_pCanvas);
+    } else if (m_bTapTakeable) {
+        if (RenderTexture* before = m_history.dropNewest()) {   // the picture before the tap
+            CanvasHistory::copyPixels(before, m_pCanvas);
+            noteWorkChanged();
+            noteHistoryChanged();
+        }
     }
     m_bTapTakeable = false;
 }

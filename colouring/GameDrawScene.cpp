@@ -42,8 +42,6 @@ GameDrawScene::~GameDrawScene() {
     releaseAndClear(m_pCrayonBrush);
     releaseAndClear(m_pSprayBrush);
     releaseAndClear(m_pPanel);
-    for (Image* snapshot : m_dequeHistory) snapshot->release();
-    for (Image* snapshot : m_dequeRedo) snapshot->release();
 }
 
 void GameDrawScene::loadDrawMenusIfNone() {
