@@ -347,7 +347,6 @@ void GameDrawScene::prepareSource(ToolKind kind) {
 }
 
 engine::PixelRect GameDrawScene::dabPixels(SpriteBatchNode* mask) const {
-    // The dabs' box in points, one pixel wider all round for the brush's linear filtering.
     float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
     for (Node* dab : mask->getChildren()) {
         Rect box = dab->boundingBox();
@@ -356,12 +355,17 @@ engine::PixelRect GameDrawScene::dabPixels(SpriteBatchNode* mask) const {
         right = std::max(right, box.getMaxX());
         top = std::max(top, box.getMaxY());
     }
+    return canvasPixels(Rect(left, bottom, right - left, top - bottom), 0);
+}
+
+engine::PixelRect GameDrawScene::canvasPixels(const Rect& box, float marginPoints) const {
+    // One pixel wider all round for the linear filtering of what is drawn there.
     const float density = m_pCanvas->getPixelsPerPoint();
     const int wide = m_pCanvas->getPixelsWide(), high = m_pCanvas->getPixelsHigh();
-    int x0 = std::clamp(static_cast<int>(std::floor(left * density)) - 1, 0, wide);
-    int y0 = std::clamp(static_cast<int>(std::floor(bottom * density)) - 1, 0, high);
-    int x1 = std::clamp(static_cast<int>(std::ceil(right * density)) + 1, 0, wide);
-    int y1 = std::clamp(static_cast<int>(std::ceil(top * density)) + 1, 0, high);
+    int x0 = std::clamp(static_cast<int>(std::floor((box.getMinX() - marginPoints) * density)) - 1, 0, wide);
+    int y0 = std::clamp(static_cast<int>(std::floor((box.getMinY() - marginPoints) * density)) - 1, 0, high);
+    int x1 = std::clamp(static_cast<int>(std::ceil((box.getMaxX() + marginPoints) * density)) + 1, 0, wide);
+    int y1 = std::clamp(static_cast<int>(std::ceil((box.getMaxY() + marginPoints) * density)) + 1, 0, high);
     return engine::PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -259,7 +259,7 @@ public:
     // Whether the picture changed since it was last kept.
     bool isWorkChanged() const { return m_bWorkChanged; }
     bool isStrokeActive() const { return m_bStrokeActive; }
-    // Off: every record re-renders the source and composes the whole canvas.
+    // Off: every record re-renders the source and composes the whole canvas (strokes and fills).
     void setFastStrokesEnabled(bool enabled) { m_bFastStrokes = enabled; }
     // Off: each move is one run of dabs from the last point, a quarter brush apart by the move's
     // length but at least one, and the lift point is not dabbed (the spacing before the even
@@ -337,6 +337,10 @@ private:
     void composeStroke(engine::SpriteBatchNode* mask, int maskLayers, const engine::PixelRect* area);
     // The pixels of the render textures that the dabs of `mask` can reach.
     engine::PixelRect dabPixels(engine::SpriteBatchNode* mask) const;
+    // The render textures' pixels under `box` (points), `marginPoints` wider all round and a pixel
+    // more for filtering, inside the textures.
+    engine::PixelRect canvasPixels(const engine::Rect& box, float marginPoints) const;
+    static constexpr float kFillFilterPoints = 2;   // the doubled fill mask's filtering reaches this far
     void finishOperation();
     engine::Point canvasCentre() const;
 

@@ -365,7 +365,7 @@ TEST_F(GameDrawSceneTest, UndoRightAwayKeepsTheBlankPicture) {
     EXPECT_EQ(scene->getDrawHistory().size(), 1u);
 }
 
-TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
+TEST_F(GameDrawSceneTest, FastStrokesAndFillsGiveThePixelsOfTheFullCanvasPasses) {
     auto draw = [&](bool fast) {
         GameDrawScene* scene = makeScene();
         scene->setFastStrokesEnabled(fast);
@@ -373,6 +373,11 @@ TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
         for (Tool tool : {kCrayon, kMagicCrayon, kGlitter, kCrayon}) {
             selectTool(tool);
             stroke(scene, path);
+        }
+        // Fills over the strokes, each on one side of the wall, the second clearing the first's mask.
+        for (Tool tool : {kPaint, kMagicPaint, kPaint}) {
+            selectTool(tool);
+            tap(scene, tool == kMagicPaint ? Point(4, 28) : Point(24, 4));
         }
         return scene->getCanvas()->createImage();
     };
