@@ -227,7 +227,7 @@ void GameDrawScene::finishOperation() {
     onUpdatePendingDraws(0);
     if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
     clearRedo();   // something new: what undo took cannot come back (first: its textures go before a new one)
-    saveDrawHistory();
+    oweSnapshot();
     noteWorkChanged();
 }
 
@@ -235,6 +235,7 @@ void GameDrawScene::finishOperation() {
 
 void GameDrawScene::onUpdatePendingDraws(float) {
     if (m_contextWatch.takeLostPixels()) restoreAfterLostContext();
+    else takeOwedSnapshot();   // before this frame's records change the canvas
     while (!m_dequePendingDraws.empty()) {
         renderRecord(m_dequePendingDraws.front());
         m_dequePendingDraws.pop_front();

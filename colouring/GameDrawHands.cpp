@@ -144,6 +144,7 @@ void GameDrawScene::canvasTouchFinished(Touch* touch, bool ended) {
 }
 
 void GameDrawScene::takeBackOperation() {
+    takeOwedSnapshot();   // a tap's own snapshot, so that it can go
     if (m_bStrokeActive) {
         m_bStrokeActive = false;
         m_dequePendingDraws.clear();

@@ -49,6 +49,12 @@ void GameDrawScene::saveDrawHistory() {
     if (m_history.push(m_pCanvas)) noteHistoryChanged();   // else the render texture said why
 }
 
+void GameDrawScene::takeOwedSnapshot() {
+    if (!m_bSnapshotOwed) return;
+    m_bSnapshotOwed = false;
+    saveDrawHistory();
+}
+
 void GameDrawScene::noteHistoryChanged() {
     unschedule(schedule_selector(GameDrawScene::onSnapshotPauseOver));
     scheduleOnce(schedule_selector(GameDrawScene::onSnapshotPauseOver), kSnapshotPauseSeconds);
@@ -61,6 +67,7 @@ void GameDrawScene::onSnapshotPauseOver(float) {
 
 void GameDrawScene::keepNewestSnapshotInMemory() {
     unschedule(schedule_selector(GameDrawScene::onSnapshotPauseOver));
+    takeOwedSnapshot();
     m_history.keepNewestInMemory();
 }
 
@@ -79,6 +86,7 @@ void GameDrawScene::drawSnapshot(Image* snapshot) {
 
 void GameDrawScene::ContextWatch::keepContentsForContextLoss() {
     m_bKept = true;
+    m_pScene->takeOwedSnapshot();   // kept with the other snapshots
     m_pScene->keepWork();
 }
 
@@ -97,7 +105,8 @@ bool GameDrawScene::ContextWatch::takeLostPixels() {
 }
 
 void GameDrawScene::restoreAfterLostContext() {
-    m_strSourceKey.clear();   // the source texture came back empty too
+    m_strSourceKey.clear();    // the source texture came back empty too
+    m_bSnapshotOwed = false;   // its picture went with the canvas's pixels
     if (!m_pCanvas) return;
     // The snapshots came back empty as well: only the copy in memory still holds a picture.
     if (Image* kept = m_history.newestInMemory()) {
@@ -115,6 +124,7 @@ void GameDrawScene::onClickUndoBtn(Ref*) {
     sendLog("btnundo");
     VelaSoundManager::playEffect(kButtonSound);
     if (!m_pCanvas) return;
+    takeOwedSnapshot();
     const size_t count = m_history.size();
     RenderTexture* before = m_history.undo();
     if (!before) return;

@@ -73,6 +73,7 @@ void GameDrawScene::onClickRedoBtn(Ref*) {
     sendLog("btnredo");
     VelaSoundManager::playEffect(kButtonSound);
     if (!m_pCanvas) return;
+    takeOwedSnapshot();
     RenderTexture* snapshot = m_history.redo();
     if (!snapshot) return;
     CanvasHistory::copyPixels(snapshot, m_pCanvas);
@@ -118,6 +119,7 @@ void GameDrawScene::onClickNewPageYes(Ref*) {
     m_dequePendingDraws.clear();
     m_bStrokeActive = false;
     drawBlankPage();
+    m_bSnapshotOwed = false;   // the history starts again from the blank page
     m_history.restartFrom(m_pCanvas);
     noteHistoryChanged();
     updateRedoButton();

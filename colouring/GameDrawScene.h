@@ -205,6 +205,7 @@ public:
     void drawEffectSound();
 
     // ---- history and saving --------------------------------------------------------------------
+    // The canvas as the history's newest snapshot, at once.
     void saveDrawHistory();
     // What the pause after an operation does: the newest snapshot read into memory, for a
     // GL context lost without warning.
@@ -255,7 +256,11 @@ public:
     engine::Layer* getContainer() const { return m_pContainer; }
     engine::Node* getDrawNode() const { return m_pDrawNode; }
     const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
-    const CanvasHistory& getDrawHistory() const { return m_history; }
+    // The history, with the snapshot still owed to the last operation taken first.
+    const CanvasHistory& getDrawHistory() {
+        takeOwedSnapshot();
+        return m_history;
+    }
     // Whether the picture changed since it was last kept.
     bool isWorkChanged() const { return m_bWorkChanged; }
     bool isStrokeActive() const { return m_bStrokeActive; }
@@ -375,6 +380,11 @@ private:
     std::string currentMenuType() const;
 
     void drawSnapshot(engine::Image* snapshot);
+    // An operation's snapshot is taken at the next frame, once the GPU drew the operation, rather
+    // than in its touch call (where copying the canvas would wait for that drawing); everything
+    // that changes the canvas or reads the history takes it first.
+    void oweSnapshot() { m_bSnapshotOwed = true; }
+    void takeOwedSnapshot();
     // The history changed: its newest snapshot is read into memory after a pause in drawing.
     void noteHistoryChanged();
     void onSnapshotPauseOver(float elapsed);
@@ -435,6 +445,7 @@ private:
     GameDrawFill m_fill;                 // the fill mask and the region fill
 
     CanvasHistory m_history{kHistoryLimit};   // the undo snapshots and what undo took, on the GPU
+    bool m_bSnapshotOwed = false;             // the canvas holds an operation the history has not taken
     bool m_bWorkChanged = false;              // the picture changed since it was last kept
     bool m_bSaveStarted = false;              // a save is under way or done in this visit (a failure clears it)
     bool m_bAskNewPageOnEntry = false;        // the host asked to start on the new-page question
