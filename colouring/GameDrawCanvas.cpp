@@ -19,6 +19,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
 #include "framework/VelaScissorLayer.h"
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
@@ -234,8 +235,10 @@ void GameDrawScene::finishOperation() {
 // ---- rendering records -----------------------------------------------------------------------------
 
 void GameDrawScene::onUpdatePendingDraws(float) {
+    // The owed snapshot: in the frame after its operation's, or before records change the canvas.
     if (m_contextWatch.takeLostPixels()) restoreAfterLostContext();
-    else takeOwedSnapshot();   // before this frame's records change the canvas
+    else if (!m_dequePendingDraws.empty() || Director::shared().getTotalFrames() != m_uSnapshotOwedFrame)
+        takeOwedSnapshot();
     while (!m_dequePendingDraws.empty()) {
         renderRecord(m_dequePendingDraws.front());
         m_dequePendingDraws.pop_front();

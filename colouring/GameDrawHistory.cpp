@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
 #include "scenebase/LocalUtil.h"
@@ -47,6 +48,11 @@ std::string localized(const char* key) {
 void GameDrawScene::saveDrawHistory() {
     if (!m_pCanvas) return;
     if (m_history.push(m_pCanvas)) noteHistoryChanged();   // else the render texture said why
+}
+
+void GameDrawScene::oweSnapshot() {
+    m_bSnapshotOwed = true;
+    m_uSnapshotOwedFrame = Director::shared().getTotalFrames();
 }
 
 void GameDrawScene::takeOwedSnapshot() {

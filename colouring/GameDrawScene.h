@@ -380,10 +380,10 @@ private:
     std::string currentMenuType() const;
 
     void drawSnapshot(engine::Image* snapshot);
-    // An operation's snapshot is taken at the next frame, once the GPU drew the operation, rather
-    // than in its touch call (where copying the canvas would wait for that drawing); everything
-    // that changes the canvas or reads the history takes it first.
-    void oweSnapshot() { m_bSnapshotOwed = true; }
+    // An operation's snapshot is taken in the frame after the operation's, once the GPU drew it,
+    // rather than in its touch call or its frame (where copying the canvas would wait for that
+    // drawing); everything that changes the canvas or reads the history takes it first.
+    void oweSnapshot();
     void takeOwedSnapshot();
     // The history changed: its newest snapshot is read into memory after a pause in drawing.
     void noteHistoryChanged();
@@ -446,6 +446,7 @@ private:
 
     CanvasHistory m_history{kHistoryLimit};   // the undo snapshots and what undo took, on the GPU
     bool m_bSnapshotOwed = false;             // the canvas holds an operation the history has not taken
+    unsigned m_uSnapshotOwedFrame = 0;        // Director::getTotalFrames() when it was owed
     bool m_bWorkChanged = false;              // the picture changed since it was last kept
     bool m_bSaveStarted = false;              // a save is under way or done in this visit (a failure clears it)
     bool m_bAskNewPageOnEntry = false;        // the host asked to start on the new-page question
