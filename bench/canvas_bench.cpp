@@ -267,9 +267,9 @@ BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->U
 
 // ---- the undo history, on the canvas at a phone's pixel density -----------------------------------------
 
-// The snapshot taken at the end of a stroke over the picture, once the stroke's drawing is done: the
-// time with its own GPU work finished, and `call_ms` the engine thread's call alone (it does not wait
-// for the GPU). `history_peak_bytes`: the full history's snapshots and its copy in memory.
+// The snapshot a stroke over the picture owes the history, taken as the frame after the stroke's
+// does: the time with its own GPU work finished, and `call_ms` the engine thread's call alone (it
+// does not wait for the GPU). `history_peak_bytes`: the full history's snapshots and its copy in memory.
 static void BM_UndoSnapshot(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
     GameDrawScene* scene = makeScene(true);
@@ -285,7 +285,7 @@ static void BM_UndoSnapshot(benchmark::State& state) {
         glFinish();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        scene->saveDrawHistory();
+        scene->takeOwedSnapshot();
         callMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         glFinish();
         state.PauseTiming();
@@ -304,7 +304,8 @@ static void BM_UndoSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
 
-// One undo after a stroke over the picture: the snapshot before it drawn back into the canvas.
+// One undo after a stroke over the picture (its snapshot taken): the snapshot before it drawn back
+// into the canvas.
 static void BM_Undo(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
     GameDrawScene* scene = makeScene(true);
@@ -316,6 +317,7 @@ static void BM_Undo(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         colourSomething(scene, from += 13);
+        scene->takeOwedSnapshot();
         glFinish();
         state.ResumeTiming();
         scene->onClickUndoBtn(nullptr);

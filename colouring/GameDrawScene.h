@@ -207,6 +207,8 @@ public:
     // ---- history and saving --------------------------------------------------------------------
     // The canvas as the history's newest snapshot, at once.
     void saveDrawHistory();
+    // The snapshot the last operation owes the history, if it is still owed (oweSnapshot).
+    void takeOwedSnapshot();
     // What the pause after an operation does: the newest snapshot read into memory, for a
     // GL context lost without warning.
     void keepNewestSnapshotInMemory();
@@ -384,7 +386,6 @@ private:
     // rather than in its touch call or its frame (where copying the canvas would wait for that
     // drawing); everything that changes the canvas or reads the history takes it first.
     void oweSnapshot();
-    void takeOwedSnapshot();
     // The history changed: its newest snapshot is read into memory after a pause in drawing.
     void noteHistoryChanged();
     void onSnapshotPauseOver(float elapsed);
