@@ -20,6 +20,7 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -484,6 +485,29 @@ TEST_F(GameDrawSceneTest, TheFullHistoryHoldsSixCanvasesOnTheGPUAndOneInMemory) 
         EXPECT_EQ(scene->getDrawHistory().bytes(), (snapshots + 1) * canvasBytes) << "operation " << i;
     }
     EXPECT_EQ(scene->getDrawHistory().size(), static_cast<size_t>(GameDrawScene::kHistoryLimit));
+}
+
+// The fill's touch call draws its passes; the frame after the fill's copies the canvas into the
+// history on the GPU, where the GPU drew the fill already; nothing is read back until the pause.
+TEST_F(GameDrawSceneTest, AFillsSnapshotIsCopiedOnTheGPUInTheFrameAfterItsOwn) {
+    Director& director = Director::shared();
+    GameDrawScene* scene = makeScene();
+    director.runWithScene(scene);
+    selectTool(kPaint);
+    tap(scene, Point(4, 28));   // the paint's source drawn once: the next fill does not draw it again
+    for (int frame = 0; frame < 3; ++frame) director.mainLoop(1.0f / 60);
+    const Image* before = scene->getDrawHistory().newestInMemory();
+    tap(scene, Point(24, 4));
+    director.mainLoop(1.0f / 60);
+    const unsigned tapFrame = stats::lastFrame().renderTexturePasses;
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(tapFrame, 2u) << "the fill's compose and canvas passes, no copy";
+    EXPECT_EQ(stats::lastFrame().renderTexturePasses, 1u) << "the snapshot's copy";
+    EXPECT_EQ(scene->getDrawHistory().size(), 3u);
+    EXPECT_EQ(scene->getDrawHistory().newestInMemory(), before) << "nothing read back yet";
+    for (int frame = 0; frame < 65; ++frame) director.mainLoop(1.0f / 60);
+    ASSERT_TRUE(scene->getDrawHistory().isNewestInMemory()) << "read back a second after";
+    EXPECT_TRUE(sameImage(scene->getDrawHistory().newestInMemory(), scene->getCanvas()->createImage()));
 }
 
 // A lost context between two operations keeps the picture. Warned, every snapshot comes back and
