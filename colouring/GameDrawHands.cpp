@@ -8,7 +8,6 @@
 #include "colouring/GameDrawScene.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaScissorLayer.h"
 

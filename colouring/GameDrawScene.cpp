@@ -6,7 +6,6 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/Image.h"
 #include "engine/runtime/Selectors.h"
 #include "promotion/PoboJumpFlow.h"
 #include "scenebase/AppContext.h"
