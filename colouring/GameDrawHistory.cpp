@@ -122,7 +122,7 @@ void GameDrawScene::restoreAfterLostContext() {
         restoreKeptWork();
     }
     m_history.restartFrom(m_pCanvas);
-    m_history.keepNewestInMemory();   // the same picture: its copy stays the newest's
+    m_history.keepNewestInMemory();   // read again, as the copy of the history's only snapshot
     updateRedoButton();
 }
 
