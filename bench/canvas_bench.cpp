@@ -3,15 +3,15 @@
 // the passes scissored to the dabs) against the literal full-canvas record,
 // and with the even dab spacing against the spacing by move before it, with
 // the pixels of the shortcuts compared; whole canvas frames on a phone's
-// screen while drawing and pinching, zoomed and not; the undo snapshot, the undo, and the
-// history's memory when full. Every timed step ends with glFinish, so the
-// renderer's work is in the time.
+// screen while drawing and pinching, zoomed and not. Every timed step ends
+// with glFinish, so the renderer's work is in the time.
 //
 // Keeping the child's work, on the canvas at a phone's pixel density (1080 x
 // 1920 and 540 x 960 screens showing the 768-point design): the engine
 // thread's part of one keep (the read-back of the picture and its thumbnail,
 // handed to the store), opening the picture with its kept work against a
-// blank one, and the slowest stroke frame while the store writes.
+// blank one, the slowest stroke frame while the store writes; the undo
+// snapshot after a stroke, one undo, and the history's memory when full.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -143,44 +143,6 @@ static void BM_StrokePixelsBothWays(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokePixelsBothWays)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The snapshot taken at the end of every operation; the history's bytes once full.
-static void BM_UndoSnapshot(benchmark::State& state) {
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
-    for (auto _ : state) {
-        scene->saveDrawHistory();
-        glFinish();
-        AutoreleasePool::shared().drain();
-    }
-    size_t bytes = 0;
-    for (Image* snapshot : scene->getDrawHistory()) bytes += snapshot->getDataLen();
-    state.counters["history_peak_bytes"] = static_cast<double>(bytes);
-    state.counters["snapshots"] = static_cast<double>(scene->getDrawHistory().size());
-    scene->release();
-    AutoreleasePool::shared().drain();
-}
-BENCHMARK(BM_UndoSnapshot)->Unit(benchmark::kMillisecond);
-
-// One undo: the snapshot drawn back into the canvas (the history's oldest, so it stays).
-static void BM_Undo(benchmark::State& state) {
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
-    for (auto _ : state) {
-        scene->onClickUndoBtn(nullptr);
-        glFinish();
-        AutoreleasePool::shared().drain();
-    }
-    scene->release();
-    AutoreleasePool::shared().drain();
-}
-BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
-
 // ---- keeping the child's work ----------------------------------------------------------------------------
 
 namespace {
@@ -302,6 +264,72 @@ static void BM_StrokeFramesWhileKeeping(benchmark::State& state) {
     AutoreleasePool::shared().drain();
 }
 BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// ---- the undo history, on the canvas at a phone's pixel density -----------------------------------------
+
+// The snapshot a stroke over the picture owes the history, taken as the frame after the stroke's
+// does: the time with its own GPU work finished, and `call_ms` the engine thread's call alone (it
+// does not wait for the GPU). `history_peak_bytes`: the full history's snapshots and its copy in memory.
+static void BM_UndoSnapshot(benchmark::State& state) {
+    PhoneScreen screen(static_cast<int>(state.range(0)));
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    double callMs = 0;
+    int from = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        colourSomething(scene, from += 13);
+        glFinish();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        scene->takeOwedSnapshot();
+        callMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        glFinish();
+        state.PauseTiming();
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    scene->keepNewestSnapshotInMemory();
+    state.counters["call_ms"] =
+        callMs / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["history_peak_bytes"] = static_cast<double>(scene->getDrawHistory().bytes());
+    state.counters["snapshots"] = static_cast<double>(scene->getDrawHistory().size());
+    state.counters["canvas_pixels"] =
+        scene->getCanvas()->getPixelsWide() * static_cast<double>(scene->getCanvas()->getPixelsHigh());
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_UndoSnapshot)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+// One undo after a stroke over the picture (its snapshot taken): the snapshot before it drawn back
+// into the canvas.
+static void BM_Undo(benchmark::State& state) {
+    PhoneScreen screen(static_cast<int>(state.range(0)));
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) {
+        state.SkipWithError("the canvas could not be built from the content pack");
+        return;
+    }
+    int from = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        colourSomething(scene, from += 13);
+        scene->takeOwedSnapshot();
+        glFinish();
+        state.ResumeTiming();
+        scene->onClickUndoBtn(nullptr);
+        glFinish();
+        state.PauseTiming();
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    scene->release();
+    AutoreleasePool::shared().drain();
+}
+BENCHMARK(BM_Undo)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
 
 // ---- whole frames while drawing and pinching, zoomed and not ---------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/SpriteBatchNode.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
 #include "framework/VelaScissorLayer.h"
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
@@ -74,8 +75,7 @@ GameDrawScene::PictureIdReader GameDrawScene::g_fnPictureIdReader = nullptr;
 Point GameDrawScene::canvasCentre() const { return VelaUtil::getCenterOfContentSize(m_pDrawNode); }
 
 void GameDrawScene::initCanvas() {
-    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
-                                       : GameDrawSettingManager::getSelectedPictureId();
+    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader() : GameDrawSettingManager::getSelectedPictureId();
 
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file
@@ -227,15 +227,18 @@ void GameDrawScene::finishOperation() {
     m_bTapTakeable = false;
     onUpdatePendingDraws(0);
     if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
-    saveDrawHistory();
-    clearRedo();   // something new: what undo took cannot come back
+    clearRedo();   // something new: what undo took cannot come back (first: its textures go before a new one)
+    oweSnapshot();
     noteWorkChanged();
 }
 
 // ---- rendering records -----------------------------------------------------------------------------
 
 void GameDrawScene::onUpdatePendingDraws(float) {
+    // The owed snapshot: in the frame after its operation's, or before records change the canvas.
     if (m_contextWatch.takeLostPixels()) restoreAfterLostContext();
+    else if (!m_dequePendingDraws.empty() || Director::shared().getTotalFrames() != m_uSnapshotOwedFrame)
+        takeOwedSnapshot();
     while (!m_dequePendingDraws.empty()) {
         renderRecord(m_dequePendingDraws.front());
         m_dequePendingDraws.pop_front();
@@ -348,7 +351,6 @@ void GameDrawScene::prepareSource(ToolKind kind) {
 }
 
 engine::PixelRect GameDrawScene::dabPixels(SpriteBatchNode* mask) const {
-    // The dabs' box in points, one pixel wider all round for the brush's linear filtering.
     float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
     for (Node* dab : mask->getChildren()) {
         Rect box = dab->boundingBox();
@@ -357,12 +359,17 @@ engine::PixelRect GameDrawScene::dabPixels(SpriteBatchNode* mask) const {
         right = std::max(right, box.getMaxX());
         top = std::max(top, box.getMaxY());
     }
+    return canvasPixels(Rect(left, bottom, right - left, top - bottom), 0);
+}
+
+engine::PixelRect GameDrawScene::canvasPixels(const Rect& box, float marginPoints) const {
+    // One pixel wider all round for the linear filtering of what is drawn there.
     const float density = m_pCanvas->getPixelsPerPoint();
     const int wide = m_pCanvas->getPixelsWide(), high = m_pCanvas->getPixelsHigh();
-    int x0 = std::clamp(static_cast<int>(std::floor(left * density)) - 1, 0, wide);
-    int y0 = std::clamp(static_cast<int>(std::floor(bottom * density)) - 1, 0, high);
-    int x1 = std::clamp(static_cast<int>(std::ceil(right * density)) + 1, 0, wide);
-    int y1 = std::clamp(static_cast<int>(std::ceil(top * density)) + 1, 0, high);
+    int x0 = std::clamp(static_cast<int>(std::floor((box.getMinX() - marginPoints) * density)) - 1, 0, wide);
+    int y0 = std::clamp(static_cast<int>(std::floor((box.getMinY() - marginPoints) * density)) - 1, 0, high);
+    int x1 = std::clamp(static_cast<int>(std::ceil((box.getMaxX() + marginPoints) * density)) + 1, 0, wide);
+    int y1 = std::clamp(static_cast<int>(std::ceil((box.getMaxY() + marginPoints) * density)) + 1, 0, high);
     return engine::PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 

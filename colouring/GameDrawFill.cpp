@@ -39,6 +39,15 @@ engine::Image* cutRect(const engine::Image* image, const ImageRect& rect) {
     return engine::Image::createWithRawData(rows.data(), rect.width, rect.height, image->isPremultipliedAlpha());
 }
 
+// Clears the bound target to transparent inside the scissor only.
+void clearInsideScissor() {
+    GLfloat saved[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(saved[0], saved[1], saved[2], saved[3]);
+}
+
 }   // namespace
 
 GameDrawFill::~GameDrawFill() {
@@ -116,18 +125,34 @@ void GameDrawFill::showMask(const ImageRect& changed) {
     if (!changed.isEmpty()) m_pFillMaskTexture->updateWithImage(cutRect(m_pFillImage, changed), changed.x, changed.y);
 }
 
+engine::Rect GameDrawFill::getFilledArea() const {
+    if (!m_pFillMaskSprite || m_rectFilled.isEmpty()) return engine::Rect();
+    // The mask's rows count from the top; the sprite's points from the bottom.
+    const engine::Rect box = m_pFillMaskSprite->boundingBox();
+    const float scale = m_pFillMaskSprite->getScale();
+    const float top = box.getMaxY() - m_rectFilled.y * scale;
+    return engine::Rect(box.getMinX() + m_rectFilled.x * scale, top - m_rectFilled.height * scale,
+                        m_rectFilled.width * scale, m_rectFilled.height * scale);
+}
+
 void GameDrawFill::composeFill(engine::RenderTexture* compose, engine::Sprite* mask, engine::Sprite* reveal,
-                               engine::RenderTexture* source, engine::RenderTexture* canvas) {
+                               engine::RenderTexture* source, engine::RenderTexture* canvas,
+                               const engine::PixelRect* area) {
     engine::Texture2D* sourceTexture = source->getSprite()->getTexture();
     reveal->setTexture(sourceTexture);
     reveal->setTextureRect(engine::Rect(engine::Point(0, 0), sourceTexture->getContentSize()));
     reveal->setBlendFunc({GL_DST_ALPHA, GL_ZERO});
-    compose->beginWithClear(0, 0, 0, 0);
+    compose->begin();
+    if (area) engine::glstate::pushScissor(*area);
+    clearInsideScissor();   // the whole texture without an area
     mask->visit();
     reveal->visit();
+    if (area) engine::glstate::popScissor();
     compose->end();
     canvas->begin();
+    if (area) engine::glstate::pushScissor(*area);
     for (int i = 0; i < 5; ++i) compose->visit();
+    if (area) engine::glstate::popScissor();
     canvas->end();
 }
 

@@ -11,7 +11,11 @@
 // whole drawing area once the scene places it. `composeFill` then assembles
 // the operation: the mask, the source revealed through it with (destination
 // alpha, zero), drawn five times into the canvas (so the antialiased edge of
-// the doubled mask builds up to full cover).
+// the doubled mask builds up to full cover). Given the pixels the region can
+// reach (`getFilledArea`, widened for the filtering of the doubled mask), the
+// passes are limited to them by the scissor: outside, the mask is transparent
+// and the full passes would leave every pixel as it was, so the pixels are the
+// same for a fraction of the renderer's work (and of the wait for it).
 //
 // An empty page ("game_item_empty"): `fillWholePage` turns the whole canvas
 // into the tool colour with the page's colour image over it.
@@ -39,6 +43,7 @@
 
 namespace engine {
 class Image;
+struct PixelRect;
 class RenderTexture;
 class Sprite;
 class Texture2D;
@@ -60,15 +65,20 @@ public:
     // be loaded or differ in size (a diagnostic names them); the mask is unchanged then.
     bool fillRegionAt(const engine::Point& point, int pictureId, int64_t r, int64_t g, int64_t b);
 
+    // The last fill's region in the mask sprite's parent's points (the sprite placed), or
+    // an empty rectangle before the first fill.
+    engine::Rect getFilledArea() const;
     // The mask at scale 2, anchor at its centre; null before the first fill.
     engine::Sprite* getFillMaskSprite() const { return m_pFillMaskSprite; }
     // The pixel of the half-size drawing under a tap: x halved, y counted from the top.
     static void startPixel(const engine::Point& point, int lineHeight, int& x, int& y);
 
     // Clears `compose`, draws the mask, then `reveal` showing `source`'s texture with
-    // (destination alpha, zero), and draws `compose` into `canvas` five times.
+    // (destination alpha, zero), and draws `compose` into `canvas` five times; every pass
+    // limited to `area` (pixels of both targets) when given.
     static void composeFill(engine::RenderTexture* compose, engine::Sprite* mask, engine::Sprite* reveal,
-                            engine::RenderTexture* source, engine::RenderTexture* canvas);
+                            engine::RenderTexture* source, engine::RenderTexture* canvas,
+                            const engine::PixelRect* area = nullptr);
     // Clears `canvas` to the opaque tool colour and draws `colorImage` (placed by the scene) over it.
     static void fillWholePage(engine::RenderTexture* canvas, engine::Color3B toolColor, engine::Sprite* colorImage);
 

@@ -8,7 +8,6 @@
 #include "colouring/GameDrawScene.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaScissorLayer.h"
 
@@ -144,16 +143,19 @@ void GameDrawScene::canvasTouchFinished(Touch* touch, bool ended) {
 }
 
 void GameDrawScene::takeBackOperation() {
+    takeOwedSnapshot();   // a tap's own snapshot, so that it can go
     if (m_bStrokeActive) {
         m_bStrokeActive = false;
         m_dequePendingDraws.clear();
         if (m_pEffectParticle) m_pEffectParticle->setEmissionRate(0);
-        if (!m_dequeHistory.empty()) drawSnapshot(m_dequeHistory.back());   // the picture before the stroke
-    } else if (m_bTapTakeable && m_dequeHistory.size() >= 2) {
-        m_dequeHistory.back()->release();
-        m_dequeHistory.pop_back();
-        drawSnapshot(m_dequeHistory.back());   // the picture before the tap
-        noteWorkChanged();
+        // The picture before the stroke.
+        if (RenderTexture* before = m_history.newest()) CanvasHistory::copyPixels(before, m_pCanvas);
+    } else if (m_bTapTakeable) {
+        if (RenderTexture* before = m_history.dropNewest()) {   // the picture before the tap
+            CanvasHistory::copyPixels(before, m_pCanvas);
+            noteWorkChanged();
+            noteHistoryChanged();
+        }
     }
     m_bTapTakeable = false;
 }

@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
 #include "scenebase/LocalUtil.h"
@@ -46,18 +47,34 @@ std::string localized(const char* key) {
 
 void GameDrawScene::saveDrawHistory() {
     if (!m_pCanvas) return;
-    Image* snapshot = m_pCanvas->createImage();
-    if (!snapshot) return;   // the render texture said why
-    snapshot->retain();
-    pushHistory(snapshot);
+    if (m_history.push(m_pCanvas)) noteHistoryChanged();   // else the render texture said why
 }
 
-void GameDrawScene::pushHistory(Image* snapshot) {
-    while (m_dequeHistory.size() >= static_cast<size_t>(kHistoryLimit)) {
-        m_dequeHistory.front()->release();
-        m_dequeHistory.pop_front();
-    }
-    m_dequeHistory.push_back(snapshot);
+void GameDrawScene::oweSnapshot() {
+    m_bSnapshotOwed = true;
+    m_uSnapshotOwedFrame = Director::shared().getTotalFrames();
+}
+
+void GameDrawScene::takeOwedSnapshot() {
+    if (!m_bSnapshotOwed) return;
+    m_bSnapshotOwed = false;
+    saveDrawHistory();
+}
+
+void GameDrawScene::noteHistoryChanged() {
+    unschedule(schedule_selector(GameDrawScene::onSnapshotPauseOver));
+    scheduleOnce(schedule_selector(GameDrawScene::onSnapshotPauseOver), kSnapshotPauseSeconds);
+}
+
+void GameDrawScene::onSnapshotPauseOver(float) {
+    if (m_bStrokeActive) noteHistoryChanged();   // the read-back would slow the stroke's frames: later
+    else keepNewestSnapshotInMemory();
+}
+
+void GameDrawScene::keepNewestSnapshotInMemory() {
+    unschedule(schedule_selector(GameDrawScene::onSnapshotPauseOver));
+    takeOwedSnapshot();
+    m_history.keepNewestInMemory();
 }
 
 void GameDrawScene::drawSnapshot(Image* snapshot) {
@@ -75,6 +92,7 @@ void GameDrawScene::drawSnapshot(Image* snapshot) {
 
 void GameDrawScene::ContextWatch::keepContentsForContextLoss() {
     m_bKept = true;
+    m_pScene->takeOwedSnapshot();   // kept with the other snapshots
     m_pScene->keepWork();
 }
 
@@ -93,24 +111,34 @@ bool GameDrawScene::ContextWatch::takeLostPixels() {
 }
 
 void GameDrawScene::restoreAfterLostContext() {
-    m_strSourceKey.clear();   // the source texture came back empty too
-    if (m_pCanvas && !m_dequeHistory.empty()) drawSnapshot(m_dequeHistory.back());
+    m_strSourceKey.clear();    // the source texture came back empty too
+    m_bSnapshotOwed = false;   // its picture went with the canvas's pixels
+    if (!m_pCanvas) return;
+    // The snapshots came back empty as well: only the copy in memory still holds a picture.
+    if (Image* kept = m_history.newestInMemory()) {
+        drawSnapshot(kept);
+    } else {
+        drawBlankPage();
+        restoreKeptWork();
+    }
+    m_history.restartFrom(m_pCanvas);
+    m_history.keepNewestInMemory();   // read again, as the copy of the history's only snapshot
+    updateRedoButton();
 }
 
 void GameDrawScene::onClickUndoBtn(Ref*) {
     sendLog("btnundo");
     VelaSoundManager::playEffect(kButtonSound);
-    const size_t count = m_dequeHistory.size();
-    if (count == 0 || !m_pCanvas) return;
-    if (count == 1) {
-        drawSnapshot(m_dequeHistory.front());
-        return;
-    }
-    drawSnapshot(m_dequeHistory[count - 2]);
-    m_dequeRedo.push_back(m_dequeHistory.back());   // the reference moves to the redo list
-    m_dequeHistory.pop_back();
+    if (!m_pCanvas) return;
+    takeOwedSnapshot();
+    const size_t count = m_history.size();
+    RenderTexture* before = m_history.undo();
+    if (!before) return;
+    CanvasHistory::copyPixels(before, m_pCanvas);
+    if (count == 1) return;   // the first picture stays: nothing was undone
     updateRedoButton();
     noteWorkChanged();
+    noteHistoryChanged();
 }
 
 // ---- saving ---------------------------------------------------------------------------------------

@@ -65,28 +65,28 @@ void GameDrawScene::keepWork() {
 // ---- redo --------------------------------------------------------------------------------------------
 
 void GameDrawScene::clearRedo() {
-    for (Image* snapshot : m_dequeRedo) snapshot->release();
-    m_dequeRedo.clear();
+    m_history.clearRedo();
     updateRedoButton();
 }
 
 void GameDrawScene::onClickRedoBtn(Ref*) {
     sendLog("btnredo");
     VelaSoundManager::playEffect(kButtonSound);
-    if (m_dequeRedo.empty() || !m_pCanvas) return;
-    Image* snapshot = m_dequeRedo.back();
-    m_dequeRedo.pop_back();
-    drawSnapshot(snapshot);
-    pushHistory(snapshot);   // takes the reference the redo list held
+    if (!m_pCanvas) return;
+    takeOwedSnapshot();
+    RenderTexture* snapshot = m_history.redo();
+    if (!snapshot) return;
+    CanvasHistory::copyPixels(snapshot, m_pCanvas);
     updateRedoButton();
     noteWorkChanged();
+    noteHistoryChanged();
 }
 
 void GameDrawScene::updateRedoButton() {
     auto* redo =
         dynamic_cast<MenuItem*>(m_pTopBar ? VelaUtil::findFirstChildByTag(m_pTopBar, "btnRedo", true) : nullptr);
     if (!redo) return;
-    redo->setEnabled(!m_dequeRedo.empty());   // the layout's disabled image shows while off
+    redo->setEnabled(m_history.redoSize() > 0);   // the layout's disabled image shows while off
 }
 
 // ---- a new page ----------------------------------------------------------------------------------------
@@ -119,10 +119,10 @@ void GameDrawScene::onClickNewPageYes(Ref*) {
     m_dequePendingDraws.clear();
     m_bStrokeActive = false;
     drawBlankPage();
-    for (Image* snapshot : m_dequeHistory) snapshot->release();
-    m_dequeHistory.clear();
-    saveDrawHistory();
-    clearRedo();
+    m_bSnapshotOwed = false;   // the history starts again from the blank page
+    m_history.restartFrom(m_pCanvas);
+    noteHistoryChanged();
+    updateRedoButton();
     KeptWork::shared().discard(m_iPictureId);
     m_bWorkChanged = false;
     unschedule(schedule_selector(GameDrawScene::onKeepPauseOver));

@@ -6,7 +6,6 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/render/Image.h"
 #include "engine/runtime/Selectors.h"
 #include "promotion/PoboJumpFlow.h"
 #include "scenebase/AppContext.h"
@@ -42,8 +41,6 @@ GameDrawScene::~GameDrawScene() {
     releaseAndClear(m_pCrayonBrush);
     releaseAndClear(m_pSprayBrush);
     releaseAndClear(m_pPanel);
-    for (Image* snapshot : m_dequeHistory) snapshot->release();
-    for (Image* snapshot : m_dequeRedo) snapshot->release();
 }
 
 void GameDrawScene::loadDrawMenusIfNone() {

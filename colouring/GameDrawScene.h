@@ -11,8 +11,10 @@
 // it with (destination alpha, zero) so it shows only where the mask covers,
 // and the result is drawn onto the picture. Stickers are stamped directly.
 // Every finished operation (a stroke, a fill tap, a sticker) is one history
-// snapshot; undo steps back through at most six of them and redo gives back
-// what undo took until the child draws again. The picture is kept between
+// snapshot, a copy of the canvas on the GPU (CanvasHistory: nothing is read
+// back, so an operation never waits for its own drawing); undo steps back
+// through at most six of them and redo gives back what undo took until the
+// child draws again. The picture is kept between
 // visits (GameDrawKeeping.cpp, scenebase/KeptWork.h) and drawn back when the
 // same picture opens again; the new-page button starts it again after asking
 // by picture. The save button writes the framed picture as a PNG and asks the
@@ -26,13 +28,16 @@
 // there), so the pixels are the same; `setFastStrokesEnabled(false)` draws
 // every record the literal way, to measure the difference.
 //
-// The three render textures are made at the screen's pixel density and,
-// being render textures, come back with their pixels after a lost GL
-// context (the engine's object registry), when the app was warned (it went
-// to the background first). A context lost without warning gives them back
-// empty: the scene then draws its newest snapshot, the picture after the
-// last finished operation, back into the canvas at the next frame, and
-// renders the source image again.
+// The three render textures and the snapshots are made at the screen's
+// pixel density and, being render textures, come back with their pixels
+// after a lost GL context (the engine's object registry), when the app was
+// warned (it went to the background first). A context lost without warning
+// gives them back empty. For that case the newest snapshot is read into
+// memory once the child pauses (kSnapshotPauseSeconds after an operation,
+// undo or redo, with no stroke running): the scene draws the last one read
+// back into the canvas at the next frame, starts the history again from it
+// and renders the source image again. An operation finished less than that
+// pause before such a loss is lost with it.
 //
 // Around the canvas (GameDrawSceneFlow.cpp): the background, the top bar
 // ("game/game_top_1.ccbi": home, new page, undo, redo, save and the sibling-app jump) scaled
@@ -84,6 +89,7 @@
 
 #include "bridge/CameraProxy.h"
 #include "bridge/ZoGameMsgBox.h"
+#include "colouring/CanvasHistory.h"
 #include "colouring/CanvasZoom.h"
 #include "colouring/DabTrail.h"
 #include "colouring/GameDrawFill.h"
@@ -131,6 +137,9 @@ public:
     };
 
     static constexpr int kHistoryLimit = 6;
+    // After an operation, an undo or a redo: the newest snapshot is read into memory once the
+    // child drew nothing for this long.
+    static constexpr float kSnapshotPauseSeconds = 1.0f;
     static constexpr int kSaveRequestCode = 36882;       // before writing the file
     static constexpr int kRegisterRequestCode = 22136;   // before registering it in the album
     static constexpr int kAlbumSuccess = 0;
@@ -196,7 +205,13 @@ public:
     void drawEffectSound();
 
     // ---- history and saving --------------------------------------------------------------------
+    // The canvas as the history's newest snapshot, at once.
     void saveDrawHistory();
+    // The snapshot the last operation owes the history, if it is still owed (oweSnapshot).
+    void takeOwedSnapshot();
+    // What the pause after an operation does: the newest snapshot read into memory, for a
+    // GL context lost without warning.
+    void keepNewestSnapshotInMemory();
     virtual void onClickUndoBtn(engine::Ref* sender);
     // Gives back what the last undo took; nothing when there is nothing to redo.
     virtual void onClickRedoBtn(engine::Ref* sender);
@@ -243,12 +258,15 @@ public:
     engine::Layer* getContainer() const { return m_pContainer; }
     engine::Node* getDrawNode() const { return m_pDrawNode; }
     const std::deque<PendingDrawInfo>& getPendingDraws() const { return m_dequePendingDraws; }
-    const std::deque<engine::Image*>& getDrawHistory() const { return m_dequeHistory; }
-    const std::deque<engine::Image*>& getRedoHistory() const { return m_dequeRedo; }
+    // The history, with the snapshot still owed to the last operation taken first.
+    const CanvasHistory& getDrawHistory() {
+        takeOwedSnapshot();
+        return m_history;
+    }
     // Whether the picture changed since it was last kept.
     bool isWorkChanged() const { return m_bWorkChanged; }
     bool isStrokeActive() const { return m_bStrokeActive; }
-    // Off: every record re-renders the source and composes the whole canvas.
+    // Off: every record re-renders the source and composes the whole canvas (strokes and fills).
     void setFastStrokesEnabled(bool enabled) { m_bFastStrokes = enabled; }
     // Off: each move is one run of dabs from the last point, a quarter brush apart by the move's
     // length but at least one, and the lift point is not dabbed (the spacing before the even
@@ -294,7 +312,8 @@ private:
         bool m_bLostPixels = false;   // a new context came without them; false at first
         unsigned m_uGeneration;       // the context generation last seen
     };
-    // After a context lost without warning: the newest snapshot back into the canvas.
+    // After a context lost without warning: the newest snapshot read into memory back into the
+    // canvas (the picture as it opened when none was read yet); the history starts from it.
     void restoreAfterLostContext();
 
     // The building steps around the canvas, in the order init runs them.
@@ -325,6 +344,10 @@ private:
     void composeStroke(engine::SpriteBatchNode* mask, int maskLayers, const engine::PixelRect* area);
     // The pixels of the render textures that the dabs of `mask` can reach.
     engine::PixelRect dabPixels(engine::SpriteBatchNode* mask) const;
+    // The render textures' pixels under `box` (points), `marginPoints` wider all round and a pixel
+    // more for filtering, inside the textures.
+    engine::PixelRect canvasPixels(const engine::Rect& box, float marginPoints) const;
+    static constexpr float kFillFilterPoints = 2;   // the doubled fill mask's filtering reaches this far
     void finishOperation();
     engine::Point canvasCentre() const;
 
@@ -359,8 +382,13 @@ private:
     std::string currentMenuType() const;
 
     void drawSnapshot(engine::Image* snapshot);
-    // Appends a snapshot (taking the caller's reference), dropping the oldest beyond the limit.
-    void pushHistory(engine::Image* snapshot);
+    // An operation's snapshot is taken in the frame after the operation's, once the GPU drew it,
+    // rather than in its touch call or its frame (where copying the canvas would wait for that
+    // drawing); everything that changes the canvas or reads the history takes it first.
+    void oweSnapshot();
+    // The history changed: its newest snapshot is read into memory after a pause in drawing.
+    void noteHistoryChanged();
+    void onSnapshotPauseOver(float elapsed);
     // The picture's kept work into the canvas, if there is some of this picture's size.
     void restoreKeptWork();
     // The picture changed: it is kept after a pause in drawing, or when the child leaves.
@@ -417,11 +445,12 @@ private:
     GameDrawPanel* m_pPanel = nullptr;   // retained; the tool panel; null when its layout is missing
     GameDrawFill m_fill;                 // the fill mask and the region fill
 
-    std::deque<engine::Image*> m_dequeHistory;   // each retained; canvas snapshots, oldest first, at most 6
-    std::deque<engine::Image*> m_dequeRedo;      // each retained; what undo took, the next redo last
-    bool m_bWorkChanged = false;                 // the picture changed since it was last kept
-    bool m_bSaveStarted = false;                 // a save is under way or done in this visit (a failure clears it)
-    bool m_bAskNewPageOnEntry = false;           // the host asked to start on the new-page question
+    CanvasHistory m_history{kHistoryLimit};   // the undo snapshots and what undo took, on the GPU
+    bool m_bSnapshotOwed = false;             // the canvas holds an operation the history has not taken
+    unsigned m_uSnapshotOwedFrame = 0;        // Director::getTotalFrames() when it was owed
+    bool m_bWorkChanged = false;              // the picture changed since it was last kept
+    bool m_bSaveStarted = false;              // a save is under way or done in this visit (a failure clears it)
+    bool m_bAskNewPageOnEntry = false;        // the host asked to start on the new-page question
 
     static PictureIdReader g_fnPictureIdReader;   // null: the host's property store
 };

@@ -25,7 +25,13 @@ void GameDrawScene::renderFill(const PendingDrawInfo& info) {
         mask->setPosition(canvasCentre());
         prepareSource(settings->getToolKind());
         drawEffectSound();
-        GameDrawFill::composeFill(m_pComposeTexture, mask, m_pRevealSprite, m_pSourceTexture, m_pCanvas);
+        if (m_bFastStrokes) {
+            // The doubled mask's filtering reaches a point beyond the region's own pixels.
+            const engine::PixelRect area = canvasPixels(m_fill.getFilledArea(), kFillFilterPoints);
+            GameDrawFill::composeFill(m_pComposeTexture, mask, m_pRevealSprite, m_pSourceTexture, m_pCanvas, &area);
+        } else {
+            GameDrawFill::composeFill(m_pComposeTexture, mask, m_pRevealSprite, m_pSourceTexture, m_pCanvas);
+        }
     } else if (strutil::equalsIgnoreCase(menuType, "game_item_empty")) {
         // The whole page, without a drawing sound.
         Sprite* colorImage = Sprite::create(strutil::format(kColorFileFormat, m_iPictureId));

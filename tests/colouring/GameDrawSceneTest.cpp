@@ -20,6 +20,7 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -365,7 +366,7 @@ TEST_F(GameDrawSceneTest, UndoRightAwayKeepsTheBlankPicture) {
     EXPECT_EQ(scene->getDrawHistory().size(), 1u);
 }
 
-TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
+TEST_F(GameDrawSceneTest, FastStrokesAndFillsGiveThePixelsOfTheFullCanvasPasses) {
     auto draw = [&](bool fast) {
         GameDrawScene* scene = makeScene();
         scene->setFastStrokesEnabled(fast);
@@ -373,6 +374,11 @@ TEST_F(GameDrawSceneTest, FastStrokesGiveThePixelsOfTheFullCanvasPasses) {
         for (Tool tool : {kCrayon, kMagicCrayon, kGlitter, kCrayon}) {
             selectTool(tool);
             stroke(scene, path);
+        }
+        // Fills over the strokes, each on one side of the wall, the second clearing the first's mask.
+        for (Tool tool : {kPaint, kMagicPaint, kPaint}) {
+            selectTool(tool);
+            tap(scene, tool == kMagicPaint ? Point(4, 28) : Point(24, 4));
         }
         return scene->getCanvas()->createImage();
     };
@@ -402,6 +408,9 @@ TEST_F(GameDrawSceneTest, CanvasAtScreenDensityKeepsItsPixelsAcrossALostContext)
         touch(scene, VelaScene::kTouchMoved, Point(26, 26));
         touch(scene, VelaScene::kTouchEnded, Point(26, 26));
         if (loss == kUnwarnedBetweenStrokes) {
+            // The snapshots on the GPU go with the context: the pause after the stroke read the
+            // newest into memory, and that comes back.
+            scene->keepNewestSnapshotInMemory();
             EXPECT_TRUE(testsupport::loseGLContext(/*warned=*/false, &error)) << error;
             scene->onUpdatePendingDraws(0);   // the next frame
         }
@@ -414,6 +423,133 @@ TEST_F(GameDrawSceneTest, CanvasAtScreenDensityKeepsItsPixelsAcrossALostContext)
     EXPECT_EQ(reference->getWidth(), 64) << "the canvas has the screen's pixels";
     EXPECT_TRUE(sameImage(draw(kWarnedMidStroke), reference)) << "warned, in the middle of a stroke";
     EXPECT_TRUE(sameImage(draw(kUnwarnedBetweenStrokes), reference)) << "unwarned, between two strokes";
+}
+
+// Every kind of operation, at one pixel a point and at 64 / 91 (a 540-pixel screen's 0.70):
+// undo walks back through the exact pixels of before each, redo forward through those after.
+TEST_F(GameDrawSceneTest, UndoAndRedoGiveTheExactPixelsOfBeforeAfterStrokesFillsAndStickers) {
+    struct Operation {
+        Tool tool;
+        std::vector<Point> path;   // one point: a tap
+    };
+    const std::vector<Operation> operations = {
+        {kCrayon, {Point(2, 3), Point(12, 20), Point(28, 9)}},
+        {kPaint, {Point(4, 28)}},
+        {kSticker, {Point(24, 24)}},
+        {kMagicPaint, {Point(24, 4)}},
+        {kGlitter, {Point(30, 2), Point(20, 30)}},
+    };
+    for (int designWidth : {0, 91}) {
+        if (designWidth)
+            Director::shared().setDesignResolutionSize(designWidth, designWidth, ResolutionPolicy::FixedWidth);
+        GameDrawScene* scene = makeScene();
+        std::vector<Image*> pictures = {scene->getCanvas()->createImage()};   // before each, then the last
+        for (const Operation& operation : operations) {
+            selectTool(operation.tool);
+            if (operation.path.size() == 1) tap(scene, operation.path.front());
+            else stroke(scene, operation.path);
+            pictures.push_back(scene->getCanvas()->createImage());
+            ASSERT_FALSE(sameImage(pictures.back(), pictures[pictures.size() - 2]))
+                << "tool " << operation.tool << " drew; design width " << designWidth;
+        }
+        for (size_t i = operations.size(); i-- > 0;) {
+            scene->onClickUndoBtn(nullptr);
+            EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), pictures[i]))
+                << "undo to before tool " << operations[i].tool << "; design width " << designWidth;
+        }
+        for (size_t i = 1; i <= operations.size(); ++i) {
+            scene->onClickRedoBtn(nullptr);
+            EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), pictures[i]))
+                << "redo of tool " << operations[i - 1].tool << "; design width " << designWidth;
+        }
+    }
+}
+
+// Full, the history holds six snapshots of the canvas's bytes and the one copy in memory, however
+// many operations came, undos and redos between them.
+TEST_F(GameDrawSceneTest, TheFullHistoryHoldsSixCanvasesOnTheGPUAndOneInMemory) {
+    Director::shared().setDesignResolutionSize(32, 32, ResolutionPolicy::FixedWidth);   // 64 x 64 pixels
+    GameDrawScene* scene = makeScene();
+    selectTool(kCrayon);
+    const size_t canvasBytes = 64 * 64 * 4;
+    for (int i = 0; i < 10; ++i) {   // the last one a tap after an undo
+        tap(scene, Point(3 + 3 * i, 4 + 2 * i));
+        if (i % 3 == 2) {
+            scene->onClickUndoBtn(nullptr);
+            scene->onClickRedoBtn(nullptr);
+            scene->onClickUndoBtn(nullptr);
+        }
+        scene->keepNewestSnapshotInMemory();
+        const size_t snapshots = scene->getDrawHistory().size() + scene->getDrawHistory().redoSize();
+        EXPECT_LE(snapshots, static_cast<size_t>(GameDrawScene::kHistoryLimit)) << "operation " << i;
+        EXPECT_EQ(scene->getDrawHistory().bytes(), (snapshots + 1) * canvasBytes) << "operation " << i;
+    }
+    EXPECT_EQ(scene->getDrawHistory().size(), static_cast<size_t>(GameDrawScene::kHistoryLimit));
+}
+
+// The fill's touch call draws its passes; the frame after the fill's copies the canvas into the
+// history on the GPU, where the GPU drew the fill already; nothing is read back until the pause.
+TEST_F(GameDrawSceneTest, AFillsSnapshotIsCopiedOnTheGPUInTheFrameAfterItsOwn) {
+    Director& director = Director::shared();
+    GameDrawScene* scene = makeScene();
+    director.runWithScene(scene);
+    selectTool(kPaint);
+    tap(scene, Point(4, 28));   // the paint's source drawn once: the next fill does not draw it again
+    for (int frame = 0; frame < 3; ++frame) director.mainLoop(1.0f / 60);
+    const Image* before = scene->getDrawHistory().newestInMemory();
+    tap(scene, Point(24, 4));
+    director.mainLoop(1.0f / 60);
+    const unsigned tapFrame = stats::lastFrame().renderTexturePasses;
+    director.mainLoop(1.0f / 60);
+    EXPECT_EQ(tapFrame, 2u) << "the fill's compose and canvas passes, no copy";
+    EXPECT_EQ(stats::lastFrame().renderTexturePasses, 1u) << "the snapshot's copy";
+    EXPECT_EQ(scene->getDrawHistory().size(), 3u);
+    EXPECT_EQ(scene->getDrawHistory().newestInMemory(), before) << "nothing read back yet";
+    for (int frame = 0; frame < 65; ++frame) director.mainLoop(1.0f / 60);
+    ASSERT_TRUE(scene->getDrawHistory().isNewestInMemory()) << "read back a second after";
+    EXPECT_TRUE(sameImage(scene->getDrawHistory().newestInMemory(), scene->getCanvas()->createImage()));
+}
+
+// A lost context between two operations keeps the picture. Warned, every snapshot comes back and
+// undo goes on as before; unwarned, the picture read into memory after the pause comes back and the
+// history starts from it; lost before that pause, the picture as the canvas opened comes back.
+TEST_F(GameDrawSceneTest, ALostContextBetweenOperationsKeepsThePicture) {
+    enum Loss { kWarned, kUnwarnedAfterThePause, kUnwarnedBeforeThePause };
+    struct Case {
+        Loss loss;
+        int restored;     // the picture the canvas shows after the loss, by operations done
+        int firstUndo;    // ... after the third operation and one undo
+        int secondUndo;   // ... and a second
+    } cases[] = {
+        {kWarned, 2, 2, 1},
+        {kUnwarnedAfterThePause, 2, 2, 2},
+        {kUnwarnedBeforeThePause, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        KeptWork::shared().waitUntilWritten(5);
+        KeptWork::shared().discard(1);   // what a warned loss kept: each case opens a blank page
+        GameDrawScene* scene = makeScene();
+        std::vector<Image*> pictures = {scene->getCanvas()->createImage()};
+        selectTool(kCrayon);
+        stroke(scene, {Point(2, 3), Point(12, 20)});
+        pictures.push_back(scene->getCanvas()->createImage());
+        selectTool(kPaint);
+        tap(scene, Point(24, 4));
+        pictures.push_back(scene->getCanvas()->createImage());
+        if (c.loss == kUnwarnedAfterThePause) scene->keepNewestSnapshotInMemory();
+        std::string error;
+        ASSERT_TRUE(testsupport::loseGLContext(c.loss == kWarned, &error)) << error;
+        scene->onUpdatePendingDraws(0);   // the next frame
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), pictures[c.restored])) << "loss " << c.loss;
+        selectTool(kSticker);
+        tap(scene, Point(8, 24));   // rows 6-9 from the top
+        EXPECT_NE(at(scene->getCanvas()->createImage(), 8, 8), at(pictures[c.restored], 8, 8))
+            << "the sticker drew after the loss; loss " << c.loss;
+        scene->onClickUndoBtn(nullptr);
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), pictures[c.firstUndo])) << "loss " << c.loss;
+        scene->onClickUndoBtn(nullptr);
+        EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), pictures[c.secondUndo])) << "loss " << c.loss;
+    }
 }
 
 TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
@@ -604,7 +740,7 @@ TEST_F(GameDrawSceneTest, RedoGivesBackWhatUndoTookUntilTheChildDrawsAgain) {
     EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[2])) << "nothing to redo yet";
     scene->onClickUndoBtn(nullptr);
     scene->onClickUndoBtn(nullptr);
-    EXPECT_EQ(scene->getRedoHistory().size(), 2u);
+    EXPECT_EQ(scene->getDrawHistory().redoSize(), 2u);
     scene->onClickRedoBtn(nullptr);
     EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), after[1]));
     scene->onClickRedoBtn(nullptr);
@@ -615,7 +751,7 @@ TEST_F(GameDrawSceneTest, RedoGivesBackWhatUndoTookUntilTheChildDrawsAgain) {
 
     scene->onClickUndoBtn(nullptr);
     tap(scene, Point(28, 28));
-    EXPECT_TRUE(scene->getRedoHistory().empty()) << "something new: the undone step is gone";
+    EXPECT_EQ(scene->getDrawHistory().redoSize(), 0u) << "something new: the undone step is gone";
     Image* drawnAgain = scene->getCanvas()->createImage();
     scene->onClickRedoBtn(nullptr);
     EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), drawnAgain));
@@ -637,7 +773,7 @@ TEST_F(GameDrawSceneTest, ANewPageClearsThePictureItsHistoryAndItsKeptWork) {
     scene->onClickNewPageYes(nullptr);
     EXPECT_TRUE(sameImage(scene->getCanvas()->createImage(), blank)) << "white with the lines, as a new picture";
     EXPECT_EQ(scene->getDrawHistory().size(), 1u);
-    EXPECT_TRUE(scene->getRedoHistory().empty());
+    EXPECT_EQ(scene->getDrawHistory().redoSize(), 0u);
     EXPECT_FALSE(KeptWork::shared().hasWork(1));
     GameDrawScene* again = makeScene();
     EXPECT_TRUE(sameImage(again->getCanvas()->createImage(), blank)) << "the next visit starts blank too";
