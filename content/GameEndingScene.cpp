@@ -11,6 +11,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutImages.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
@@ -23,6 +24,7 @@
 #include "framework/strutil.h"
 #include "promotion/GrownUpGate.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 #include "scenebase/SceneRegistry.h"
 
 using namespace engine;
@@ -46,7 +48,7 @@ constexpr float kBurstLife = 1.2f;   // seconds a burst stays in the area
 constexpr float kBurstEmissionRate = 30;
 constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
-constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
+constexpr float kNextPictureTransition = 0.2f;                        // as from the menu to a picture
 constexpr const char* kColourImageFormat = "game/img/color/%d.png";   // the pack's colour image of a picture
 constexpr float kCanvasFill = 0.95f;   // of the area's height or the screen's width, where the frame needs it
 
@@ -112,10 +114,23 @@ bool standInColourImage() {
     return true;
 }
 
-const bool g_bRegistered = SceneRegistry::registerScene(SceneKind::Ending, [](const std::string& from) -> VelaScene* {
-    if (from == SceneRegistry::kFromPreview && !standInColourImage()) return nullptr;
-    return GameEndingScene::create();
-});
+// The image files an ending made now loads: its layouts', its background and the saved picture.
+std::vector<std::string> imagesToLoad() {
+    std::vector<std::string> images = {kBackground};
+    const std::string& picture = GameDrawSettingManager::shareInstance()->getSavePath();
+    if (!picture.empty()) images.push_back(picture);
+    for (const char* layout : {kTopLayout, kBottomLayout, kMenuLayout, kCanvasLayout})
+        LayoutImages::addTo(images, layout);
+    return images;
+}
+
+const bool g_bRegistered = SceneRegistry::registerScene(
+    SceneKind::Ending,
+    [](const std::string& from) -> VelaScene* {
+        if (from == SceneRegistry::kFromPreview && !standInColourImage()) return nullptr;
+        return GameEndingScene::create();
+    },
+    [](const std::string&) { return imagesToLoad(); });
 }   // namespace
 
 GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
@@ -319,8 +334,7 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     } else {
         sendLog("btnhome_backkey");
     }
-    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending"))
-        LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    SceneChange::start(SceneKind::Menu, "ending", kHomeTransition);
 }
 
 void GameEndingScene::onClickNextPictureBtn(Ref*) {
@@ -330,8 +344,7 @@ void GameEndingScene::onClickNextPictureBtn(Ref*) {
     const int next = settings->getNextPictureId(GameDrawSettingManager::getSelectedPictureId());
     if (next <= 0) return;   // a menu without pictures: the home button stays the way on
     GameDrawSettingManager::setSelectedPictureId(next);
-    if (VelaScene* canvas = SceneRegistry::createScene(SceneKind::Canvas, "ending"))
-        LocalUtil::replaceSceneByDefaultTransition(kNextPictureTransition, canvas);
+    SceneChange::start(SceneKind::Canvas, "ending", kNextPictureTransition);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }

@@ -70,6 +70,7 @@ public final class DesktopHost {
     public static final int EXIT_EXPECTATION_FAILED = 4;
 
     private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
+    private static final long LONGEST_HELD_CLOCK_NANOS = 5_000_000_000L;
     private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
     // After a stall (a debugger, a slow disk) the app takes one long step, not a jump.
     private static final float LONGEST_FRAME_SECONDS = 0.25f;
@@ -481,12 +482,29 @@ public final class DesktopHost {
 
     private void scriptedFrames(int count) {
         for (int i = 0; i < count && !stopped(); i++) {
+            framesWhileTheClockIsHeld();
             ScriptClock.played(++scriptFramesPlayed);
             pollWindow(false);
             if (inBackground) continue;
             renderFrame(SCRIPT_FRAME_SECONDS);
             Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
+        }
+    }
+
+    // Frames that let none of the app's time pass, while a change of scene waits for its images
+    // (ScriptClock): the script's next frame sees what it saw when the scene was made at once.
+    // The app's own bound is half a second; one that never lets go (its director stopped) is said once.
+    private void framesWhileTheClockIsHeld() {
+        long since = System.nanoTime();
+        while (!inBackground && !stopped() && ScriptClock.isHeld()) {
+            if (System.nanoTime() - since > LONGEST_HELD_CLOCK_NANOS) {
+                System.out.println("host: a change of scene held the script's clock for over "
+                        + LONGEST_HELD_CLOCK_NANOS / 1_000_000_000 + " s; the script goes on");
+                return;
+            }
+            pollWindow(false);
+            renderFrame(0);
         }
     }
 
