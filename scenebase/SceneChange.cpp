@@ -1,6 +1,7 @@
 #include "scenebase/SceneChange.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -29,7 +30,7 @@ bool SceneChange::start(SceneKind kind, const std::string& from, float fadeSecon
         return false;
     }
     auto* change = new SceneChange(kind, from, fadeSeconds, std::move(onFailed));
-    change->loadImages(SceneRegistry::imagesOf(kind, from));
+    change->loadImages(getenv("PRELOAD_OFF") ? std::vector<std::string>() : SceneRegistry::imagesOf(kind, from));
     if (change->m_nLoading == 0) {
         change->makeScene();   // everything is in already: the change is what it was without images
         change->release();
@@ -91,10 +92,13 @@ bool SceneChange::stillLoading() const {
     return m_nLoading > 0 && std::chrono::duration<double>(Clock::now() - m_startedAt).count() < kLongestWaitSeconds;
 }
 
-void SceneChange::check(float) {
+void SceneChange::check(float dt) {
     if (stillLoading()) return;
     // The last uploads had their frame; the scene is made in the next one.
     if (m_nLoading == 0 && m_uLastArrivalFrame == Director::shared().getTotalFrames()) return;
+    // A change asked between frames (a touch, a key, a host's call-back) was made there and came in
+    // with the next frame that let time pass: a frame the host holds (dt 0) does not make it.
+    if (!m_bAskedInFrame && dt <= 0) return;
     if (m_nLoading > 0)
         ENGINE_LOGW(
             kTag,

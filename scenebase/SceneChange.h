@@ -15,9 +15,10 @@
 //   SceneChange::start(SceneKind::Canvas, "", 0.5f, [this] { m_bInputEnabled = true; });
 //
 // A play script's clock is the host's: while `holdsTheClock` answers true the host draws
-// frames without letting the app's time pass, so the new scene comes in where it did when
-// it was made at the tap. A change asked in a frame (a scheduled call) is made in a frame
-// the host holds; one asked from a touch or key call in the next frame of the script's.
+// frames without letting the app's time pass (dt 0), so the new scene comes in where it did
+// when it was made at the tap. A change asked in a frame (a scheduled call) is made in a
+// frame the host holds; one asked between frames (a touch, a key, a host's call-back) in
+// the next frame that lets time pass, as a scene replaced there was.
 //
 // Threading: engine thread only.
 #pragma once

@@ -100,8 +100,15 @@ bool TextureCache::hasPendingAsyncLoads() {
 void TextureCache::processAsyncLoads() {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_queueDecoded.empty()) return;   // most frames: nothing arrived, and nothing is built
+    // At least one a call; more while their pixels stay within the frame's share.
     std::deque<AsyncJob> decoded;
-    decoded.swap(m_queueDecoded);
+    size_t bytes = 0;
+    while (!m_queueDecoded.empty() &&
+           (decoded.empty() || bytes + m_queueDecoded.front().pixels.rgba.size() <= kUploadBytesPerFrame)) {
+        bytes += m_queueDecoded.front().pixels.rgba.size();
+        decoded.push_back(std::move(m_queueDecoded.front()));
+        m_queueDecoded.pop_front();
+    }
     lock.unlock();
     for (AsyncJob& job : decoded) {
         Texture2D* texture = nullptr;

@@ -4,7 +4,8 @@
 // answers the cached texture on later calls. `addImageAsync` reads and
 // decodes on a worker thread; the upload and the callback happen on the
 // engine thread inside `processAsyncLoads`, which the main loop calls every
-// frame. The cache holds one reference to each texture; `removeUnusedTextures`
+// frame: a few a frame, as many as `kUploadBytesPerFrame` of pixels allow (at
+// least one), so that a scene's worth of images does not hold one frame. The cache holds one reference to each texture; `removeUnusedTextures`
 // drops those nobody else holds. After a lost GL context the textures make
 // themselves again (see Texture2D and GLObjectRegistry); the cache keeps its
 // entries as they are. `end` (the app ends) stops and joins the worker and
@@ -34,6 +35,10 @@ class TextureCache {
 public:
     // Receives the texture, or null when the file was missing or corrupt.
     using AsyncCallback = std::function<void(Texture2D*)>;
+
+    // The most pixel bytes `processAsyncLoads` uploads in one call, unless one image alone is larger:
+    // a screen's worth at 1080 x 1920, about 10 ms of upload on a CPU renderer.
+    static constexpr size_t kUploadBytesPerFrame = 8u << 20;
 
     static TextureCache& shared();
 
