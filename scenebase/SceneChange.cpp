@@ -1,7 +1,6 @@
 #include "scenebase/SceneChange.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
@@ -30,7 +29,7 @@ bool SceneChange::start(SceneKind kind, const std::string& from, float fadeSecon
         return false;
     }
     auto* change = new SceneChange(kind, from, fadeSeconds, std::move(onFailed));
-    change->loadImages(getenv("PRELOAD_OFF") ? std::vector<std::string>() : SceneRegistry::imagesOf(kind, from));
+    change->loadImages(SceneRegistry::imagesOf(kind, from));
     if (change->m_nLoading == 0) {
         change->makeScene();   // everything is in already: the change is what it was without images
         change->release();
