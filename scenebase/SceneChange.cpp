@@ -57,6 +57,7 @@ SceneChange::SceneChange(SceneKind kind, const std::string& from, float fadeSeco
 
 SceneChange::~SceneChange() {
     for (Texture2D* texture : m_vecTextures) texture->release();
+    releaseAndClear(m_pLeaving);
 }
 
 void SceneChange::loadImages(std::vector<std::string> images) {
@@ -92,6 +93,12 @@ bool SceneChange::stillLoading() const {
 }
 
 void SceneChange::check(float dt) {
+    if (Director::shared().getRunningScene() != m_pLeaving || Director::shared().isEnded()) {
+        ENGINE_LOGW(kTag, "the scene the %s was to replace is no longer running; the change is dropped",
+                    SceneRegistry::kindName(static_cast<int>(m_kind)).c_str());
+        stopWaiting();
+        return;
+    }
     if (stillLoading()) return;
     // The last uploads had their frame; the scene is made in the next one.
     if (m_nLoading == 0 && m_uLastArrivalFrame == Director::shared().getTotalFrames()) return;
@@ -103,16 +110,22 @@ void SceneChange::check(float dt) {
             kTag,
             "the %s's images were not all in after %.1f s (%d still loading); it is made now and loads them itself",
             SceneRegistry::kindName(static_cast<int>(m_kind)).c_str(), kLongestWaitSeconds, m_nLoading);
+    retain();   // through the making: stopWaiting drops the reference g_pWaiting held
+    stopWaiting();
+    makeScene();
+    release();
+}
+
+void SceneChange::stopWaiting() {
     Director::shared().getScheduler().unscheduleUpdate(this, kCheckKey);
     g_pWaiting = nullptr;
-    makeScene();
     release();   // the reference g_pWaiting held
 }
 
 void SceneChange::switchOffRunningScene() {
-    auto* running = dynamic_cast<VelaScene*>(Director::shared().getRunningScene());
+    assignRetained(m_pLeaving, Director::shared().getRunningScene());
+    auto* running = dynamic_cast<VelaScene*>(m_pLeaving);
     if (!running) return;
-    m_pSwitchedOff = running;
     m_bTouchWasOn = running->isTouchEnabled();
     m_bKeysWereOn = running->isKeypadEnabled();
     running->setTouchEnabled(false);
@@ -120,9 +133,10 @@ void SceneChange::switchOffRunningScene() {
 }
 
 void SceneChange::switchOnRunningScene() {
-    if (!m_pSwitchedOff || Director::shared().getRunningScene() != m_pSwitchedOff) return;
-    if (m_bTouchWasOn) m_pSwitchedOff->setTouchEnabled(true);
-    if (m_bKeysWereOn) m_pSwitchedOff->setKeypadEnabled(true);
+    auto* running = dynamic_cast<VelaScene*>(m_pLeaving);
+    if (!running || Director::shared().getRunningScene() != running) return;
+    if (m_bTouchWasOn) running->setTouchEnabled(true);
+    if (m_bKeysWereOn) running->setKeypadEnabled(true);
 }
 
 void SceneChange::makeScene() {

@@ -20,6 +20,9 @@
 // frame the host holds; one asked between frames (a touch, a key, a host's call-back) in
 // the next frame that lets time pass, as a scene replaced there was.
 //
+// When the scene it was to replace is no longer running (the app ended, or something else
+// replaced it), the change is dropped with a diagnostic.
+//
 // Threading: engine thread only.
 #pragma once
 
@@ -32,10 +35,10 @@
 #include "engine/base/Ref.h"
 #include "scenebase/SceneRegistry.h"
 
-class VelaScene;
 namespace engine {
+class Scene;
 class Texture2D;
-}
+}   // namespace engine
 
 class SceneChange : public engine::Ref {
 public:
@@ -64,6 +67,7 @@ private:
     void check(float dt);
     void switchOffRunningScene();
     void switchOnRunningScene();
+    void stopWaiting();
     void makeScene();
 
     const SceneKind m_kind;
@@ -76,7 +80,7 @@ private:
     int m_nLoading = 0;                              // images asked of the worker and not yet in
     unsigned m_uLastArrivalFrame = 0;                // the director's frame the last image came in
     std::vector<engine::Texture2D*> m_vecTextures;   // retained: in, and kept until the scene holds them
-    VelaScene* m_pSwitchedOff = nullptr;             // the running scene whose input it switched off; not retained
-    bool m_bTouchWasOn = false;                      // what it switched off, to switch back on
+    engine::Scene* m_pLeaving = nullptr;             // retained: the scene running when it was asked
+    bool m_bTouchWasOn = false;                      // what it switched off of that scene, to switch back on
     bool m_bKeysWereOn = false;
 };

@@ -29,6 +29,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "scenebase/LocalUtil.h"
+#include "support/GLTestEnvironment.h"
 #include "support/ListConfiguration.h"
 #include "support/Pixels.h"
 #include "support/Sounds.h"
@@ -89,7 +90,7 @@ protected:
         step(1);
     }
     static void step(int frames) {
-        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+        for (int i = 0; i < frames; ++i) testsupport::stepFrame();
     }
     // The bursts in the picture area: every child but the framed picture.
     static std::vector<Node*> burstsOf(GameEndingScene* ending) {

@@ -174,3 +174,14 @@ TEST_F(SceneChangeTest, AHeldClockMakesTheSceneWhereTheCallWouldHave) {
     EXPECT_EQ(g_making.times, 1) << "made while the clock is held";
     EXPECT_FALSE(SceneChange::holdsTheClock());
 }
+
+TEST_F(SceneChangeTest, AChangeWhoseSceneIsNoLongerRunningIsDropped) {
+    g_listed = {"a.png", "b.png"};
+    ASSERT_TRUE(SceneChange::start(kTestKind, "", 0));
+    testsupport::LogCapture log;
+    Director::shared().replaceScene(createInitialised<VelaScene>());   // something else came in meanwhile
+    finishChange(kFrame);
+    EXPECT_EQ(g_making.times, 0);
+    EXPECT_TRUE(log.contains("no longer running")) << log.text();
+    EXPECT_TRUE(SceneChange::start(kTestKind, "", 0)) << "the next change is not refused";
+}
