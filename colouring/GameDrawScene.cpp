@@ -1,5 +1,6 @@
 #include "colouring/GameDrawScene.h"
 
+#include "colouring/GamaDrawToolTable.h"
 #include "colouring/GameDrawPanel.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
@@ -37,6 +38,7 @@ std::vector<std::string> GameDrawScene::imagesToLoad() {
     for (const char* layout :
          {kTopBarLayout, kCanvasLayout, kEffectLayout, GameDrawPanel::kBottomLayout, GameDrawPanel::kPanelLayout})
         LayoutImages::addTo(images, layout);
+    GamaDrawToolTable::addImagesToLoad(images);
     return images;
 }
 

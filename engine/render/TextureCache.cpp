@@ -68,7 +68,7 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueToDecode.push_back(std::move(job));
-        if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
+        while (m_vecWorkers.size() < kDecodeWorkers) m_vecWorkers.emplace_back(&TextureCache::workerLoop, this);
     }
     m_wakeWorker.notify_one();
 }
@@ -169,13 +169,14 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::end() {
-    if (m_worker.joinable()) {
+    if (!m_vecWorkers.empty()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_bStopWorker = true;
         }
-        m_wakeWorker.notify_one();
-        m_worker.join();
+        m_wakeWorker.notify_all();
+        for (std::thread& worker : m_vecWorkers) worker.join();
+        m_vecWorkers.clear();
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
