@@ -8,6 +8,7 @@
 
 #include "engine/platform/JniGuard.h"
 #include "framework/VelaUtil.h"
+#include "scenebase/SceneChange.h"
 
 namespace {
 std::atomic<int64_t> g_scriptMilliseconds{0};   // set by the host before each scripted frame
@@ -22,6 +23,11 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_desktop_ScriptClock_nativeSet(JNIEnv*, 
         g_scriptMilliseconds = milliseconds;
         VelaUtil::setMillisecondClock(&scriptClock);
     });
+}
+
+JNIEXPORT jboolean JNICALL Java_kr_co_nuvolk_desktop_ScriptClock_nativeHeldForSceneChange(JNIEnv*, jclass) {
+    return engine::guardJni("ScriptClock.nativeHeldForSceneChange", JNI_FALSE,
+                            [&]() -> jboolean { return SceneChange::holdsTheClock() ? JNI_TRUE : JNI_FALSE; });
 }
 
 }   // extern "C"

@@ -4,6 +4,7 @@
 
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutImages.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -55,6 +56,15 @@ const GamaDrawToolTable::CellStyle& GamaDrawToolTable::styleForKind(ToolKind kin
         case ToolKind::Unknown: return other;
     }
     return other;
+}
+
+void GamaDrawToolTable::addImagesToLoad(std::vector<std::string>& images) {
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    const GameDrawSettingManager::Setting setting = settings->getSetting(settings->getMenuIndex());
+    for (size_t index = 0; index < setting.toolKinds.size() && index < setting.toolFiles.size(); ++index) {
+        LayoutImages::addTo(images, styleForKind(setting.toolKinds[index]).layout);
+        if (!setting.toolFiles[index].empty()) images.push_back(setting.toolFiles[index]);
+    }
 }
 
 GamaDrawToolTable* GamaDrawToolTable::create(int width, int height, int cellWidth, int cellHeight) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "configuration/ToolKind.h"
 #include "engine/layout/LayoutReader.h"
@@ -40,6 +41,8 @@ public:
     static constexpr const char* kToolTag = "tool";   // the string tag of every cell and its tool sprite
 
     static GamaDrawToolTable* create(int width, int height, int cellWidth, int cellHeight);
+    // Appends the image files the cells of the selected tab load: each tool's picture and its cell layout's.
+    static void addImagesToLoad(std::vector<std::string>& images);
     virtual bool init(int width, int height, int cellWidth, int cellHeight);
 
     engine::Size tableCellSizeForIndex(VelaTableView* table, unsigned index) override;

@@ -28,10 +28,7 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kEffectLayout = "main/effect_coloring.ccbi";
 constexpr const char* kStickerBurstLayout = "main/touch_effect.ccbi";
-constexpr const char* kCrayonFile = "game/img/crayon.png";
-constexpr const char* kSprayFile = "game/img/spray.png";
 constexpr unsigned kDabBatchCapacity = 29;
 constexpr float kBrushImageSize = 40;   // brush images are drawn at size / 40
 constexpr float kSparkleRate = 7;       // particles per second while the finger moves

@@ -21,8 +21,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kTag = "GameDrawPanel";
-constexpr const char* kBottomLayout = "game/game_menu_bottom.ccbi";
-constexpr const char* kPanelLayout = "game/game_menu_tools.ccbi";
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kFirstHideSeconds = 5;   // after the panel was built
@@ -56,7 +54,7 @@ void logToolSub(const std::string& type, const char* action) {
 
 Node* findTagged(Node* root, const char* tag) {
     Node* node = VelaUtil::findFirstChildByTag(root, tag, true);
-    if (!node) ENGINE_LOGD(kTag, "%s: no node tagged \"%s\"", kPanelLayout, tag);
+    if (!node) ENGINE_LOGD(kTag, "%s: no node tagged \"%s\"", GameDrawPanel::kPanelLayout, tag);
     return node;
 }
 

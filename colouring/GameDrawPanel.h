@@ -42,6 +42,8 @@ class VelaScene;
 class GameDrawPanel : public engine::Ref {
 public:
     static constexpr int kTabCount = 4;
+    static constexpr const char* kBottomLayout = "game/game_menu_bottom.ccbi";
+    static constexpr const char* kPanelLayout = "game/game_menu_tools.ccbi";
 
     // The panel built into the scene's container; null when its layout is missing.
     static GameDrawPanel* create(VelaScene* scene, engine::Node* container);

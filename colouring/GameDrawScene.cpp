@@ -1,28 +1,45 @@
 #include "colouring/GameDrawScene.h"
 
+#include "colouring/GamaDrawToolTable.h"
 #include "colouring/GameDrawPanel.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutImages.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/runtime/Selectors.h"
+#include "framework/strutil.h"
 #include "promotion/PoboJumpFlow.h"
 #include "scenebase/AppContext.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kEndingTransition = 0.3f;
 
-const bool g_bCanvasRegistered =
-    SceneRegistry::registerScene(SceneKind::Canvas, [](const std::string& from) -> VelaScene* {
+const bool g_bCanvasRegistered = SceneRegistry::registerScene(
+    SceneKind::Canvas,
+    [](const std::string& from) -> VelaScene* {
         GameDrawScene* canvas = GameDrawScene::create();
         if (canvas && from == SceneRegistry::kFromPreview) canvas->openAsAsked();
         return canvas;
-    });
+    },
+    [](const std::string&) { return GameDrawScene::imagesToLoad(); });
 }   // namespace
+
+std::vector<std::string> GameDrawScene::imagesToLoad() {
+    std::vector<std::string> images = {
+        kBackgroundFile, kBottomBackgroundFile, kCrayonFile, kSprayFile,
+        strutil::format(kSketchFileFormat, GameDrawSettingManager::getSelectedPictureId())};
+    for (const char* layout :
+         {kTopBarLayout, kCanvasLayout, kEffectLayout, GameDrawPanel::kBottomLayout, GameDrawPanel::kPanelLayout})
+        LayoutImages::addTo(images, layout);
+    GamaDrawToolTable::addImagesToLoad(images);
+    return images;
+}
 
 GameDrawScene* GameDrawScene::create() { return createInitialised<GameDrawScene>(); }
 
@@ -67,6 +84,5 @@ void GameDrawScene::openAsAsked() {
 
 void GameDrawScene::showEnding() {
     // The registry names the reason when there is no ending; the canvas stays.
-    if (GameBase* ending = GameBase::createGame(SceneKind::Ending))
-        LocalUtil::replaceSceneByDefaultTransition(kEndingTransition, ending);
+    SceneChange::start(SceneKind::Ending, "", kEndingTransition);
 }

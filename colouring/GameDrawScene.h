@@ -155,6 +155,9 @@ public:
     static constexpr int kEraserCoverBoost = 16;          // the eraser's dabs, laid over one another
 
     static GameDrawScene* create();
+    // The image files a canvas made now loads: its layouts', its brushes' and backgrounds',
+    // and the selected picture's lines (a change of scene has them decoded ahead).
+    static std::vector<std::string> imagesToLoad();
     GameDrawScene();
     ~GameDrawScene() override;
 
@@ -168,6 +171,11 @@ public:
     static constexpr const char* kTopBarLayout = "game/game_top_1.ccbi";
     static constexpr const char* kCanvasLayout = "game/game_canvas.ccbi";
     static constexpr const char* kNewPageLayout = "game/game_new_page.ccbi";
+    static constexpr const char* kEffectLayout = "main/effect_coloring.ccbi";
+    static constexpr const char* kBackgroundFile = "game/img/main_bg.png";
+    static constexpr const char* kBottomBackgroundFile = "game/img/game_bg_bottom.png";
+    static constexpr const char* kCrayonFile = "game/img/crayon.png";
+    static constexpr const char* kSprayFile = "game/img/spray.png";
     // The ten effects the scene keeps loaded while it is on the stage, in their loading order.
     static constexpr const char* kEffectSounds[] = {"sound/main/main_sound_btn.wav", "sound/main/jump.mp3",
                                                     "sound/main/shararang.mp3",      "sound/game/sticker_01.mp3",

@@ -21,13 +21,12 @@
 #include "promotion/ADForCoppa.h"
 #include "promotion/PoboJumpFlow.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 
 using namespace engine;
 
 namespace {
 constexpr const char* kLogTag = "GameDrawScene";
-constexpr const char* kBackgroundFile = "game/img/main_bg.png";
-constexpr const char* kBottomBackgroundFile = "game/img/game_bg_bottom.png";
 constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 constexpr const char* kPlayCountKey = "play_coloring_count";
 constexpr const char* kForeground = "come_to_foreground";
@@ -211,8 +210,7 @@ void GameDrawScene::onClickHomeBtn(Ref* sender) {
     sendLog(sender ? "btnhome" : "btnhome_backkey");
     VelaSoundManager::playEffect(kButtonSound);
     // The registry names the reason when the menu cannot be made; the canvas stays.
-    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "draw"))
-        LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    SceneChange::start(SceneKind::Menu, "draw", kHomeTransition);
 }
 
 // A popup over the canvas closes first; without one the key goes home.

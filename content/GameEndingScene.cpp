@@ -9,6 +9,7 @@
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
+#include "engine/layout/LayoutImages.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
@@ -21,6 +22,7 @@
 #include "framework/strutil.h"
 #include "promotion/GrownUpGate.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 #include "scenebase/SceneRegistry.h"
 
 using namespace engine;
@@ -109,10 +111,23 @@ bool standInColourImage() {
     return true;
 }
 
-const bool g_bRegistered = SceneRegistry::registerScene(SceneKind::Ending, [](const std::string& from) -> VelaScene* {
-    if (from == SceneRegistry::kFromPreview && !standInColourImage()) return nullptr;
-    return GameEndingScene::create();
-});
+// The image files an ending made now loads: its layouts', its background and the saved picture.
+std::vector<std::string> imagesToLoad() {
+    std::vector<std::string> images = {kBackground};
+    const std::string& picture = GameDrawSettingManager::shareInstance()->getSavePath();
+    if (!picture.empty()) images.push_back(picture);
+    for (const char* layout : {kTopLayout, kBottomLayout, kMenuLayout, kCanvasLayout})
+        LayoutImages::addTo(images, layout);
+    return images;
+}
+
+const bool g_bRegistered = SceneRegistry::registerScene(
+    SceneKind::Ending,
+    [](const std::string& from) -> VelaScene* {
+        if (from == SceneRegistry::kFromPreview && !standInColourImage()) return nullptr;
+        return GameEndingScene::create();
+    },
+    [](const std::string&) { return imagesToLoad(); });
 }   // namespace
 
 GameEndingScene* GameEndingScene::create() { return createInitialised<GameEndingScene>(); }
@@ -321,8 +336,7 @@ void GameEndingScene::onClickHomeBtn(Ref* sender) {
     } else {
         sendLog("btnhome_backkey");
     }
-    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "ending"))
-        LocalUtil::replaceSceneByDefaultTransition(kHomeTransition, menu);
+    SceneChange::start(SceneKind::Menu, "ending", kHomeTransition);
 }
 
 void GameEndingScene::onClickNextPictureBtn(Ref*) {
@@ -332,8 +346,7 @@ void GameEndingScene::onClickNextPictureBtn(Ref*) {
     const int next = settings->getNextPictureId(GameDrawSettingManager::getSelectedPictureId());
     if (next <= 0) return;   // a menu without pictures: the home button stays the way on
     GameDrawSettingManager::setSelectedPictureId(next);
-    if (VelaScene* canvas = SceneRegistry::createScene(SceneKind::Canvas, "ending"))
-        LocalUtil::replaceSceneByDefaultTransition(kNextPictureTransition, canvas);
+    SceneChange::start(SceneKind::Canvas, "ending", kNextPictureTransition);
 }
 
 void GameEndingScene::onClickShareMore1Btn(Ref* sender) { shareFromButton(1, sender); }

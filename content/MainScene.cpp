@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/LayoutAnimationManager.h"
+#include "engine/layout/LayoutImages.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -34,6 +35,7 @@
 #include "scenebase/GameBase.h"
 #include "scenebase/KeptWork.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 
 using namespace engine;
 
@@ -86,6 +88,15 @@ std::string localized(const char* key) {
 }
 
 double now() { return ZoGameUtils::sharedInstance()->timeFrom1970(); }
+
+// The layout of an entry's panel by its menu type; null for a type the menu does not show.
+const char* panelLayoutOf(const std::string& type) {
+    if (strutil::equalsIgnoreCase(type, "banner_item_1")) return "main/panel_free.ccbi";
+    if (strutil::equalsIgnoreCase(type, "banner_item_2")) return "main/panel_more.ccbi";
+    if (strutil::equalsIgnoreCase(type, "game_item")) return "main/panel_base.ccbi";
+    if (strutil::equalsIgnoreCase(type, "game_item_empty")) return "main/panel_paper.ccbi";
+    return nullptr;
+}
 
 // Gives the sprite tagged `tag` in the panel the whole image; false when there is no such sprite or image.
 bool setSpriteImage(Node* panel, const char* tag, const std::string& image) {
@@ -174,7 +185,8 @@ Color3B hexColour(const std::string& text) {
 
 namespace {
 const bool g_bMenuRegistered = SceneRegistry::registerScene(
-    SceneKind::Menu, [](const std::string& from) -> VelaScene* { return MainScene::create(from); });
+    SceneKind::Menu, [](const std::string& from) -> VelaScene* { return MainScene::create(from); },
+    [](const std::string&) { return MainScene::imagesToLoad(); });
 }   // namespace
 
 MainScene* MainScene::create(const std::string& source) {
@@ -331,14 +343,30 @@ void MainScene::addBottomStrip() {
     ADForCoppa::addToScene(this);
 }
 
+std::vector<std::string> MainScene::imagesToLoad() {
+    std::vector<std::string> images = {kBackgroundTop, kBackgroundPattern, kBackgroundBottom, kBounceBottom};
+    LayoutImages::addTo(images, kHeaderLayout);
+    GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
+    for (int i = 0; i < settings->getMainMenuTotal(); ++i) {
+        const GameDrawSettingManager::MainMenu entry = settings->getMainMenu(i);
+        const char* layout = panelLayoutOf(entry.menuType);
+        if (!layout) continue;
+        LayoutImages::addTo(images, layout);
+        for (const std::string* image : {&entry.menuFile1, &entry.menuFile2, &entry.menuBgFile})
+            if (!image->empty()) images.push_back(*image);
+    }
+    return images;
+}
+
 Node* MainScene::makeItemPanel(int index) {
     GameDrawSettingManager::MainMenu entry = GameDrawSettingManager::shareInstance()->getMainMenu(index);
     const std::string& type = entry.menuType;
+    const char* layout = panelLayoutOf(type);
     Node* panel = nullptr;
     std::string click;
     if (strutil::equalsIgnoreCase(type, "banner_item_1") || strutil::equalsIgnoreCase(type, "banner_item_2")) {
         bool first = strutil::equalsIgnoreCase(type, "banner_item_1");
-        panel = loadLayoutFile(first ? "main/panel_free.ccbi" : "main/panel_more.ccbi");
+        panel = loadLayoutFile(layout);
         if (!panel) return nullptr;
         if (first) fillBannerText(panel);
         std::string banner =
@@ -346,7 +374,7 @@ Node* MainScene::makeItemPanel(int index) {
         if (!setSpriteImage(panel, "banner", banner)) setSpriteImage(panel, "banner", entry.menuFile1);
         click = first ? "@banner_item_1();" : "@banner_item_2();";
     } else if (strutil::equalsIgnoreCase(type, "game_item")) {
-        panel = loadLayoutFile("main/panel_base.ccbi");
+        panel = loadLayoutFile(layout);
         if (!panel) return nullptr;
         showEntryImage(panel, "panel_bg", entry, entry.menuBgFile, "menu_bgfile");
         showEntryImage(panel, "panel_select", entry, entry.menuFile2, "menu_file2");
@@ -354,7 +382,7 @@ Node* MainScene::makeItemPanel(int index) {
         addKeptWorkMark(panel, entry.menuId);
         click = strutil::format("@game_draw(%d);", entry.menuId);
     } else if (strutil::equalsIgnoreCase(type, "game_item_empty")) {
-        panel = loadLayoutFile("main/panel_paper.ccbi");
+        panel = loadLayoutFile(layout);
         if (!panel) return nullptr;
         showEntryImage(panel, "panel_normal", entry, entry.menuFile1, "menu_file1");
         addKeptWorkMark(panel, entry.menuId);
@@ -455,13 +483,10 @@ void MainScene::after(float seconds, void (MainScene::*then)()) {
 
 void MainScene::goDraw() {
     removeTouchEffect();
-    GameBase* canvas = GameBase::createGame(SceneKind::Canvas);
-    if (!canvas) {
-        // The registry and the canvas named the reason (a missing image of the picture, say).
-        m_bInputEnabled = true;
-        return;
-    }
-    LocalUtil::replaceSceneByDefaultTransition(kCanvasFadeSeconds, canvas);
+    // When the canvas cannot be made, the registry and the canvas name the reason (a missing
+    // image of the picture, say) and the menu takes taps again.
+    auto takeTapsAgain = [this] { m_bInputEnabled = true; };
+    if (!SceneChange::start(SceneKind::Canvas, "", kCanvasFadeSeconds, takeTapsAgain)) takeTapsAgain();
 }
 
 void MainScene::startBannerJump() { m_pJump->runOrInstallPobo(); }

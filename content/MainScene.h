@@ -79,6 +79,9 @@ public:
 
     // `source`: "intro", "draw" or "ending". Null when init fails.
     static MainScene* create(const std::string& source);
+    // The image files a menu made now loads: its layouts', its background's and its entries'
+    // panels' (a change of scene has them decoded ahead).
+    static std::vector<std::string> imagesToLoad();
     ~MainScene() override;
 
     virtual bool init(const std::string& source);

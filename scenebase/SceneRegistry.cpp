@@ -13,6 +13,11 @@ std::map<int, SceneRegistry::SceneMaker>& sceneMakers() {
     return makers;
 }
 
+std::map<int, SceneRegistry::ImageLister>& imageListers() {
+    static std::map<int, SceneRegistry::ImageLister> listers;   // by kind; filled by the scenes
+    return listers;
+}
+
 std::map<int, std::string>& lastFrom() {
     static std::map<int, std::string> from;   // by kind: where the last scene made of it came from
     return from;
@@ -43,6 +48,17 @@ VelaScene* SceneRegistry::remakeScene(const engine::Node* scene) {
 bool SceneRegistry::registerScene(int kind, SceneMaker maker) {
     sceneMakers()[kind] = std::move(maker);
     return true;
+}
+
+bool SceneRegistry::registerScene(SceneKind kind, SceneMaker maker, ImageLister images) {
+    imageListers()[static_cast<int>(kind)] = std::move(images);
+    return registerScene(kind, std::move(maker));
+}
+
+std::vector<std::string> SceneRegistry::imagesOf(int kind, const std::string& from) {
+    auto found = imageListers().find(kind);
+    if (found == imageListers().end() || !found->second) return {};
+    return found->second(from);
 }
 
 bool SceneRegistry::isRegistered(int kind) { return sceneMakers().count(kind) != 0; }

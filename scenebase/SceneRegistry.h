@@ -16,6 +16,11 @@
 // A kind nobody registered (or a maker that fails) answers null with one
 // diagnostic naming the kind, so the caller stays where it is.
 //
+// A kind may also say which image files its scene will load (`ImageLister`, given with
+// the maker): a change of scene (`SceneChange`) has them decoded ahead on the texture
+// cache's worker before it makes the scene. The list is a hint: a file it misses is loaded
+// as the scene is built, as it would be without one.
+//
 // A scene the registry made carries its kind as its node tag, so that it can
 // be made again for a new screen shape (`remakeScene`), from where the last
 // scene of its kind came.
@@ -26,6 +31,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class VelaScene;
 namespace engine {
@@ -59,6 +65,8 @@ public:
 
     // Answers an autoreleased scene, or null when it could not be made.
     using SceneMaker = std::function<VelaScene*(const std::string& from)>;
+    // The image files a scene made from `from` will load (names as the scene gives them).
+    using ImageLister = std::function<std::vector<std::string>(const std::string& from)>;
 
     // The scene of that kind, or null (with a diagnostic) when none could be made.
     static VelaScene* createScene(int kind, const std::string& from = "");
@@ -69,6 +77,13 @@ public:
     static bool registerScene(int kind, SceneMaker maker);
     static bool registerScene(SceneKind kind, SceneMaker maker) {
         return registerScene(static_cast<int>(kind), std::move(maker));
+    }
+    // The same with the lister of the images its scenes load.
+    static bool registerScene(SceneKind kind, SceneMaker maker, ImageLister images);
+    // The image files a scene of the kind made from `from` will load; none when the kind has no lister.
+    static std::vector<std::string> imagesOf(int kind, const std::string& from);
+    static std::vector<std::string> imagesOf(SceneKind kind, const std::string& from) {
+        return imagesOf(static_cast<int>(kind), from);
     }
     // A new scene of the same kind as `scene`, from where the last of that kind came; null
     // (without a diagnostic) when the registry did not make it, or with one when it fails.

@@ -18,6 +18,7 @@
 #include "framework/strutil.h"
 #include "scenebase/AppContext.h"
 #include "scenebase/LocalUtil.h"
+#include "scenebase/SceneChange.h"
 #include "scenebase/SceneRegistry.h"
 
 using namespace engine;
@@ -178,7 +179,7 @@ void IntroCoverScene::openPictureMenu() {
         HostClientProxy::sharedInstance()->sendMessageToHost("initstats", "");
     GameDrawSettingManager::shareInstance()->initSettings();
     // The registry names the reason when the menu cannot be made; the cover stays.
-    if (VelaScene* menu = SceneRegistry::createScene(SceneKind::Menu, "intro")) LocalUtil::replaceScene(menu);
+    SceneChange::start(SceneKind::Menu, "intro", 0);
 }
 
 void IntroCoverScene::after(float seconds, void (IntroCoverScene::*then)()) {

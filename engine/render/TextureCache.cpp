@@ -68,7 +68,7 @@ void TextureCache::addImageAsync(const std::string& name, AsyncCallback callback
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueToDecode.push_back(std::move(job));
-        if (!m_worker.joinable()) m_worker = std::thread(&TextureCache::workerLoop, this);
+        while (m_vecWorkers.size() < kDecodeWorkers) m_vecWorkers.emplace_back(&TextureCache::workerLoop, this);
     }
     m_wakeWorker.notify_one();
 }
@@ -100,8 +100,15 @@ bool TextureCache::hasPendingAsyncLoads() {
 void TextureCache::processAsyncLoads() {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_queueDecoded.empty()) return;   // most frames: nothing arrived, and nothing is built
+    // At least one a call; more while their pixels stay within the frame's share.
     std::deque<AsyncJob> decoded;
-    decoded.swap(m_queueDecoded);
+    size_t bytes = 0;
+    while (!m_queueDecoded.empty() &&
+           (decoded.empty() || bytes + m_queueDecoded.front().pixels.rgba.size() <= kUploadBytesPerFrame)) {
+        bytes += m_queueDecoded.front().pixels.rgba.size();
+        decoded.push_back(std::move(m_queueDecoded.front()));
+        m_queueDecoded.pop_front();
+    }
     lock.unlock();
     for (AsyncJob& job : decoded) {
         Texture2D* texture = nullptr;
@@ -162,13 +169,14 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::end() {
-    if (m_worker.joinable()) {
+    if (!m_vecWorkers.empty()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_bStopWorker = true;
         }
-        m_wakeWorker.notify_one();
-        m_worker.join();
+        m_wakeWorker.notify_all();
+        for (std::thread& worker : m_vecWorkers) worker.join();
+        m_vecWorkers.clear();
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -2,13 +2,14 @@
 //
 // `addImage` loads, decodes and uploads on the calling (engine) thread and
 // answers the cached texture on later calls. `addImageAsync` reads and
-// decodes on a worker thread; the upload and the callback happen on the
+// decodes on a worker thread (one of `kDecodeWorkers`); the upload and the callback happen on the
 // engine thread inside `processAsyncLoads`, which the main loop calls every
-// frame. The cache holds one reference to each texture; `removeUnusedTextures`
+// frame: a few a frame, as many as `kUploadBytesPerFrame` of pixels allow (at
+// least one), so that a scene's worth of images does not hold one frame. The cache holds one reference to each texture; `removeUnusedTextures`
 // drops those nobody else holds. After a lost GL context the textures make
 // themselves again (see Texture2D and GLObjectRegistry); the cache keeps its
-// entries as they are. `end` (the app ends) stops and joins the worker and
-// empties the cache; a later async load starts the worker again.
+// entries as they are. `end` (the app ends) stops and joins the workers and
+// empties the cache; a later async load starts the workers again.
 //
 // Use:
 //   Texture2D* crayon = TextureCache::shared().addImage("game/img/crayon.png");
@@ -35,6 +36,12 @@ public:
     // Receives the texture, or null when the file was missing or corrupt.
     using AsyncCallback = std::function<void(Texture2D*)>;
 
+    // The most pixel bytes `processAsyncLoads` uploads in one call, unless one image alone is larger:
+    // a screen's worth at 1080 x 1920, about 10 ms of upload on a CPU renderer.
+    static constexpr size_t kUploadBytesPerFrame = 8u << 20;
+    // The decode threads: two halve the wait for a scene's worth of images on a phone's cores.
+    static constexpr size_t kDecodeWorkers = 2;
+
     static TextureCache& shared();
 
     // Null with a diagnostic naming the file when it is missing or corrupt.
@@ -42,7 +49,7 @@ public:
     // Caches a texture made from pixels in memory under `key`.
     Texture2D* addImage(Image* image, const std::string& key);
     void addImageAsync(const std::string& name, AsyncCallback callback);
-    // Uploads what the worker decoded and runs the callbacks (engine thread).
+    // Uploads what the workers decoded and runs the callbacks (engine thread).
     void processAsyncLoads();
     // Whether async loads are still queued or decoded but not yet delivered.
     bool hasPendingAsyncLoads();
@@ -52,7 +59,7 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeUnusedTextures();
     void removeAllTextures();
-    // The app ends: the worker is stopped and joined (what it had not delivered is dropped,
+    // The app ends: the workers are stopped and joined (what it had not delivered is dropped,
     // with its callbacks) and every texture is removed.
     void end();
     size_t count() const { return m_mapTextures.size(); }
@@ -83,8 +90,8 @@ private:
     std::condition_variable m_wakeWorker;
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
-    std::thread m_worker;         // the decode thread: started by the first async load, joined by `end`
-    bool m_bStopWorker = false;   // `end` asks the worker to stop; guarded by m_mutex
+    std::vector<std::thread> m_vecWorkers;   // the decode threads: started by the first async load, joined by `end`
+    bool m_bStopWorker = false;              // `end` asks the workers to stop; guarded by m_mutex
 };
 
 }   // namespace engine

@@ -92,6 +92,8 @@ public:
     float getTimeScale() const { return m_fTimeScale; }
 
     void update(float dt);
+    // Whether the call-backs of an update are running now (false in touch and key calls).
+    bool isUpdating() const { return m_bUpdating; }
 
 private:
     struct Timer {

@@ -31,6 +31,7 @@
 #include "framework/VelaSoundManager.h"
 #include "framework/VelaUtil.h"
 #include "scenebase/LocalUtil.h"
+#include "support/GLTestEnvironment.h"
 #include "support/ListConfiguration.h"
 #include "support/Pixels.h"
 #include "support/Sounds.h"
@@ -91,7 +92,7 @@ protected:
         step(1);
     }
     static void step(int frames) {
-        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+        for (int i = 0; i < frames; ++i) testsupport::stepFrame();
     }
     // The bursts in the picture area: every child but the framed picture, each a particle system.
     static std::vector<ParticleSystem*> burstsOf(GameEndingScene* ending) {

@@ -143,7 +143,7 @@ protected:
         FileUtils::shared().setSearchPaths({""});
     }
     static void step(int frames) {
-        for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
+        for (int i = 0; i < frames; ++i) testsupport::stepFrame();
     }
     // Makes the menu the running scene and lets it finish entering.
     static MainScene* enter(const char* source) {

@@ -47,7 +47,7 @@ protected:
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) {
             bridgetest::drainCallbacks();
-            Director::shared().mainLoop(kFrame);
+            testsupport::stepFrame();
         }
     }
     // The intro as the running scene, on the stage; its movie keeps playing when `movieEnds` is false.

@@ -14,6 +14,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/runtime/Director.h"
+#include "scenebase/SceneChange.h"
 
 namespace testsupport {
 
@@ -97,10 +98,15 @@ long peakResidentMegabytes() {
     return usage.ru_maxrss / 1024;   // kilobytes on Linux
 }
 
+void stepFrame() {
+    constexpr float kFrame = 1.0f / 60;
+    while (SceneChange::holdsTheClock()) engine::Director::shared().mainLoop(0);
+    engine::Director::shared().mainLoop(kFrame);
+}
+
 void stepFrames(float seconds) {
     constexpr float kFrame = 1.0f / 60;
-    for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames)
-        engine::Director::shared().mainLoop(kFrame);
+    for (int frames = static_cast<int>(seconds / kFrame + 0.5f); frames > 0; --frames) stepFrame();
 }
 
 void tapAt(float worldX, float worldY) {

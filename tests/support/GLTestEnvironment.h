@@ -66,7 +66,12 @@ private:
     std::string m_path;
 };
 
-// The director's main loop for `seconds` of 1/60-s frames (rounded to whole frames).
+// One 1/60-s frame of the director's main loop, drawn as a play script's host draws it: first
+// the frames of no time (dt 0) a change of scene holds the clock for while its images decode
+// (scenebase/SceneChange.h), so a scene asked for comes in at the frame it did when it was
+// made at the call.
+void stepFrame();
+// `stepFrame` for `seconds` of frames (rounded to whole frames).
 void stepFrames(float seconds);
 // A finger down at a point of the window (world space) and up a frame later, through the
 // touch dispatcher, a frame run after each.

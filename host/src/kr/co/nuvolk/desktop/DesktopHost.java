@@ -70,6 +70,7 @@ public final class DesktopHost {
     public static final int EXIT_EXPECTATION_FAILED = 4;
 
     private static final float SCRIPT_FRAME_SECONDS = 1f / PlayScript.FRAMES_PER_SECOND;
+    private static final long LONGEST_HELD_CLOCK_NANOS = 5_000_000_000L;
     private static final long FRAME_NANOS = TimeUnit.SECONDS.toNanos(1) / PlayScript.FRAMES_PER_SECOND;
     // After a stall (a debugger, a slow disk) the app takes one long step, not a jump.
     private static final float LONGEST_FRAME_SECONDS = 0.25f;
@@ -359,7 +360,7 @@ public final class DesktopHost {
             long now = System.nanoTime();
             float dt = Math.min((now - previous) / 1e9f, LONGEST_FRAME_SECONDS);
             previous = now;
-            renderFrame(dt);
+            renderFrame(dt, false);
             keepToRealTime();
         }
     }
@@ -491,9 +492,25 @@ public final class DesktopHost {
             ScriptClock.played(++scriptFramesPlayed);
             pollWindow(false);
             if (inBackground) continue;
-            renderFrame(SCRIPT_FRAME_SECONDS);
+            renderFrame(SCRIPT_FRAME_SECONDS, true);
             Toasts.frameDrawn();
             if (!options.headless()) keepToRealTime();
+        }
+    }
+
+    // Frames that let none of the app's time pass (dt 0), while a change of scene waits for its
+    // images (ScriptClock): the script's next frame sees what it saw when the scene was made at
+    // once. The app's own bound is half a second; one that never lets go (its director stopped)
+    // is said once.
+    private void framesWhileTheClockIsHeld() {
+        long since = System.nanoTime();
+        while (!stopped() && ScriptClock.isHeld()) {
+            if (System.nanoTime() - since > LONGEST_HELD_CLOCK_NANOS) {
+                System.out.println("host: a change of scene held the script's clock for over "
+                        + LONGEST_HELD_CLOCK_NANOS / 1_000_000_000 + " s; the script goes on");
+                return;
+            }
+            coreFrame(0);
         }
     }
 
@@ -504,15 +521,23 @@ public final class DesktopHost {
         touchNanos += System.nanoTime() - start;
     }
 
-    // One frame: the host's call-backs, the core's frame, then the surface shows it; the stats
-    // time the touch calls since the last frame, the call, glFinish and the present.
-    private void renderFrame(float dt) {
+    // One frame: the host's call-backs, the core's frame, then the surface shows it. In a script
+    // the frames a change of scene holds the clock for come between the call-backs (which may
+    // start one) and the frame.
+    private void renderFrame(float dt, boolean scripted) {
         HostCallbacks.drainBeforeFrame(!options.headless());
         if (watch != null && watch.changed()) rebuildAndReload();
         if (options.moreApps() && !moreAppsShown && MoreApps.PICTURE_MENU.equals(HostProbe.runningSceneClass())) {
             moreAppsShown = MoreApps.showOverRunningScene(options.moreAppsData());
             if (moreAppsShown) showTitle(MORE_APPS_PAGE);
         }
+        if (scripted) framesWhileTheClockIsHeld();
+        coreFrame(dt);
+    }
+
+    // The core's frame and the present; the stats time the touch calls since the last frame, the
+    // call, glFinish and the present.
+    private void coreFrame(float dt) {
         long start = System.nanoTime();
         EngineRenderer.nativeRender(dt);
         long called = System.nanoTime();

@@ -5,6 +5,11 @@ package kr.co.nuvolk.desktop;
  * answers the time the script has played (frames of 1/60 s), not the wall clock, so a
  * scripted finger moves at the same speed, and glides as far, on any machine however fast
  * it draws. Called on the engine thread, between frames.
+ *
+ * <p>While a change of scene waits for the new scene's images (decoded on a worker, a real
+ * time that differs from run to run), the clock is held: the host draws frames that let none
+ * of the app's time pass, so the new scene comes in at the same frame of the script on any
+ * machine, as when the scene was made at the tap.
  */
 public final class ScriptClock {
     private ScriptClock() {}
@@ -14,5 +19,12 @@ public final class ScriptClock {
         nativeSet(frames * 1000 / PlayScript.FRAMES_PER_SECOND);
     }
 
+    /** Whether a change of scene holds the clock now: the next frame is drawn without time passing. */
+    public static boolean isHeld() {
+        return nativeHeldForSceneChange();
+    }
+
     private static native void nativeSet(long milliseconds);
+
+    private static native boolean nativeHeldForSceneChange();
 }
