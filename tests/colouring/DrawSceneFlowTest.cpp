@@ -31,6 +31,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -585,7 +586,11 @@ TEST_F(TwoHands, ThePictureSavedAfterColouringZoomedInIsTheOneSavedUnzoomed) {
         tap(onScreen(scene, Point(380, 330)));
         scene->onClickSaveBtn(nullptr);
         PermissionService::shared().deliverAnswers();
-        step(kFrame);
+        // The frames go on while the worker writes the picture; the save path is kept once it has.
+        for (int frame = 0; frame < 300 && BackgroundPngWriter::shared().isBusy(); ++frame) {
+            BackgroundPngWriter::shared().waitUntilWritten(0.01);
+            step(kFrame);
+        }
         saved[zoomed] = Image::createWithImageFile(GameDrawSettingManager::shareInstance()->getSavePath());
         ASSERT_NE(saved[zoomed], nullptr) << "zoomed " << zoomed;
         saved[zoomed]->retain();
