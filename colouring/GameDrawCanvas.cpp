@@ -74,8 +74,7 @@ GameDrawScene::PictureIdReader GameDrawScene::g_fnPictureIdReader = nullptr;
 Point GameDrawScene::canvasCentre() const { return VelaUtil::getCenterOfContentSize(m_pDrawNode); }
 
 void GameDrawScene::initCanvas() {
-    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader()
-                                       : GameDrawSettingManager::getSelectedPictureId();
+    m_iPictureId = g_fnPictureIdReader ? g_fnPictureIdReader() : GameDrawSettingManager::getSelectedPictureId();
 
     m_pCanvasNode = loadLayoutFile(kCanvasLayout);
     if (!m_pCanvasNode) return;   // the reader named the file

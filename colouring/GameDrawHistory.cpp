@@ -5,7 +5,8 @@
 // frame, named by the local time, in a folder named by the app's title under
 // the writable path. The folder is made with the usual mode (0755: no one
 // else may write into it) and the process's file-creation mask is left as it
-// is. The engine thread draws the framed picture and reads it back; the PNG
+// is. The frame's image is decoded on the texture cache's worker; then the
+// engine thread draws the framed picture and reads it back; the PNG
 // is encoded and written on the background PNG writer's worker, beside its
 // name and renamed into place, so a save costs no frame its encode and an
 // interrupted save leaves no broken picture. The save goes on (the album's
@@ -29,6 +30,7 @@
 #include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
 #include "scenebase/LocalUtil.h"
@@ -159,7 +161,7 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
         const std::string folder = pictureFolder();
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
             ENGINE_LOGW("GameDrawScene", "%s: cannot make the pictures folder (%s)", folder.c_str(), strerror(errno));
-        startWritingFramedPicture(freePicturePath(folder, ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0)));
+        drawOnceTheFrameIsLoaded();
     } else if (request.requestCode == kSaveRequestCode) {
         onSaveFailed();   // no storage: the child hears of it, and may ask a grown-up and try again
     } else if (request.requestCode == kRegisterRequestCode) {
@@ -170,8 +172,21 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
     }
 }
 
-void GameDrawScene::startWritingFramedPicture(const std::string& path) {
-    Image* framed = drawFramedPicture();
+// The frame's image is decoded on the texture cache's worker (tens of milliseconds at a
+// phone's pixels) rather than in the frame that draws the picture into it.
+void GameDrawScene::drawOnceTheFrameIsLoaded() {
+    m_bFrameAwaited = true;
+    retain();   // until the frame arrives
+    TextureCache::shared().addImageAsync(kFrameFile, [this](Texture2D* frame) {
+        if (m_bFrameAwaited) startWritingFramedPicture(frame);
+        release();
+    });
+}
+
+void GameDrawScene::startWritingFramedPicture(Texture2D* frame) {
+    m_bFrameAwaited = false;
+    const std::string path = freePicturePath(pictureFolder(), ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0));
+    Image* framed = frame ? drawFramedPicture(frame) : nullptr;   // the texture cache named a missing frame
     m_uSaveWrite = framed ? BackgroundPngWriter::shared().write(
                                 *framed, path, true, [this, path](bool written) { onPictureWritten(path, written); })
                           : 0;
@@ -192,13 +207,14 @@ void GameDrawScene::onPictureWritten(const std::string& path, bool written) {
 }
 
 void GameDrawScene::forgetPictureWrite() {
+    m_bFrameAwaited = false;
     BackgroundPngWriter::shared().forget(m_uSaveWrite);
     m_uSaveWrite = 0;
 }
 
-Image* GameDrawScene::drawFramedPicture() {
-    Sprite* frame = Sprite::create(kFrameFile);
-    if (!frame || !m_pCanvas) return nullptr;   // the image loader named the file
+Image* GameDrawScene::drawFramedPicture(Texture2D* frameTexture) {
+    Sprite* frame = Sprite::createWithTexture(frameTexture);
+    if (!frame || !m_pCanvas) return nullptr;
     const Size size = frame->getContentSize();
     frame->setPosition(Point(size.width / 2, size.height / 2));
     frame->setBlendFunc(BlendFunc::premultiplied());

@@ -374,14 +374,16 @@ private:
     // The canvas white with the line drawing on it, as a new picture starts.
     void drawBlankPage();
     void requestStorage(int requestCode, bool flag);
-    // Draws the framed picture and hands it to the background PNG writer; the save goes on
-    // in onPictureWritten once it is written (or could not be).
-    void startWritingFramedPicture(const std::string& path);
+    // Loads the frame's image in the background, then startWritingFramedPicture.
+    void drawOnceTheFrameIsLoaded();
+    // Draws the framed picture and hands it to the background PNG writer under a free name;
+    // the save goes on in onPictureWritten once it is written (or could not be).
+    void startWritingFramedPicture(engine::Texture2D* frame);
     void onPictureWritten(const std::string& path, bool written);
     // The scene goes: its write in flight still lands, but calls nothing here.
     void forgetPictureWrite();
-    // The picture in its frame, read back (autoreleased); null (with a diagnostic) when it cannot be drawn.
-    engine::Image* drawFramedPicture();
+    // The picture in `frame`, read back (autoreleased); null when it cannot be drawn.
+    engine::Image* drawFramedPicture(engine::Texture2D* frame);
     void showSaveFailedMessage();
     void onSaveFailed();
 
@@ -431,6 +433,7 @@ private:
     bool m_bWorkChanged = false;                 // the picture changed since it was last kept
     bool m_bSaveStarted = false;                 // a save is under way or done in this visit (a failure clears it)
     bool m_bAskNewPageOnEntry = false;           // the host asked to start on the new-page question
+    bool m_bFrameAwaited = false;                // a save waits for the frame's image (cleared when the scene goes)
     engine::BackgroundPngWriter::Ticket m_uSaveWrite = 0;   // the picture's write in flight; 0: none
 
     static PictureIdReader g_fnPictureIdReader;   // null: the host's property store

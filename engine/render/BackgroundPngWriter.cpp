@@ -60,12 +60,11 @@ bool BackgroundPngWriter::isPending(const std::string& path) const {
 }
 
 void BackgroundPngWriter::deliverFinished() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_queueWritten.empty()) return;   // most frames: nothing finished, and nothing is built
     std::deque<JobPtr> written;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_queueWritten.empty()) return;
-        written.swap(m_queueWritten);
-    }
+    written.swap(m_queueWritten);
+    lock.unlock();
     // Outside the lock: a callback may queue the next write.
     for (const JobPtr& job : written)
         if (job->finished) job->finished(job->written);

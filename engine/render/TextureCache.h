@@ -46,6 +46,10 @@ public:
     void processAsyncLoads();
     // Whether async loads are still queued or decoded but not yet delivered.
     bool hasPendingAsyncLoads();
+    // Waits until the worker has decoded every queued async load, at most `seconds`; whether
+    // it has. The next processAsyncLoads delivers them (a scripted run's frames wait here, so
+    // its loads land in the same frame on any machine).
+    bool waitUntilDecoded(double seconds);
 
     Texture2D* textureForKey(const std::string& name) const;
     void removeTexture(Texture2D* texture);
@@ -81,10 +85,12 @@ private:
 
     std::mutex m_mutex;   // guards the two queues
     std::condition_variable m_wakeWorker;
+    std::condition_variable m_decodedOne;   // the worker finished a decode
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
     std::thread m_worker;         // the decode thread: started by the first async load, joined by `end`
     bool m_bStopWorker = false;   // `end` asks the worker to stop; guarded by m_mutex
+    bool m_bDecoding = false;     // the worker is decoding a load it took from the queue; guarded by m_mutex
 };
 
 }   // namespace engine

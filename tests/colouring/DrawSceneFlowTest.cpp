@@ -33,6 +33,7 @@
 #include "engine/platform/PermissionService.h"
 #include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaCommand.h"
@@ -587,7 +588,9 @@ TEST_F(TwoHands, ThePictureSavedAfterColouringZoomedInIsTheOneSavedUnzoomed) {
         scene->onClickSaveBtn(nullptr);
         PermissionService::shared().deliverAnswers();
         // The frames go on while the worker writes the picture; the save path is kept once it has.
-        for (int frame = 0; frame < 300 && BackgroundPngWriter::shared().isBusy(); ++frame) {
+        for (int frame = 0;
+             frame < 300 && (TextureCache::shared().hasPendingAsyncLoads() || BackgroundPngWriter::shared().isBusy());
+             ++frame) {
             BackgroundPngWriter::shared().waitUntilWritten(0.01);
             step(kFrame);
         }

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "colouring/GameDrawScene.h"
@@ -167,13 +169,25 @@ protected:
         touch(scene, VelaScene::kTouchBegan, p);
         touch(scene, VelaScene::kTouchEnded, p);
     }
-    // What the frames after a save tap do: the permission's answer starts the write, the
-    // writer's worker finishes it, and its answer and the album permission's are delivered.
+    // Does for a save what the main loop's frames do (the frame's image arrives, the
+    // permissions are answered, the written picture's answer is delivered) until `done`, at
+    // most 5 s.
+    template <typename Done>
+    static void stepSaving(Done done) {
+        for (int frame = 0; frame < 2500; ++frame) {
+            TextureCache::shared().processAsyncLoads();
+            PermissionService::shared().deliverAnswers();
+            BackgroundPngWriter::shared().deliverFinished();
+            if (done()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ADD_FAILURE() << "the save did not get there within 5 s";
+    }
+    // The frames after a save tap, until its picture is written and its answers are delivered.
     static void finishSaving() {
-        PermissionService::shared().deliverAnswers();
-        ASSERT_TRUE(BackgroundPngWriter::shared().waitUntilWritten(5)) << "the picture's write did not finish";
-        BackgroundPngWriter::shared().deliverFinished();
-        PermissionService::shared().deliverAnswers();
+        stepSaving(
+            [] { return !TextureCache::shared().hasPendingAsyncLoads() && !BackgroundPngWriter::shared().isBusy(); });
+        PermissionService::shared().deliverAnswers();   // the album's, asked once the picture was written
     }
     // The files in the pictures folder, by name.
     static std::vector<std::string> picturesSaved() {
@@ -510,12 +524,9 @@ TEST_F(GameDrawSceneTest, TheSaveGoesOnOnlyOnceThePictureIsWrittenAndASecondTapM
     {
         testsupport::HeldPngWriter held;
         scene->onClickSaveBtn(nullptr);
-        PermissionService::shared().deliverAnswers();
+        stepSaving([] { return BackgroundPngWriter::shared().isBusy(); });   // the write waits on the worker
         scene->onClickSaveBtn(nullptr);
-        for (int frame = 0; frame < 3; ++frame) {
-            PermissionService::shared().deliverAnswers();
-            BackgroundPngWriter::shared().deliverFinished();
-        }
+        for (int frame = 0; frame < 3; ++frame) stepSaving([] { return true; });
         EXPECT_EQ(asked, (std::vector<int>{GameDrawScene::kSaveRequestCode, GameDrawScene::kSaveRequestCode}))
             << "no album permission before the file is written";
         EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "");
@@ -546,7 +557,7 @@ TEST_F(GameDrawSceneTest, APictureInFlightWhenTheSceneGoesIsStillWrittenAndCalls
         GameDrawScene* scene = makeScene();
         scene->retain();
         scene->onClickSaveBtn(nullptr);
-        PermissionService::shared().deliverAnswers();
+        stepSaving([] { return BackgroundPngWriter::shared().isBusy(); });
         AutoreleasePool::shared().drain();
         scene->release();   // gone, its write waiting
     }
@@ -573,7 +584,7 @@ TEST_F(GameDrawSceneTest, TwoSavesAtTheSameTimeKeepBothPictures) {
             for (int visit = 0; visit < 2; ++visit) {
                 GameDrawScene* scene = makeScene();
                 scene->onClickSaveBtn(nullptr);
-                if (inFlight) PermissionService::shared().deliverAnswers();
+                if (inFlight) stepSaving([] { return !TextureCache::shared().hasPendingAsyncLoads(); });
                 else finishSaving();
             }
         }
