@@ -5,8 +5,13 @@
 // frame, named by the local time, in a folder named by the app's title under
 // the writable path. The folder is made with the usual mode (0755: no one
 // else may write into it) and the process's file-creation mask is left as it
-// is; the PNG is written beside its name and renamed into place
-// (Image::saveToFile), so an interrupted save leaves no broken picture.
+// is. The frame's image is decoded on the texture cache's worker; then the
+// engine thread draws the framed picture and reads it back; the PNG
+// is encoded and written on the background PNG writer's worker, beside its
+// name and renamed into place, so a save costs no frame its encode and an
+// interrupted save leaves no broken picture. The save goes on (the album's
+// permission, the album, the toast, the ending) once the file is written; a
+// scene that goes meanwhile forgets its write, which still lands on disk.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -22,8 +27,10 @@
 #include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaLocalizedString.h"
 #include "framework/VelaSoundManager.h"
@@ -165,10 +172,12 @@ std::string GameDrawScene::pictureFolder() {
 }
 
 std::string GameDrawScene::freePicturePath(const std::string& folder, const std::string& stem) {
+    auto taken = [](const std::string& path) {
+        struct stat file;
+        return stat(path.c_str(), &file) == 0 || BackgroundPngWriter::shared().isPending(path);
+    };
     std::string path = folder + "/" + stem + ".png";
-    struct stat taken;
-    for (int copy = 2; stat(path.c_str(), &taken) == 0; ++copy)
-        path = folder + "/" + stem + "-" + std::to_string(copy) + ".png";
+    for (int copy = 2; taken(path); ++copy) path = folder + "/" + stem + "-" + std::to_string(copy) + ".png";
     return path;
 }
 
@@ -180,16 +189,7 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
         const std::string folder = pictureFolder();
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
             ENGINE_LOGW("GameDrawScene", "%s: cannot make the pictures folder (%s)", folder.c_str(), strerror(errno));
-        const std::string path = freePicturePath(folder, ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0));
-        if (!writeFramedPicture(path)) {
-            // Nothing was written, so there is nothing to register: the child hears of it at
-            // once and may try again.
-            ENGINE_LOGE("GameDrawScene", "%s: the picture could not be saved", path.c_str());
-            onSaveFailed();
-            return;
-        }
-        settings->setSavePath(path);
-        requestStorage(kRegisterRequestCode, true);
+        drawOnceTheFrameIsLoaded();
     } else if (request.requestCode == kSaveRequestCode) {
         onSaveFailed();   // no storage: the child hears of it, and may ask a grown-up and try again
     } else if (request.requestCode == kRegisterRequestCode) {
@@ -200,14 +200,54 @@ void GameDrawScene::onRequestPermissionResult(const PermissionRequest& request, 
     }
 }
 
-bool GameDrawScene::writeFramedPicture(const std::string& path) {
-    Sprite* frame = Sprite::create(kFrameFile);
-    if (!frame || !m_pCanvas) return false;   // the image loader named the file
+// The frame's image is decoded on the texture cache's worker (tens of milliseconds at a
+// phone's pixels) rather than in the frame that draws the picture into it.
+void GameDrawScene::drawOnceTheFrameIsLoaded() {
+    m_bFrameAwaited = true;
+    retain();   // until the frame arrives
+    TextureCache::shared().addImageAsync(kFrameFile, [this](Texture2D* frame) {
+        if (m_bFrameAwaited) startWritingFramedPicture(frame);
+        release();
+    });
+}
+
+void GameDrawScene::startWritingFramedPicture(Texture2D* frame) {
+    m_bFrameAwaited = false;
+    const std::string path = freePicturePath(pictureFolder(), ZoGameUtils::sharedInstance()->getLocalTimeWithDelta(0));
+    Image* framed = frame ? drawFramedPicture(frame) : nullptr;   // the texture cache named a missing frame
+    m_uSaveWrite = framed ? BackgroundPngWriter::shared().write(
+                                *framed, path, true, [this, path](bool written) { onPictureWritten(path, written); })
+                          : 0;
+    if (!m_uSaveWrite) onPictureWritten(path, false);   // nothing drawn, nothing to write
+}
+
+void GameDrawScene::onPictureWritten(const std::string& path, bool written) {
+    m_uSaveWrite = 0;
+    if (!written) {
+        // Nothing was written, so there is nothing to register: the child hears of it and
+        // may try again.
+        ENGINE_LOGE("GameDrawScene", "%s: the picture could not be saved", path.c_str());
+        onSaveFailed();
+        return;
+    }
+    GameDrawSettingManager::shareInstance()->setSavePath(path);
+    requestStorage(kRegisterRequestCode, true);
+}
+
+void GameDrawScene::forgetPictureWrite() {
+    m_bFrameAwaited = false;
+    BackgroundPngWriter::shared().forget(m_uSaveWrite);
+    m_uSaveWrite = 0;
+}
+
+Image* GameDrawScene::drawFramedPicture(Texture2D* frameTexture) {
+    Sprite* frame = Sprite::createWithTexture(frameTexture);
+    if (!frame || !m_pCanvas) return nullptr;
     const Size size = frame->getContentSize();
     frame->setPosition(Point(size.width / 2, size.height / 2));
     frame->setBlendFunc(BlendFunc::premultiplied());
     RenderTexture* framed = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!framed) return false;
+    if (!framed) return nullptr;
     framed->getSprite()->setOpacityModifyRGB(true);
 
     Sprite* picture = Sprite::createWithTexture(m_pCanvas->getTexture());
@@ -219,8 +259,7 @@ bool GameDrawScene::writeFramedPicture(const std::string& path) {
     picture->visit();
     frame->visit();
     framed->end();
-    Image* image = framed->createImage();
-    return image && image->saveToFile(path, true);   // saveToFile names the path when it fails
+    return framed->createImage();   // the render texture says why when it cannot
 }
 
 // Every failed save says so once, and the save button works again at the next tap; the

@@ -47,6 +47,7 @@ GameDrawScene::GameDrawScene() = default;
 
 GameDrawScene::~GameDrawScene() {
     PermissionService::shared().cancelRequests(this);
+    forgetPictureWrite();
     ZoGameMsgBox::sharedInstance()->unregisterHandler(this);   // an install box still open answers no one
     releaseAndClear(m_pJump);
     releaseAndClear(m_pCanvas);

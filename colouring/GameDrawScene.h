@@ -17,9 +17,10 @@
 // child draws again. The picture is kept between
 // visits (GameDrawKeeping.cpp, scenebase/KeptWork.h) and drawn back when the
 // same picture opens again; the new-page button starts it again after asking
-// by picture. The save button writes the framed picture as a PNG and asks the
-// host to put it in the photo album; a failed save says so and may be tried
-// again.
+// by picture. The save button draws the framed picture, has it written as a
+// PNG on a worker (engine/render/BackgroundPngWriter.h) and, once written,
+// asks the host to put it in the photo album; a failed save says so and may
+// be tried again.
 //
 // Speed: the source image depends only on the tool, so it is rendered again
 // only when the tool changes; the compose and canvas passes of a stroke are
@@ -97,6 +98,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/GLObjectRegistry.h"
 #include "engine/render/GLState.h"
 #include "scenebase/GameBase.h"
@@ -253,8 +255,9 @@ public:
 
     // The folder pictures are saved in: the writable path and the localized "app_title".
     static std::string pictureFolder();
-    // folder/stem.png, or folder/stem-2.png, -3 ... when that name is taken: a save never replaces
-    // a picture (two saves in one local second, a clock set back).
+    // folder/stem.png, or folder/stem-2.png, -3 ... when that name is taken by a file or by a
+    // write in flight: a save never replaces a picture (two saves in one local second, a clock
+    // set back).
     static std::string freePicturePath(const std::string& folder, const std::string& stem);
 
     // ---- what the scene holds, for the tests and the benchmark ----------------------------------------
@@ -407,8 +410,16 @@ private:
     // The canvas white with the line drawing on it, as a new picture starts.
     void drawBlankPage();
     void requestStorage(int requestCode, bool flag);
-    // Writes the framed picture; false (with a diagnostic) when it could not be written.
-    bool writeFramedPicture(const std::string& path);
+    // Loads the frame's image in the background, then startWritingFramedPicture.
+    void drawOnceTheFrameIsLoaded();
+    // Draws the framed picture and hands it to the background PNG writer under a free name;
+    // the save goes on in onPictureWritten once it is written (or could not be).
+    void startWritingFramedPicture(engine::Texture2D* frame);
+    void onPictureWritten(const std::string& path, bool written);
+    // The scene goes: its write in flight still lands, but calls nothing here.
+    void forgetPictureWrite();
+    // The picture in `frame`, read back (autoreleased); null when it cannot be drawn.
+    engine::Image* drawFramedPicture(engine::Texture2D* frame);
     void showSaveFailedMessage();
     void onSaveFailed();
 
@@ -459,6 +470,8 @@ private:
     bool m_bWorkChanged = false;              // the picture changed since it was last kept
     bool m_bSaveStarted = false;              // a save is under way or done in this visit (a failure clears it)
     bool m_bAskNewPageOnEntry = false;        // the host asked to start on the new-page question
+    bool m_bFrameAwaited = false;             // a save waits for the frame's image (cleared when the scene goes)
+    engine::BackgroundPngWriter::Ticket m_uSaveWrite = 0;   // the picture's write in flight; 0: none
 
     static PictureIdReader g_fnPictureIdReader;   // null: the host's property store
 };

@@ -163,9 +163,10 @@ void GameDrawScene::onEnterTransitionDidFinish() {
 }
 
 void GameDrawScene::onExit() {
-    keepWork();           // home, back, the ending or any other scene: the picture stays
-    resetHands();         // the whole page again, before the scene's children go
-    GameBase::onExit();   // also removes the children and empties the texture and sprite-frame caches
+    keepWork();             // home, back, the ending or any other scene: the picture stays
+    forgetPictureWrite();   // a save in flight still lands in the album's folder, but goes no further here
+    resetHands();           // the whole page again, before the scene's children go
+    GameBase::onExit();     // also removes the children and empties the texture and sprite-frame caches
     CameraProxy::sharedInstance()->setHandler(nullptr);
     for (const char* sound : kEffectSounds) VelaSoundManager::unloadEffect(sound);
     scheduleDrawing(false);

@@ -214,22 +214,26 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
     return true;
 }
 
+bool writePngFileInPlace(const std::string& path, int width, int height, const uint8_t* rgba, bool premultiplied,
+                         bool withAlpha, std::string& error) {
+    std::string partial = path + ".partial";
+    if (!writePngFile(partial, width, height, rgba, premultiplied, withAlpha, error)) return false;
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        error = std::string("cannot move the written PNG into place: ") + std::strerror(errno);
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool Image::saveToFile(const std::string& path, bool withAlpha) const {
     if (m_vecData.empty()) {
         ENGINE_LOGE("Image", "%s: nothing to save, the image is empty", path.c_str());
         return false;
     }
-    // Write beside the target and rename, so a failed write never leaves a
-    // half-written file where a good picture may have been.
-    std::string partial = path + ".partial";
     std::string error;
-    if (!writePngFile(partial, m_iWidth, m_iHeight, m_vecData.data(), m_bPremultiplied, withAlpha, error)) {
+    if (!writePngFileInPlace(path, m_iWidth, m_iHeight, m_vecData.data(), m_bPremultiplied, withAlpha, error)) {
         ENGINE_LOGE("Image", "%s: %s", path.c_str(), error.c_str());
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        ENGINE_LOGE("Image", "%s: cannot move the written PNG into place", path.c_str());
-        std::remove(partial.c_str());
         return false;
     }
     return true;

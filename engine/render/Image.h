@@ -13,7 +13,7 @@
 //
 // `decodePng` and `writePngFile` are plain functions that touch no engine
 // state, so a worker thread may call them (the texture cache's decodes, the
-// kept work's writes).
+// kept work's and the background PNG writer's writes).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,11 @@ bool decodePng(const uint8_t* bytes, size_t length, DecodedPixels& out, std::str
 // and nothing left at `path`.
 bool writePngFile(const std::string& path, int width, int height, const uint8_t* rgba, bool premultiplied,
                   bool withAlpha, std::string& error);
+
+// As writePngFile, but written beside `path` (as path + ".partial") and renamed into place,
+// so a failed write never leaves a half-written file where a good one may have been.
+bool writePngFileInPlace(const std::string& path, int width, int height, const uint8_t* rgba, bool premultiplied,
+                         bool withAlpha, std::string& error);
 
 class Image : public Ref {
 public:

@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <chrono>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
@@ -82,6 +84,7 @@ void TextureCache::workerLoop() {
             if (m_bStopWorker) return;
             job = std::move(m_queueToDecode.front());
             m_queueToDecode.pop_front();
+            ++m_iDecoding;
         }
         std::vector<uint8_t> bytes;
         // The key is the full path resolved on the engine thread: the search paths are not read here.
@@ -89,7 +92,15 @@ void TextureCache::workerLoop() {
         else job.ok = decodePng(bytes.data(), bytes.size(), job.pixels, job.error);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queueDecoded.push_back(std::move(job));
+        --m_iDecoding;
+        m_decodedOne.notify_all();
     }
+}
+
+bool TextureCache::waitUntilDecoded(double seconds) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_decodedOne.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [this] { return m_queueToDecode.empty() && m_iDecoding == 0; });
 }
 
 bool TextureCache::hasPendingAsyncLoads() {

@@ -53,6 +53,10 @@ public:
     void processAsyncLoads();
     // Whether async loads are still queued or decoded but not yet delivered.
     bool hasPendingAsyncLoads();
+    // Waits until the worker has decoded every queued async load, at most `seconds`; whether
+    // it has. The next processAsyncLoads delivers them (a scripted run's frames wait here, so
+    // its loads land in the same frame on any machine).
+    bool waitUntilDecoded(double seconds);
 
     Texture2D* textureForKey(const std::string& name) const;
     void removeTexture(Texture2D* texture);
@@ -88,10 +92,12 @@ private:
 
     std::mutex m_mutex;   // guards the two queues
     std::condition_variable m_wakeWorker;
+    std::condition_variable m_decodedOne;   // a worker finished a decode
     std::deque<AsyncJob> m_queueToDecode;
     std::deque<AsyncJob> m_queueDecoded;
     std::vector<std::thread> m_vecWorkers;   // the decode threads: started by the first async load, joined by `end`
     bool m_bStopWorker = false;              // `end` asks the workers to stop; guarded by m_mutex
+    int m_iDecoding = 0;                     // loads the workers took from the queue and are decoding; guarded by m_mutex
 };
 
 }   // namespace engine

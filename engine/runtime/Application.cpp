@@ -5,6 +5,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLState.h"
 #include "engine/render/ShaderCache.h"
@@ -53,6 +54,7 @@ void Application::end() {
     applicationWillTerminate();
     SpriteFrameCache::shared().removeSpriteFrames();
     TextureCache::shared().end();
+    BackgroundPngWriter::shared().end();   // after the scenes went: the pictures in flight are written
     SimpleAudioEngine::shared().end();
     ShaderCache::shared().purge();
     text::GlyphCache::shared().clear();

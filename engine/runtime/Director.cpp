@@ -12,6 +12,7 @@
 #include "engine/nodes/TransitionScene.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/GLState.h"
@@ -194,6 +195,7 @@ void Director::mainLoop(float dt) {
     } else if (m_bAnimating && !m_bEnded) {
         TextureCache::shared().processAsyncLoads();
         PermissionService::shared().deliverAnswers();
+        BackgroundPngWriter::shared().deliverFinished();
         SimpleAudioEngine::shared().processAsyncLoads();
         m_pScheduler->update(dt);
         if (m_pNextScene) setNextScene();

@@ -31,8 +31,10 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "framework/VelaCommand.h"
@@ -612,7 +614,13 @@ TEST_F(TwoHands, ThePictureSavedAfterColouringZoomedInIsTheOneSavedUnzoomed) {
         tap(onScreen(scene, Point(380, 330)));
         scene->onClickSaveBtn(nullptr);
         PermissionService::shared().deliverAnswers();
-        step(kFrame);
+        // The frames go on while the worker writes the picture; the save path is kept once it has.
+        for (int frame = 0;
+             frame < 300 && (TextureCache::shared().hasPendingAsyncLoads() || BackgroundPngWriter::shared().isBusy());
+             ++frame) {
+            BackgroundPngWriter::shared().waitUntilWritten(0.01);
+            step(kFrame);
+        }
         saved[zoomed] = Image::createWithImageFile(GameDrawSettingManager::shareInstance()->getSavePath());
         ASSERT_NE(saved[zoomed], nullptr) << "zoomed " << zoomed;
         saved[zoomed]->retain();

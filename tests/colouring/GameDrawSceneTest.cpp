@@ -8,18 +8,23 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "colouring/GameDrawScene.h"
 #include "configuration/GameDrawSettingManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/BackgroundPngWriter.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -28,6 +33,7 @@
 #include "framework/VelaSoundManager.h"
 #include "scenebase/KeptWork.h"
 #include "support/GLTestEnvironment.h"
+#include "support/HeldPngWriter.h"
 #include "support/Pixels.h"
 
 using namespace engine;
@@ -94,6 +100,8 @@ protected:
     }
     void TearDown() override {
         KeptWork::shared().waitUntilWritten(5);   // nothing of this test is written into the next one's folder
+        BackgroundPngWriter::shared().waitUntilWritten(5);
+        BackgroundPngWriter::shared().deliverFinished();
         GameDrawScene::setPictureIdReader(nullptr);
         PermissionService::shared().setResolver(
             [](const PermissionRequest&, std::function<void(bool)> answer) { answer(true); });
@@ -161,6 +169,48 @@ protected:
     static void tap(GameDrawScene* scene, Point p) {
         touch(scene, VelaScene::kTouchBegan, p);
         touch(scene, VelaScene::kTouchEnded, p);
+    }
+    // Does for a save what the main loop's frames do (the frame's image arrives, the
+    // permissions are answered, the written picture's answer is delivered) until `done`, at
+    // most 5 s.
+    template <typename Done>
+    static void stepSaving(Done done) {
+        for (int frame = 0; frame < 2500; ++frame) {
+            TextureCache::shared().processAsyncLoads();
+            PermissionService::shared().deliverAnswers();
+            BackgroundPngWriter::shared().deliverFinished();
+            if (done()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ADD_FAILURE() << "the save did not get there within 5 s";
+    }
+    // The frames after a save tap, until its picture is written and its answers are delivered.
+    static void finishSaving() {
+        stepSaving(
+            [] { return !TextureCache::shared().hasPendingAsyncLoads() && !BackgroundPngWriter::shared().isBusy(); });
+        PermissionService::shared().deliverAnswers();   // the album's, asked once the picture was written
+    }
+    // The files in the pictures folder, by name.
+    static std::vector<std::string> picturesSaved() {
+        std::vector<std::string> names;
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(GameDrawScene::pictureFolder(), none))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The lines of message boxes in a log (the host's message box logs without a host).
+    static size_t messagesOf(const std::string& log) {
+        size_t count = 0;
+        for (size_t at = log.find("ZoGameMsgBox"); at != std::string::npos; at = log.find("ZoGameMsgBox", at + 1))
+            ++count;
+        return count;
+    }
+    // The lines one failure message leaves in the log.
+    static size_t linesOfOneMessage(GameDrawScene* scene) {
+        testsupport::LogCapture log;
+        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
+        return messagesOf(log.text());
     }
     static GameDrawScene* makeScene() {
         GameDrawScene* scene = GameDrawScene::create();
@@ -562,8 +612,7 @@ TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
     selectTool(kCrayon);
     tap(scene, Point(4, 28));
     scene->onClickSaveBtn(nullptr);
-    PermissionService::shared().deliverAnswers();
-    PermissionService::shared().deliverAnswers();
+    finishSaving();
     EXPECT_EQ(asked, (std::vector<int>{GameDrawScene::kSaveRequestCode, GameDrawScene::kRegisterRequestCode}));
 
     const std::string path = GameDrawSettingManager::shareInstance()->getSavePath();
@@ -592,31 +641,103 @@ TEST_F(GameDrawSceneTest, SavingWritesTheFramedPictureAndAsksForTheAlbum) {
     for (const Edge& e : edges) EXPECT_EQ(pixelAt(saved, e.x, e.y).a, e.picture ? 255 : 0) << e.x << ", " << e.y;
 
     scene->onClickSaveBtn(nullptr);
-    PermissionService::shared().deliverAnswers();
+    finishSaving();
     EXPECT_EQ(asked.size(), 3u) << "a second save asks again but writes nothing";
+    EXPECT_EQ(picturesSaved().size(), 1u);
+}
+
+// The engine thread only draws the picture and reads it back: the save goes on (the album's
+// permission, the path kept) once the worker has written it, and a second tap meanwhile does
+// nothing more.
+TEST_F(GameDrawSceneTest, TheSaveGoesOnOnlyOnceThePictureIsWrittenAndASecondTapMeanwhileWritesNothing) {
+    std::vector<int> asked;
+    PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
+        asked.push_back(r.requestCode);
+        answer(true);
+    });
+    GameDrawSettingManager::shareInstance()->setSavePath("");
+    GameDrawScene* scene = makeScene();
+    {
+        testsupport::HeldPngWriter held;
+        scene->onClickSaveBtn(nullptr);
+        stepSaving([] { return BackgroundPngWriter::shared().isBusy(); });   // the write waits on the worker
+        scene->onClickSaveBtn(nullptr);
+        for (int frame = 0; frame < 3; ++frame) stepSaving([] { return true; });
+        EXPECT_EQ(asked, (std::vector<int>{GameDrawScene::kSaveRequestCode, GameDrawScene::kSaveRequestCode}))
+            << "no album permission before the file is written";
+        EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "");
+        EXPECT_TRUE(picturesSaved().empty()) << "the worker waits: nothing written yet";
+    }
+    finishSaving();
+    EXPECT_EQ(asked.back(), GameDrawScene::kRegisterRequestCode);
+    ASSERT_EQ(picturesSaved().size(), 1u) << "one tap, one picture";
+    const std::string path = GameDrawSettingManager::shareInstance()->getSavePath();
+    EXPECT_EQ(path, GameDrawScene::pictureFolder() + "/" + picturesSaved()[0]);
+    Image* saved = Image::createWithImageFile(path);
+    ASSERT_NE(saved, nullptr) << "a whole PNG";
+    EXPECT_EQ(pixelAt(saved, 21, 26), kBlack) << "the lines";
+    EXPECT_EQ(pixelAt(saved, 30, 26), kWhite) << "the paper";
+}
+
+// The child leaves the canvas while its picture is being written: the picture still lands
+// whole, and the scene that went is not called.
+TEST_F(GameDrawSceneTest, APictureInFlightWhenTheSceneGoesIsStillWrittenAndCallsNoOne) {
+    std::vector<int> asked;
+    PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
+        asked.push_back(r.requestCode);
+        answer(true);
+    });
+    GameDrawSettingManager::shareInstance()->setSavePath("");
+    {
+        testsupport::HeldPngWriter held;
+        GameDrawScene* scene = makeScene();
+        scene->retain();
+        scene->onClickSaveBtn(nullptr);
+        stepSaving([] { return BackgroundPngWriter::shared().isBusy(); });
+        AutoreleasePool::shared().drain();
+        scene->release();   // gone, its write waiting
+    }
+    finishSaving();
+    EXPECT_EQ(asked, std::vector<int>{GameDrawScene::kSaveRequestCode}) << "nothing asked for a scene that went";
+    EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "");
+    ASSERT_EQ(picturesSaved().size(), 1u);
+    EXPECT_NE(Image::createWithImageFile(GameDrawScene::pictureFolder() + "/" + picturesSaved()[0]), nullptr)
+        << "the picture landed whole";
 }
 
 // Two saves in the same local second (the clock here gives every save the same name) keep both
-// pictures: the second is written beside the first under a suffix, never over it.
+// pictures: the second is written beside the first under a suffix, never over it, even while
+// the first is still being written (its name is taken by the write in flight).
 TEST_F(GameDrawSceneTest, TwoSavesAtTheSameTimeKeepBothPictures) {
     PermissionService::shared().setResolver(
         [](const PermissionRequest&, std::function<void(bool)> answer) { answer(true); });
     std::vector<std::string> saved;
-    for (int visit = 0; visit < 2; ++visit) {
-        GameDrawScene* scene = makeScene();
-        scene->onClickSaveBtn(nullptr);
-        PermissionService::shared().deliverAnswers();
-        saved.push_back(GameDrawSettingManager::shareInstance()->getSavePath());
+    for (bool inFlight : {false, true}) {
+        std::filesystem::remove_all(GameDrawScene::pictureFolder());
+        {
+            std::optional<testsupport::HeldPngWriter> held;
+            if (inFlight) held.emplace();
+            for (int visit = 0; visit < 2; ++visit) {
+                GameDrawScene* scene = makeScene();
+                scene->onClickSaveBtn(nullptr);
+                if (inFlight) stepSaving([] { return !TextureCache::shared().hasPendingAsyncLoads(); });
+                else finishSaving();
+            }
+        }
+        finishSaving();
+        std::vector<std::string> names = picturesSaved();
+        ASSERT_EQ(names.size(), 2u) << "in flight " << inFlight;
+        if (names[0].size() > names[1].size()) std::swap(names[0], names[1]);   // the first: the name without a suffix
+        const std::string stem = names[0].substr(0, names[0].size() - 4);       // without ".png"
+        EXPECT_EQ(names[1], stem + "-2.png") << "in flight " << inFlight;
+        for (const std::string& name : names)
+            EXPECT_NE(Image::createWithImageFile(GameDrawScene::pictureFolder() + "/" + name), nullptr) << name;
+        EXPECT_EQ(GameDrawScene::freePicturePath(GameDrawScene::pictureFolder(), stem),
+                  GameDrawScene::pictureFolder() + "/" + stem + "-3.png");
     }
-    ASSERT_NE(saved[0], saved[1]);
-    for (const std::string& path : saved) EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
-    const std::string first = saved[0].substr(0, saved[0].size() - 4);
-    EXPECT_EQ(saved[1], first + "-2.png");
-    EXPECT_EQ(GameDrawScene::freePicturePath(GameDrawScene::pictureFolder(), std::filesystem::path(first).filename()),
-              first + "-3.png");
 }
 
-TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTriedAgain) {
+TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoOnceTheWriteFailsLeavesNoFileAndMayBeTriedAgain) {
     std::vector<int> asked;
     PermissionService::shared().setResolver([&](const PermissionRequest& r, std::function<void(bool)> answer) {
         asked.push_back(r.requestCode);
@@ -627,13 +748,14 @@ TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTr
     m_files.write(folder.substr(m_files.path().size() + 1), "not a folder");
     GameDrawSettingManager::shareInstance()->setSavePath("");
     GameDrawScene* scene = makeScene();
+    const size_t oneMessage = linesOfOneMessage(scene);
     testsupport::LogCapture log;
     scene->onClickSaveBtn(nullptr);
-    PermissionService::shared().deliverAnswers();
-    PermissionService::shared().deliverAnswers();
+    finishSaving();
     EXPECT_EQ(asked, std::vector<int>{GameDrawScene::kSaveRequestCode}) << "nothing written, nothing to register";
+    EXPECT_TRUE(log.contains(GameDrawScene::pictureFolder() + "/")) << "the log names the file: " << log.text();
     EXPECT_TRUE(log.contains("the picture could not be saved")) << log.text();
-    EXPECT_TRUE(log.contains("ZoGameMsgBox")) << "the failure message is shown at once";
+    EXPECT_EQ(messagesOf(log.text()), oneMessage) << "the failure message is shown once the write failed, once";
     EXPECT_EQ(GameDrawSettingManager::shareInstance()->getSavePath(), "") << "no path of a file that is not there";
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(m_files.path())) left.push_back(entry.path());
@@ -641,8 +763,7 @@ TEST_F(GameDrawSceneTest, ASaveThatCannotWriteSaysSoAtOnceLeavesNoFileAndMayBeTr
 
     std::filesystem::remove(folder);
     scene->onClickSaveBtn(nullptr);
-    PermissionService::shared().deliverAnswers();
-    PermissionService::shared().deliverAnswers();
+    finishSaving();
     EXPECT_EQ(asked.back(), GameDrawScene::kRegisterRequestCode) << "the second try writes and registers";
 }
 
@@ -654,26 +775,14 @@ TEST_F(GameDrawSceneTest, EveryFailedSaveSaysSoOnceAndTheSaveButtonWorksAgain) {
         answer(granted);
     });
     GameDrawScene* scene = makeScene();
-    auto messagesOf = [](const std::string& log) {
-        size_t count = 0;
-        for (size_t at = log.find("ZoGameMsgBox"); at != std::string::npos; at = log.find("ZoGameMsgBox", at + 1))
-            ++count;
-        return count;
-    };
     auto save = [&] {
         testsupport::LogCapture log;
         asked.clear();
         scene->onClickSaveBtn(nullptr);
-        PermissionService::shared().deliverAnswers();
-        PermissionService::shared().deliverAnswers();
+        finishSaving();
         return log.text();
     };
-    size_t oneMessage = 0;
-    {
-        testsupport::LogCapture log;
-        scene->onCameraProxyRegisterPhotoAlbumComplete(nullptr, GameDrawScene::kAlbumUnknownFailure);
-        oneMessage = messagesOf(log.text());   // the lines one message box leaves without a host
-    }
+    const size_t oneMessage = linesOfOneMessage(scene);
     ASSERT_GT(oneMessage, 0u);
     EXPECT_EQ(messagesOf(save()), oneMessage) << "storage refused: the child hears of it, once";
     EXPECT_EQ(asked, std::vector<int>{GameDrawScene::kSaveRequestCode});

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
@@ -97,6 +98,27 @@ TEST_F(TextureCacheTest, AsyncLoadsDeliverOnTheEngineThreadOncePerRequest) {
     EXPECT_FALSE(everOnOtherThread);
     EXPECT_EQ(missingCalls, 1);
     EXPECT_TRUE(log.contains("absent.png: image file not found")) << log.text();
+}
+
+// A scripted run's frame waits for the decodes: what was queued before it is delivered by
+// its one processAsyncLoads, several loads at once and a missing file among them.
+TEST_F(TextureCacheTest, AfterTheWaitForDecodesOneDeliveryBringsEveryQueuedLoad) {
+    REQUIRE_GL();
+    TextureCache& cache = TextureCache::shared();
+    EXPECT_TRUE(cache.waitUntilDecoded(0)) << "nothing queued: at once";
+    for (int i = 0; i < 8; ++i)
+        testsupport::makeImage(64, 64, std::vector<Color4B>(64 * 64, Color4B{0, 0, 255, 255}))
+            ->saveToFile(m_dir.file("blue-" + std::to_string(i) + ".png"));
+    int delivered = 0;
+    testsupport::LogCapture log;
+    for (int i = 0; i < 8; ++i)
+        cache.addImageAsync(m_dir.file("blue-" + std::to_string(i) + ".png"),
+                            [&](Texture2D* t) { delivered += t != nullptr; });
+    cache.addImageAsync(m_dir.file("absent.png"), [&](Texture2D*) { ++delivered; });
+    ASSERT_TRUE(cache.waitUntilDecoded(5));
+    cache.processAsyncLoads();
+    EXPECT_EQ(delivered, 9);
+    EXPECT_FALSE(cache.hasPendingAsyncLoads());
 }
 
 // The worker reads the file the engine thread resolved; changing the search paths meanwhile
