@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "engine/nodes/Touchable.h"
+#include "framework/VelaSwitchedOffInputs.h"
 
 namespace engine {
 class Node;
@@ -59,7 +60,7 @@ public:
     struct PopupItem {
         engine::Node* m_pParent = nullptr;   // the scene shown on; not owned, only a record
         engine::Node* m_pLayer = nullptr;    // retained: the dim layer carrying the popup, or the loading popup
-        std::vector<engine::Touchable*> m_vecSwitchedOff;   // switched off for the popup; not owned
+        VelaSwitchedOffInputs<engine::Touchable> m_SwitchedOff;   // switched off for the popup; retained
     };
 
     static void setAppCMSId(const std::string& id);
