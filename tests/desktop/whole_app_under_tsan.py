@@ -4,7 +4,8 @@
 The JVM loads the core library of a tsan build; the sanitizer's runtime is preloaded into it
 (the JVM itself is not built with it). The run goes to its end: the host ends the core
 (EngineRenderer.nativeOnDestroy) and the process exits, so the exit path is checked too.
-Fails when the sanitizer wrote any report, when the host failed, or when the end did not run.
+Fails when the sanitizer wrote any report, when the host failed, when the end did not run, or when
+engine objects outlived it.
 
     whole_app_under_tsan.py --libtsan LIB --suppressions tests/tsan.supp --java JAVA
         --core LIB --desktop LIB --assets DIR --jar JAR --script assets/play/sample.play
@@ -120,6 +121,9 @@ def run(args, work):
     end = [line for line in output.splitlines() if line.startswith(END_LINE)]
     if not end:
         print(f"{args.script}: the host never ended the core (no \"{END_LINE}...\" line)")
+        failed = True
+    if end and end[-1] != END_LINE + "none":
+        print(f"{args.script}: engine objects outlived the app's end: {end[-1][len(END_LINE):]}")
         failed = True
     if args.monkey_seed is not None and not any(line.endswith(APP_LEFT) for line in output.splitlines()):
         print(f"{args.script}: the app did not leave by the back presses at the script's end; its last lines:")

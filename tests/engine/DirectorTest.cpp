@@ -215,6 +215,31 @@ TEST_F(DirectorTest, AMenuItemActivatesOnlyWhenTheFingerLiftsOverIt) {
     receiver->release();
 }
 
+// The loop ending with a finger down (the app leaves mid-touch): the delegate that claimed it
+// hears it cancelled before its scene goes, and no touch outlives the end.
+TEST_F(DirectorTest, AFingerDownAsTheLoopEndsIsCancelledAndGoes) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    auto* receiver = new TapReceiver();
+    MenuItem* item = MenuItem::create(receiver, menu_selector(TapReceiver::tapped));
+    item->setContentSize({64, 64});
+    item->retain();   // past its scene, to look at it after the end
+    Scene* scene = Scene::create();
+    scene->addChild(Menu::create({item}));
+    director.runWithScene(scene);
+    frames(1);
+    director.getTouchDispatcher().handleTouchesBegin({{0, Point(20, 44)}});   // view y runs down
+    ASSERT_TRUE(item->isSelected());
+
+    director.end();
+    frames(1);
+    EXPECT_FALSE(item->isSelected()) << "the menu heard the touch cancelled";
+    EXPECT_TRUE(receiver->senders.empty()) << "a cancelled touch activates nothing";
+    EXPECT_EQ(liveobjects::countByClass().count("engine::Touch"), 0u) << "the dispatcher let the touch go";
+    item->release();
+    receiver->release();
+}
+
 TEST_F(DirectorTest, AParticleSystemOnStageStepsWithTheMainLoop) {
     REQUIRE_GL();
     Director& director = Director::shared();
@@ -298,14 +323,21 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
         const char* change;
         std::function<void()> make;
     } changes[] = {
-        {"a tap", [&] {
+        {"a tap",
+         [&] {
              director.getTouchDispatcher().handleTouchesBegin({{1, Point(300, 300)}});
              director.getTouchDispatcher().handleTouchesEnd({{1, Point(300, 300)}});
          }},
         {"a move", [&] { red->setPosition(Point(2, 0)); }},
-        {"a colour", [&] { red->setColor(Color3B{0, 255, 0}); }},
+        {"a colour",
+         [&] {
+             red->setColor(Color3B{0, 255, 0});
+         }},
         {"an opacity", [&] { blue->setOpacity(128); }},
-        {"a texture", [&] { blue->setTexture(testsupport::makeSolidTexture(4, 4, Color4B{255, 255, 0, 255})); }},
+        {"a texture",
+         [&] {
+             blue->setTexture(testsupport::makeSolidTexture(4, 4, Color4B{255, 255, 0, 255}));
+         }},
         {"a hidden node", [&] { red->setVisible(false); }},
         {"a running action", [&] { blue->runAction(MoveBy::create(0.5f, Point(10, 0))); }},
     };
