@@ -74,6 +74,9 @@ public:
     // True when a popup of the running scene was taken away.
     static bool hidePopup();
     static bool isShowingPopup();
+    // The app ends: the popups and the loading popup are let go as they are (nothing is
+    // switched back on), so none of them, nor what they switched off, outlives the end.
+    static void forgetPopups();
 
     static void showLoading();
     static void hideLoading();

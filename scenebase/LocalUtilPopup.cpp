@@ -96,6 +96,12 @@ bool LocalUtil::hidePopup() {
 
 bool LocalUtil::isShowingPopup() { return !g_vecPopups.empty(); }
 
+void LocalUtil::forgetPopups() {
+    while (!g_vecPopups.empty()) dropTop();
+    releaseAndClear(g_LoadingPopupItem.m_pLayer);
+    g_LoadingPopupItem.m_pParent = nullptr;
+}
+
 void LocalUtil::showLoading() {
     if (isOnRunningScene(g_LoadingPopupItem)) return;
     releaseAndClear(g_LoadingPopupItem.m_pLayer);   // one whose scene is gone
