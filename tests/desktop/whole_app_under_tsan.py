@@ -10,7 +10,8 @@ engine objects outlived it.
     whole_app_under_tsan.py --libtsan LIB --suppressions tests/tsan.supp --java JAVA
         --core LIB --desktop LIB --assets DIR --jar JAR --script assets/play/sample.play
 
-With --monkey-seed SEED (and --monkey-events COUNT) it plays the monkey's script of that seed
+Without --libtsan the core runs as built (a default build), with the same checks but the
+sanitizer's. With --monkey-seed SEED (and --monkey-events COUNT) it plays the monkey's script of that seed
 instead (tests/desktop/monkey_play.py: every screen, then random events, then the exit), with
 --moreapps, and fails too when the app did not leave by itself at the script's end; a failure
 names the seed, from which the same script is written again.
@@ -54,8 +55,10 @@ def name_frames(text, libraries):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("libtsan", "suppressions", "java", "core", "desktop", "assets", "jar"):
+    for name in ("java", "core", "desktop", "assets", "jar"):
         parser.add_argument("--" + name, required=True)
+    parser.add_argument("--libtsan", help="the sanitizer's runtime; without it the core runs as built, checked the same")
+    parser.add_argument("--suppressions")
     scripts = parser.add_mutually_exclusive_group(required=True)
     scripts.add_argument("--script")
     scripts.add_argument("--monkey-seed", type=int)
@@ -88,9 +91,12 @@ def run(args, work):
     if args.monkey_seed is not None:
         args.script = monkey_script(args, work)
         host_options = ["--moreapps"]
-    options = ["suppressions=" + os.path.abspath(args.suppressions), "log_path=" + os.path.join(reports, "report"),
-               "halt_on_error=0"]
-    env = dict(os.environ, LD_PRELOAD=args.libtsan, TSAN_OPTIONS=" ".join(options), SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if args.libtsan:
+        options = ["log_path=" + os.path.join(reports, "report"), "halt_on_error=0"]
+        if args.suppressions:
+            options.append("suppressions=" + os.path.abspath(args.suppressions))
+        env.update(LD_PRELOAD=args.libtsan, TSAN_OPTIONS=" ".join(options))
     command = [args.java, "-Dcolouring.core.library=" + args.core, "-Dcolouring.desktop.library=" + args.desktop,
                "-Dcolouring.assets=" + args.assets, "-jar", args.jar, "--headless", "--size", args.size,
                "--script", args.script, "--out", os.path.join(work, "out")] + host_options
