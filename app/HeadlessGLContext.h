@@ -38,6 +38,7 @@ public:
     bool resizeSurface(int pixelWidth, int pixelHeight, std::string* error);
     int getPixelWidth() const override { return m_iWidth; }
     int getPixelHeight() const override { return m_iHeight; }
+    bool keepsPixelsBetweenPresents() const override { return true; }   // a pbuffer has one buffer
 
 private:
     HeadlessGLContext() = default;

@@ -61,6 +61,7 @@ public:
     void swapBuffers() override;
     int getPixelWidth() const override { return m_iWidth; }
     int getPixelHeight() const override { return m_iHeight; }
+    bool keepsPixelsBetweenPresents() const override { return true; }   // the frame is a texture, copied out
 
     // Replaces the GL context with a new one (the old one's textures, programs and buffers are gone).
     bool recreateContext(std::string* error);

@@ -8,8 +8,6 @@
 #include "bridge/ZoGameWebLog.h"
 #include "configuration/DataManager.h"
 #include "configuration/GameDrawSettingManager.h"
-#include "engine/actions/InstantActions.h"
-#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
@@ -42,11 +40,10 @@ constexpr const char* kFrameTag = "frame";
 constexpr const char* kShareButtonTags[] = {"btnShare1", "btnShare2", "btnShare3"};
 constexpr const char* kParticleLayout = "game/game_ending_particle.ccbi";
 constexpr int kParticleSystemTag = 1;
-constexpr float kBurstLife = 1.2f;   // seconds a burst stays in the area
 constexpr float kBurstEmissionRate = 30;
 constexpr int kBurstStep = 20;   // points between bursts
 constexpr float kHomeTransition = 0.3f;
-constexpr float kNextPictureTransition = 0.2f;   // as from the menu to a picture
+constexpr float kNextPictureTransition = 0.2f;                        // as from the menu to a picture
 constexpr const char* kColourImageFormat = "game/img/color/%d.png";   // the pack's colour image of a picture
 constexpr float kCanvasFill = 0.95f;   // of the area's height or the screen's width, where the frame needs it
 
@@ -282,33 +279,38 @@ void GameEndingScene::onExit() {
 
 void GameEndingScene::playEndingSound(float) { VelaSoundManager::playEffect(kEndingSound); }
 
-// One burst a frame, 20 points above the last, until the bursts reach the area's top.
+// One burst a frame, 20 points above the last, until the bursts reach the area's top. A
+// burst is the layout's particle system alone, taken out of the layout's root: it leaves the
+// area by itself in the step its last star fades out, so the screen comes to rest with the
+// stars and no frame is drawn for a burst that shows nothing any more.
 void GameEndingScene::stepParticles(float) {
     if (!m_pPictureArea || m_iEffectHeight > m_pPictureArea->getContentSize().height) {
         unschedule(schedule_selector(GameEndingScene::stepParticles));
         return;
     }
-    Node* burst = VelaUtil::loadLayout(kParticleLayout, nullptr);
-    if (!burst) {
+    Node* layout = VelaUtil::loadLayout(kParticleLayout, nullptr);
+    auto* particles = layout ? dynamic_cast<ParticleSystem*>(layout->getChildByTag(kParticleSystemTag)) : nullptr;
+    if (!particles) {
+        if (layout) ENGINE_LOGD(kTag, "%s: no particle system with tag %d", kParticleLayout, kParticleSystemTag);
         unschedule(schedule_selector(GameEndingScene::stepParticles));
         return;
     }
-    m_pPictureArea->addChild(burst);
-    burst->runAction(Sequence::create({DelayTime::create(kBurstLife), RemoveSelf::create()}));
-    burst->setPosition(Point(burst->getPosition().x, static_cast<float>(m_iEffectHeight)));
-    if (auto* particles = dynamic_cast<ParticleSystem*>(burst->getChildByTag(kParticleSystemTag))) {
-        // Centred, and born anywhere across the area's width: the stars fall over the whole
-        // ending, not in one column down the middle of the picture.
-        float halfWidth = m_pPictureArea->getContentSize().width * 0.5f;
-        particles->setPosition(Point(halfWidth, 0));
-        particles->setPosVar(Point(halfWidth, particles->getPosVar().y));
-        particles->setEmissionRate(kBurstEmissionRate);
-        particles->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-        particles->setStartColor(particleStartColour());
-        particles->setEndColor(Color4F{1, 1, 1, 0});
-    } else {
-        ENGINE_LOGD(kTag, "%s: no particle system with tag %d", kParticleLayout, kParticleSystemTag);
-    }
+    // Centred, and born anywhere across the area's width: the stars fall over the whole
+    // ending, not in one column down the middle of the picture.
+    float halfWidth = m_pPictureArea->getContentSize().width * 0.5f;
+    layout->setPosition(Point(layout->getPosition().x, static_cast<float>(m_iEffectHeight)));
+    Point place = layout->nodeToParentTransform().apply(Point(halfWidth, 0));
+    particles->retain();
+    particles->removeFromParentAndCleanup(true);
+    particles->setPosition(place);
+    particles->setPosVar(Point(halfWidth, particles->getPosVar().y));
+    particles->setEmissionRate(kBurstEmissionRate);
+    particles->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    particles->setStartColor(particleStartColour());
+    particles->setEndColor(Color4F{1, 1, 1, 0});
+    particles->setAutoRemoveOnFinish(true);
+    m_pPictureArea->addChild(particles);
+    particles->release();
     m_iEffectHeight += kBurstStep;
 }
 

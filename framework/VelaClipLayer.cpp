@@ -1,5 +1,6 @@
 #include "framework/VelaClipLayer.h"
 
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Matrix.h"
 #include "framework/VelaNodeLoaders.h"
@@ -9,6 +10,11 @@
 using namespace engine;
 
 VelaClipLayer* VelaClipLayer::create() { return createInitialised<VelaClipLayer>(); }
+
+void VelaClipLayer::addOwnDrawingToSignature(uint64_t& signature) const {
+    mixIntoSignature(signature, &m_bUseBackgroundColor, sizeof m_bUseBackgroundColor);
+    LayerColor::addOwnDrawingToSignature(signature);
+}
 
 void VelaClipLayer::visit() {
     if (!m_bVisible) return;

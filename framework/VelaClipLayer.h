@@ -34,6 +34,7 @@ public:
 
     void draw() override {}
     void visit() override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;   // the background's use too
 
 private:
     // The background fill and the children, under whichever clip the visit set.

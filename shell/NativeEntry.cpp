@@ -74,6 +74,17 @@ JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeInit(JNIEnv
     });
 }
 
+// Whether the host's surface keeps its pixels between presents (the director then draws
+// only what changed); before the first nativeInit there is no surface to tell about.
+JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeSetSurfaceKeepsPixels(JNIEnv*, jclass,
+                                                                                           jboolean keeps) {
+    guardJni("EngineRenderer.nativeSetSurfaceKeepsPixels", [&] {
+        if (!g_pGLView) return;
+        g_pGLView->setKeepsPixelsBetweenPresents(keeps == JNI_TRUE);
+        Director::shared().setNeedsRedraw();
+    });
+}
+
 // The same surface at a new size (a rotation, a split screen, a resized window): the frame
 // takes it and the app lays its screens out again. A size that did not change does nothing.
 JNIEXPORT void JNICALL Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnSurfaceChanged(JNIEnv*, jclass, jint width,

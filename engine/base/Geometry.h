@@ -100,4 +100,27 @@ struct AffineTransform {
     constexpr bool operator==(const AffineTransform& o) const = default;
 };
 
+// A rectangle of whole pixels of a GL target (x, y from the bottom left).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+    constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+// The pixels in both (an empty rectangle at the corner where they would meet when none).
+constexpr PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int left = a.x > b.x ? a.x : b.x, bottom = a.y > b.y ? a.y : b.y;
+    const int right = a.x + a.width < b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int top = a.y + a.height < b.y + b.height ? a.y + a.height : b.y + b.height;
+    return {left, bottom, right > left ? right - left : 0, top > bottom ? top - bottom : 0};
+}
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    const int left = a.x < b.x ? a.x : b.x, bottom = a.y < b.y ? a.y : b.y;
+    const int right = a.x + a.width > b.x + b.width ? a.x + a.width : b.x + b.width;
+    const int top = a.y + a.height > b.y + b.height ? a.y + a.height : b.y + b.height;
+    return {left, bottom, right - left, top - bottom};
+}
+
 }   // namespace engine

@@ -134,8 +134,9 @@ void TouchDispatcher::dispatch(Touch* touch, Phase phase) {
     if (!m_bLocked) applyPendingChanges();
 }
 
+// A touch draws nothing by itself: the frame after it draws what its handlers changed
+// (a pressed button, a stroke, a scrolled list), found by the director's FrameDamage.
 void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>>& touches) {
-    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) {
         if (m_mapTouches.count(id)) finishTouch(id, location, Phase::Cancelled);   // the host lost an end
         Touch* touch = Touch::create(id, location);
@@ -147,7 +148,6 @@ void TouchDispatcher::handleTouchesBegin(const std::vector<std::pair<int, Point>
 }
 
 void TouchDispatcher::handleTouchesMove(const std::vector<std::pair<int, Point>>& touches) {
-    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) {
         auto found = m_mapTouches.find(id);
         if (found == m_mapTouches.end()) continue;   // a move without a touch-down: ignored
@@ -184,12 +184,10 @@ void TouchDispatcher::applyMajorAxis(Touch* touch) {
 }
 
 void TouchDispatcher::handleTouchesEnd(const std::vector<std::pair<int, Point>>& touches) {
-    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Ended);
 }
 
 void TouchDispatcher::handleTouchesCancel(const std::vector<std::pair<int, Point>>& touches) {
-    Director::shared().setNeedsRedraw();
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Cancelled);
 }
 

@@ -1,10 +1,10 @@
 #include "engine/nodes/DrawNode.h"
 
-#include "engine/base/Signature.h"
-
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/ShaderCache.h"
 
@@ -59,9 +59,22 @@ void DrawNode::drawDot(const Point& centre, float radius, const Color4F& color, 
     drawPolygon(rim.data(), rim.size(), color);
 }
 
-void DrawNode::addToSignature(uint64_t& signature) const {
+void DrawNode::addOwnDrawingToSignature(uint64_t& signature) const {
     mixIntoSignature(signature, m_vecTriangles.data(), m_vecTriangles.size() * sizeof(V2F_C4B));
-    Node::addToSignature(signature);
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    Node::addOwnDrawingToSignature(signature);
+}
+
+Rect DrawNode::ownDrawnRect() const {
+    if (m_vecTriangles.empty()) return Rect();
+    float left = m_vecTriangles[0].x, right = left, bottom = m_vecTriangles[0].y, top = bottom;
+    for (const V2F_C4B& vertex : m_vecTriangles) {
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        bottom = std::min(bottom, vertex.y);
+        top = std::max(top, vertex.y);
+    }
+    return Rect(left, bottom, right - left, top - bottom);
 }
 
 void DrawNode::draw() {

@@ -25,7 +25,8 @@ public:
     void drawDot(const Point& centre, float radius, const Color4F& color, unsigned segments = 24);
     void clear() { m_vecTriangles.clear(); }
     // Its triangles too.
-    void addToSignature(uint64_t& signature) const override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    Rect ownDrawnRect() const override;   // the box of its shapes
     size_t getVertexCount() const { return m_vecTriangles.size(); }
 
     BlendFunc getBlendFunc() const { return m_tBlendFunc; }

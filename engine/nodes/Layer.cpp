@@ -101,10 +101,12 @@ void LayerColor::drawColorFill() {
 
 void LayerColor::draw() { drawColorFill(); }
 
-void LayerColor::addToSignature(uint64_t& signature) const {
+void LayerColor::addOwnDrawingToSignature(uint64_t& signature) const {
     mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
-    Node::addToSignature(signature);
+    Node::addOwnDrawingToSignature(signature);
 }
+
+Rect LayerColor::ownDrawnRect() const { return Rect(Point(), m_contentSize); }
 
 bool LayerColor::coversDrawTargetOpaquely(int levels) {
     if (!m_bVisible || hasClippingArea()) return false;

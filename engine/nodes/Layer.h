@@ -61,7 +61,8 @@ public:
     bool isColorNode() const override { return true; }
     void draw() override;
     // Its blend too.
-    void addToSignature(uint64_t& signature) const override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    Rect ownDrawnRect() const override;   // its rectangle
     // Full opacity under a replacing blend, over the whole target.
     bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels) override;
     // Fills the content rectangle once with the layer's colour, in the current space.

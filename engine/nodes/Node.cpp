@@ -12,6 +12,7 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/Matrix.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/FrameDamage.h"
 #include "engine/runtime/Scheduler.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     auto found = std::find(m_vecChildren.begin(), m_vecChildren.end(), child);
     if (found != m_vecChildren.end()) {
+        FrameDamage::noteLeaving(child);
         m_vecChildren.erase(found);
         child->m_pParent = nullptr;
         child->release();
@@ -147,6 +149,7 @@ void Node::replaceChild(Node* child, Node* replacement) {
         child->onExit();
     }
     child->cleanup();
+    FrameDamage::noteLeaving(child);
     child->m_pParent = nullptr;
     child->release();   // the list's reference
     child->release();
@@ -369,27 +372,15 @@ size_t Node::lastCoveringChild() {
     return 0;
 }
 
-void Node::addToSignature(uint64_t& signature) const {
-    struct Drawn {
-        AffineTransform transform;
-        Size size;
-        Color3B color;
-        uint8_t opacity;
-        bool visible;
-        int zOrder;
-        size_t children;
-    } drawn{nodeToParentTransform(), m_contentSize, getDisplayedColor(), getDisplayedOpacity(), m_bVisible, m_iZOrder,
-            m_vecChildren.size()};
-    mixIntoSignature(signature, &drawn.transform, sizeof drawn.transform);
-    mixIntoSignature(signature, &drawn.size, sizeof drawn.size);
-    mixIntoSignature(signature, &drawn.color, sizeof drawn.color);
-    mixIntoSignature(signature, &drawn.opacity, sizeof drawn.opacity);
-    mixIntoSignature(signature, &drawn.visible, sizeof drawn.visible);
-    mixIntoSignature(signature, &drawn.zOrder, sizeof drawn.zOrder);
-    mixIntoSignature(signature, &drawn.children, sizeof drawn.children);
-    if (!m_bVisible) return;
-    for (const Node* child : m_vecChildren) child->addToSignature(signature);
+void Node::addOwnDrawingToSignature(uint64_t& signature) const {
+    const Color3B color = getDisplayedColor();
+    const uint8_t opacity = getDisplayedOpacity();
+    mixIntoSignature(signature, &m_contentSize, sizeof m_contentSize);
+    mixIntoSignature(signature, &color, sizeof color);
+    mixIntoSignature(signature, &opacity, sizeof opacity);
 }
+
+Rect Node::ownDrawnRect() const { return hasClippingArea() ? Rect(Point(), m_contentSize) : Rect(); }
 
 bool Node::coversDrawTargetOpaquely(int levels) {
     if (!m_bVisible || levels <= 0 || m_vecChildren.empty() || hasClippingArea()) return false;

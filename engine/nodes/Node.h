@@ -46,8 +46,10 @@
 namespace engine {
 
 class Action;
+class FrameDamage;
 class GLProgram;
 class NodePropertyChangeListener;
+class Texture2D;
 
 class Node : public Ref {
 public:
@@ -179,10 +181,21 @@ public:
     void setShaderProgram(GLProgram* program);   // retains
     // Whether the node limits its subtree to an area (touch clipping asks this).
     virtual bool hasClippingArea() const { return false; }
-    // Mixes everything the node's visit would draw with into `signature`: its transform,
-    // size, visibility, opacity, colour and order, then its children's (none while it is
-    // hidden). Kinds that draw add what they draw; equal signatures draw the same pixels.
-    virtual void addToSignature(uint64_t& signature) const;
+    // ---- what the node draws, for redrawing only what changed (FrameDamage) ----
+    // Mixes into `signature` what the node's own drawing (not its children's) shows besides
+    // its place on screen, its order and its texture's pixels: size, colour and opacity, and
+    // what kinds that draw add (quad, texture, blend, shapes, particles). Equal signatures at
+    // the same place draw the same pixels.
+    virtual void addOwnDrawingToSignature(uint64_t& signature) const;
+    // The rectangle in the node's space that its own drawing can reach; empty when it draws
+    // nothing itself. A node that limits its children to an area answers that area, so a
+    // change of it redraws what it uncovers or hides.
+    virtual Rect ownDrawnRect() const;
+    // The texture whose pixels the node's own drawing shows; null for none.
+    virtual Texture2D* shownTexture() const { return nullptr; }
+    // The part of `ownDrawnRect` that shows these texels of `shownTexture` (x along a row, y
+    // along GL's rows); false when the node cannot tell (all of it then).
+    virtual bool rectShowingTexels(const PixelRect& texels, Rect& rect) const { return false; }
     // Whether this node, visited now (its parent's transform on the stack), paints every
     // pixel the visit can reach opaquely, so nothing drawn before it there can show. A
     // plain node does when one of its children, a few levels down at most, does; opaque
@@ -266,11 +279,22 @@ protected:
     bool m_bRunning = false;                                           // between onEnter and onExit
 
 private:
+    friend class FrameDamage;
+    // What the last frame FrameDamage walked drew of this node itself.
+    struct DrawnState {
+        uint64_t signature = 0;               // own drawing, place and order
+        PixelRect pixels;                     // on the surface; empty when nothing
+        const Texture2D* texture = nullptr;   // compared, never used
+        uint64_t textureVersion = 0;
+        bool recorded = false;   // walked at least once
+    };
+
     void detachChild(Node* child, bool cleanup);
     static unsigned nextOrderOfArrival();
 
     mutable AffineTransform m_transform;   // cached node-to-parent transform
     mutable bool m_bTransformDirty = true;
+    DrawnState m_drawn;
 };
 
 // A plain node that carries colour and opacity for the layouts and the

@@ -1,12 +1,11 @@
 #include "engine/nodes/ParticleSystem.h"
 
-#include "engine/base/Signature.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/Texture2D.h"
@@ -62,9 +61,30 @@ bool ParticleSystem::initWithTotalParticles(unsigned totalParticles) {
 
 // ---- running -------------------------------------------------------------------
 
-void ParticleSystem::addToSignature(uint64_t& signature) const {
+void ParticleSystem::addOwnDrawingToSignature(uint64_t& signature) const {
     mixIntoSignature(signature, m_vecParticles.data(), m_vecParticles.size() * sizeof(Particle));
-    Node::addToSignature(signature);
+    mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
+    mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
+    Node::addOwnDrawingToSignature(signature);
+}
+
+// The box of the quads the draw makes, in the emitter's space.
+Rect ParticleSystem::ownDrawnRect() const {
+    if (!m_pTexture || m_vecParticles.empty()) return Rect();
+    const AffineTransform toNode = nodeToParticleSpace().inverted();
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool first = true;
+    for (const Particle& particle : m_vecParticles) {
+        const Quad quad = makeQuad(particle, toNode, false);
+        for (const V2F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            left = first ? corner->x : std::min(left, corner->x);
+            right = first ? corner->x : std::max(right, corner->x);
+            bottom = first ? corner->y : std::min(bottom, corner->y);
+            top = first ? corner->y : std::max(top, corner->y);
+            first = false;
+        }
+    }
+    return Rect(left, bottom, right - left, top - bottom);
 }
 
 void ParticleSystem::update(float dt) {

@@ -117,7 +117,9 @@ public:
     bool isActive() const { return m_bActive; }
     size_t getParticleCount() const { return m_vecParticles.size(); }
     // Its live particles too.
-    void addToSignature(uint64_t& signature) const override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    Rect ownDrawnRect() const override;
+    Texture2D* shownTexture() const override { return m_pTexture; }
     const std::vector<Particle>& getParticles() const { return m_vecParticles; }
     // Starts emitting again from time 0 and clears the live particles, so a burst replays from scratch.
     void resetSystem();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Signature.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/FrameStats.h"
@@ -170,6 +171,8 @@ void RenderTexture::begin() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
     glstate::beginTargetScissor();   // the outer target's scissors do not reach this one
     glstate::setViewport({0, 0, m_iPixelsWide, m_iPixelsHigh});
+    trackDrawnBounds();   // the texels this pass changes, for the sprites that show them
+    m_bClearedInPass = false;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, 1.0f, 0); }
@@ -192,6 +195,7 @@ void RenderTexture::clearBuffers(float r, float g, float b, float a, GLbitfield 
     GLint savedStencil = glstate::stencilState().clearValue;
     if (extraBits & GL_STENCIL_BUFFER_BIT) glstate::clearStencilValue(stencil);
     glClear(GL_COLOR_BUFFER_BIT | extraBits);
+    m_bClearedInPass = true;
     glstate::clearStencilValue(savedStencil);
     glClearColor(savedColour[0], savedColour[1], savedColour[2], savedColour[3]);
 }
@@ -200,6 +204,9 @@ void RenderTexture::end() {
     if (!m_bDrawing) return;
     m_bDrawing = false;
     flushDraws();   // the pass's own draws go into this texture
+    const PixelRect drawn = takeDrawnBounds();
+    if (Texture2D* texture = getTexture())
+        texture->notePixelsChanged(m_bClearedInPass ? PixelRect{0, 0, m_iPixelsWide, m_iPixelsHigh} : drawn);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_iSavedFramebuffer));
     glstate::endTargetScissor();
     glstate::setViewport(m_savedViewport);
@@ -289,6 +296,27 @@ void RenderTexture::recreateGLObjects() {
 
 void RenderTexture::draw() {
     if (m_pSprite) m_pSprite->visit();
+}
+
+void RenderTexture::addOwnDrawingToSignature(uint64_t& signature) const {
+    Node::addOwnDrawingToSignature(signature);
+    if (!m_pSprite) return;
+    const AffineTransform placed = m_pSprite->nodeToParentTransform();
+    const bool visible = m_pSprite->isVisible();
+    mixIntoSignature(signature, &placed, sizeof placed);
+    mixIntoSignature(signature, &visible, sizeof visible);
+    m_pSprite->addOwnDrawingToSignature(signature);
+}
+
+Rect RenderTexture::ownDrawnRect() const {
+    if (!m_pSprite || !m_pSprite->isVisible()) return Rect();
+    return m_pSprite->nodeToParentTransform().applyToRect(m_pSprite->ownDrawnRect());
+}
+
+bool RenderTexture::rectShowingTexels(const PixelRect& texels, Rect& rect) const {
+    if (!m_pSprite || !m_pSprite->rectShowingTexels(texels, rect)) return false;
+    if (rect.size.width > 0 && rect.size.height > 0) rect = m_pSprite->nodeToParentTransform().applyToRect(rect);
+    return true;
 }
 
 void RenderTexture::onEnter() {

@@ -103,6 +103,11 @@ public:
 
     // Draws the sprite, which keeps its own colour, opacity and blend function.
     void draw() override;
+    // What it draws is its sprite's drawing, in its own space.
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    Rect ownDrawnRect() const override;
+    Texture2D* shownTexture() const override { return getTexture(); }
+    bool rectShowingTexels(const PixelRect& texels, Rect& rect) const override;
     // The sprite shares the render texture's life on stage, so actions run on it.
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -131,6 +136,7 @@ private:
     Sprite* m_pSprite = nullptr;      // retained; shows the texture
     Image* m_pKeptPixels = nullptr;   // retained; the pixels as GL stores them, kept for a new context; null otherwise
     bool m_bDrawing = false;          // between begin and end
+    bool m_bClearedInPass = false;    // the pass cleared the whole texture
     GLint m_iSavedFramebuffer = 0;    // restored by end
     PixelRect m_savedViewport;        // restored by end
 };

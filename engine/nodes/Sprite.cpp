@@ -1,5 +1,7 @@
 #include "engine/nodes/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -96,12 +98,13 @@ void Sprite::updateBlendFunc() {
     bool premultiplied = !m_pTexture || m_pTexture->hasPremultipliedAlpha();
     m_tBlendFunc = premultiplied ? BlendFunc::premultiplied() : BlendFunc::straightAlpha();
     m_bOpacityModifyRGB = premultiplied;
+    m_bQuadStale = true;
 }
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == m_pTexture) return;
     assignRetained(m_pTexture, texture);
-    updateBlendFunc();
+    updateBlendFunc();   // marks the quad stale
 }
 
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
@@ -109,6 +112,7 @@ void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     m_rect = rect;
     m_bRectRotated = rotated;
+    m_bQuadStale = true;
     setContentSize(untrimmedSize);
     m_offsetPosition = Point((untrimmedSize.width - rect.size.width) / 2 + m_unflippedOffsetFromCentre.x,
                              (untrimmedSize.height - rect.size.height) / 2 + m_unflippedOffsetFromCentre.y);
@@ -188,15 +192,84 @@ Quad Sprite::makeQuad(const AffineTransform& toTarget) const {
     return q;
 }
 
-void Sprite::addToSignature(uint64_t& signature) const {
-    Quad quad = makeQuad(AffineTransform::identity());
+Sprite::QuadInputs Sprite::currentQuadInputs() const {
+    QuadInputs inputs;
+    inputs.colour = getDisplayedColor();
+    inputs.opacity = getDisplayedOpacity();
+    if (m_pTexture) {
+        inputs.textureWidth = m_pTexture->getPixelsWide();
+        inputs.textureHeight = m_pTexture->getPixelsHigh();
+        inputs.textureScale = m_pTexture->getContentScale();
+    }
+    return inputs;
+}
+
+const Quad& Sprite::ownQuad() const {
+    QuadInputs inputs = currentQuadInputs();
+    if (m_bQuadStale || !(inputs == m_ownQuadInputs)) {
+        m_ownQuad = makeQuad(AffineTransform::identity());
+        m_ownQuadInputs = inputs;
+        m_bQuadStale = false;
+    }
+    return m_ownQuad;
+}
+
+void Sprite::addOwnDrawingToSignature(uint64_t& signature) const {
+    const Quad& quad = ownQuad();
     GLuint name = m_pTexture ? m_pTexture->getName() : 0;
     mixIntoSignature(signature, &quad, sizeof quad);
     mixIntoSignature(signature, &m_pTexture, sizeof m_pTexture);
     mixIntoSignature(signature, &name, sizeof name);
     mixIntoSignature(signature, &m_tBlendFunc, sizeof m_tBlendFunc);
     mixIntoSignature(signature, &m_pShaderProgram, sizeof m_pShaderProgram);
-    Node::addToSignature(signature);
+    Node::addOwnDrawingToSignature(signature);
+}
+
+Rect Sprite::ownDrawnRect() const {
+    if (!m_pTexture) return Rect();
+    const Quad& q = ownQuad();
+    const float left = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), right = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+    const float bottom = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), top = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+    return Rect(left, bottom, right - left, top - bottom);
+}
+
+// The quad maps texture coordinates to its own space by an affine map (its corners are a
+// parallelogram): solved from three corners, it carries the texels' box into the quad.
+bool Sprite::rectShowingTexels(const PixelRect& texels, Rect& rect) const {
+    if (!m_pTexture || texels.isEmpty()) return false;
+    const Quad& q = ownQuad();
+    const float du1 = q.br.u - q.bl.u, dv1 = q.br.v - q.bl.v, du2 = q.tl.u - q.bl.u, dv2 = q.tl.v - q.bl.v;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (std::fabs(det) < 1e-12f) return false;
+    const float width = static_cast<float>(m_pTexture->getPixelsWide());
+    const float height = static_cast<float>(m_pTexture->getPixelsHigh());
+    // One texel more each way: linear sampling reaches the neighbours of a changed texel.
+    float u0 = (texels.x - 1) / width, u1 = (texels.x + texels.width + 1) / width;
+    float v0 = (texels.y - 1) / height, v1 = (texels.y + texels.height + 1) / height;
+    u0 = std::max(u0, std::min({q.bl.u, q.br.u, q.tl.u, q.tr.u}));
+    u1 = std::min(u1, std::max({q.bl.u, q.br.u, q.tl.u, q.tr.u}));
+    v0 = std::max(v0, std::min({q.bl.v, q.br.v, q.tl.v, q.tr.v}));
+    v1 = std::min(v1, std::max({q.bl.v, q.br.v, q.tl.v, q.tr.v}));
+    if (u1 <= u0 || v1 <= v0) {
+        rect = Rect();   // the changed texels are not the ones the quad shows
+        return true;
+    }
+    auto place = [&](float u, float v) {
+        const float alpha = ((u - q.bl.u) * dv2 - (v - q.bl.v) * du2) / det;
+        const float beta = (du1 * (v - q.bl.v) - dv1 * (u - q.bl.u)) / det;
+        return Point(q.bl.x + alpha * (q.br.x - q.bl.x) + beta * (q.tl.x - q.bl.x),
+                     q.bl.y + alpha * (q.br.y - q.bl.y) + beta * (q.tl.y - q.bl.y));
+    };
+    const Point corners[4] = {place(u0, v0), place(u1, v0), place(u0, v1), place(u1, v1)};
+    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+    for (const Point& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y);
+        top = std::max(top, corner.y);
+    }
+    rect = Rect(left, bottom, right - left, top - bottom);
+    return true;
 }
 
 bool Sprite::coversDrawTargetOpaquely(int levels) {
@@ -207,9 +280,9 @@ bool Sprite::coversDrawTargetOpaquely(int levels) {
 bool Sprite::paintsTargetOpaquely() {
     if (!m_pTexture || !m_pTexture->isOpaque() || getDisplayedOpacity() != 255) return false;
     if (!replacesWhenOpaque(m_tBlendFunc) || !isPlainProgram(m_pShaderProgram)) return false;
-    Quad quad = makeQuad(AffineTransform::identity());
-    const Point corners[4] = {{quad.bl.x, quad.bl.y}, {quad.br.x, quad.br.y}, {quad.tr.x, quad.tr.y},
-                              {quad.tl.x, quad.tl.y}};
+    const Quad& quad = ownQuad();
+    const Point corners[4] = {
+        {quad.bl.x, quad.bl.y}, {quad.br.x, quad.br.y}, {quad.tr.x, quad.tr.y}, {quad.tl.x, quad.tl.y}};
     modelViewStack().push();
     transform();
     bool covers = coversDrawTarget(corners);
@@ -219,8 +292,7 @@ bool Sprite::paintsTargetOpaquely() {
 
 void Sprite::draw() {
     if (!m_pTexture) return;
-    Quad quad = makeQuad(AffineTransform::identity());
-    drawTexturedQuads(&quad, 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
+    drawTexturedQuads(&ownQuad(), 1, m_pTexture, m_pShaderProgram, m_tBlendFunc);
 }
 
 }   // namespace engine

@@ -61,18 +61,32 @@ public:
 
     bool isFlipX() const { return m_bFlipX; }
     bool isFlipY() const { return m_bFlipY; }
-    void setFlipX(bool flip) { m_bFlipX = flip; }
-    void setFlipY(bool flip) { m_bFlipY = flip; }
+    void setFlipX(bool flip) {
+        m_bFlipX = flip;
+        m_bQuadStale = true;
+    }
+    void setFlipY(bool flip) {
+        m_bFlipY = flip;
+        m_bQuadStale = true;
+    }
 
     BlendFunc getBlendFunc() const { return m_tBlendFunc; }
     void setBlendFunc(BlendFunc blend) { m_tBlendFunc = blend; }
     void setBlendFunc(GLenum src, GLenum dst) { m_tBlendFunc = {src, dst}; }
     bool isOpacityModifyRGB() const { return m_bOpacityModifyRGB; }
-    void setOpacityModifyRGB(bool modify) { m_bOpacityModifyRGB = modify; }
+    void setOpacityModifyRGB(bool modify) {
+        m_bOpacityModifyRGB = modify;
+        m_bQuadStale = true;
+    }
 
     void draw() override;
     // Its quad (corners, colours, texture coordinates), texture and blend too.
-    void addToSignature(uint64_t& signature) const override;
+    void addOwnDrawingToSignature(uint64_t& signature) const override;
+    // Its quad's box, and the part of it that shows given texels (through the texture
+    // coordinates of its corners, one texel wider each way for linear sampling).
+    Rect ownDrawnRect() const override;
+    Texture2D* shownTexture() const override { return m_pTexture; }
+    bool rectShowingTexels(const PixelRect& texels, Rect& rect) const override;
     // An opaque texture at full opacity under a replacing blend, over the whole target.
     bool coversDrawTargetOpaquely(int levels = kCoverSearchLevels) override;
     // The sprite's four corners in the space given by `toTarget` (the
@@ -84,6 +98,9 @@ public:
 
 protected:
     void updateBlendFunc();
+    // Its quad in its own space, made once and kept while what it is made from stays the
+    // same: the frame's signature and its draw share one.
+    const Quad& ownQuad() const;
 
     Texture2D* m_pTexture = nullptr;     // retained; null draws nothing
     Rect m_rect;                         // texture rectangle in points
@@ -94,6 +111,22 @@ protected:
     bool m_bFlipY = false;
     BlendFunc m_tBlendFunc = BlendFunc::premultiplied();
     bool m_bOpacityModifyRGB = true;   // follows the texture's premultiplication
+
+private:
+    // What the kept quad was made from besides the sprite's own fields (whose setters mark it
+    // stale): the colour and opacity its ancestors give it, and the texture's pixel size.
+    struct QuadInputs {
+        Color3B colour;
+        uint8_t opacity = 0;
+        int textureWidth = 0, textureHeight = 0;
+        float textureScale = 0;
+        bool operator==(const QuadInputs&) const = default;
+    };
+    QuadInputs currentQuadInputs() const;
+
+    mutable Quad m_ownQuad{};
+    mutable QuadInputs m_ownQuadInputs;
+    mutable bool m_bQuadStale = true;
 };
 
 }   // namespace engine

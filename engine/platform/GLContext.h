@@ -18,6 +18,10 @@ public:
     virtual void swapBuffers() = 0;
     virtual int getPixelWidth() const = 0;
     virtual int getPixelHeight() const = 0;
+    // Whether the surface still holds the last presented frame when the next begins
+    // (an off-screen surface, a frame drawn into a texture and copied out, a swap that
+    // preserves the buffer): then the director draws only what changed.
+    virtual bool keepsPixelsBetweenPresents() const { return false; }
 };
 
 }   // namespace engine

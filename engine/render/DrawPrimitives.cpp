@@ -200,15 +200,9 @@ private:
         }
         m_mapping.projection = state.projection;
         m_mapping.viewport = glstate::viewport();
-        m_clip = glstate::isScissorActive() ? intersectRects(m_mapping.viewport, glstate::currentScissor())
-                                            : m_mapping.viewport;
+        m_clip =
+            glstate::isScissorActive() ? intersect(m_mapping.viewport, glstate::currentScissor()) : m_mapping.viewport;
         return kMaxVerticesPerCall - m_vecVertices.size();
-    }
-
-    static PixelRect intersectRects(const PixelRect& a, const PixelRect& b) {
-        int left = std::max(a.x, b.x), bottom = std::max(a.y, b.y);
-        int right = std::min(a.x + a.width, b.x + b.width), top = std::min(a.y + a.height, b.y + b.height);
-        return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
     }
 
     void open(const BatchState& state) {
@@ -311,7 +305,7 @@ private:
         reached.width = static_cast<int>(std::ceil(right)) - reached.x;
         reached.height = static_cast<int>(std::ceil(top)) - reached.y;
         PixelRect& tracked = m_vecTracked.back();
-        tracked = unionRects(tracked, intersectRects(reached, m_clip));
+        tracked = unite(tracked, intersect(reached, m_clip));
     }
 
 public:
@@ -320,17 +314,8 @@ public:
         if (m_vecTracked.empty()) return PixelRect{};
         PixelRect reached = m_vecTracked.back();
         m_vecTracked.pop_back();
-        if (!m_vecTracked.empty()) m_vecTracked.back() = unionRects(m_vecTracked.back(), reached);
+        if (!m_vecTracked.empty()) m_vecTracked.back() = unite(m_vecTracked.back(), reached);
         return reached;
-    }
-
-private:
-    static PixelRect unionRects(const PixelRect& a, const PixelRect& b) {
-        if (a.width <= 0 || a.height <= 0) return b;
-        if (b.width <= 0 || b.height <= 0) return a;
-        int left = std::min(a.x, b.x), bottom = std::min(a.y, b.y);
-        int right = std::max(a.x + a.width, b.x + b.width), top = std::max(a.y + a.height, b.y + b.height);
-        return {left, bottom, right - left, top - bottom};
     }
 
 public:

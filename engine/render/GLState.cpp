@@ -48,13 +48,6 @@ std::vector<ScissorEntry> g_vecScissors = [] {
 }();
 unsigned g_uContextGeneration = 0;
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    int left = std::max(a.x, b.x), bottom = std::max(a.y, b.y);
-    int right = std::min(a.x + a.width, b.x + b.width), top = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || top <= bottom) return {left, bottom, 0, 0};
-    return {left, bottom, right - left, top - bottom};
-}
-
 bool scissorOnTop() { return !g_vecScissors.empty() && !g_vecScissors.back().targetStart; }
 
 // Makes GL's scissor test match the top of the stack.

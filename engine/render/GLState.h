@@ -16,6 +16,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/base/Geometry.h"
+
 namespace engine {
 
 // Source and destination factors for colour and, apart, for alpha.
@@ -53,11 +55,6 @@ struct StencilState {
 };
 
 // A rectangle in frame-buffer pixels of the bound target, origin bottom left.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    constexpr bool operator==(const PixelRect&) const = default;
-};
-
 // Vertex attribute slots every built-in program binds its attributes to.
 enum VertexAttrib : GLuint {
     kVertexAttribPosition = 0,

@@ -93,11 +93,29 @@ bool Texture2D::allocate(const uint8_t* rgba, int pixelWidth, int pixelHeight) {
 
 void Texture2D::upload(const uint8_t* rgba, int x, int y, int width, int height, bool newStorage) {
     flushDraws();   // quads waiting in the batch were meant to show the old pixels
+    notePixelsChanged(PixelRect{x, y, width, height});
     if (rgba) stats::countTextureUpload(static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
     glstate::bindTexture2D(m_uName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (newStorage) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     else glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+PixelRect Texture2D::changedSince(uint64_t version) const {
+    if (version >= m_uPixelsVersion) return PixelRect{};
+    if (version < m_uForgottenVersion) return PixelRect{0, 0, m_iPixelsWide, m_iPixelsHigh};
+    PixelRect changed;
+    for (const Change& change : m_aChanges)
+        if (change.version > version) changed = unite(changed, change.area);
+    return changed;
+}
+
+void Texture2D::notePixelsChanged(const PixelRect& area) {
+    static uint64_t lastVersion = 0;   // engine thread only, like every texture
+    m_uPixelsVersion = ++lastVersion;
+    Change& slot = m_aChanges[m_uChanges++ % kRememberedChanges];
+    m_uForgottenVersion = std::max(m_uForgottenVersion, slot.version);
+    slot = Change{m_uPixelsVersion, area};
 }
 
 void Texture2D::applyFilter() {

@@ -18,6 +18,10 @@
 // image coordinates: (0, 0) is the top-left pixel of the picture, as in an
 // Image. Every upload goes through one function.
 //
+// Changes: every change of the pixels (an upload, a render texture's pass) counts
+// one version and remembers the rectangle it changed, so that the director redraws
+// only the part of the screen that shows them (`changedSince`).
+//
 //   Texture2D* mask = Texture2D::createWithImage(maskImage);
 //   mask->updateWithImage(filledArea, 120, 48);   // top-left of the area at (120, 48)
 #pragma once
@@ -31,6 +35,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GLObjectRegistry.h"
+#include "engine/render/GLState.h"
 
 namespace engine {
 
@@ -82,6 +87,17 @@ public:
     // Makes the GL texture again from its file, its kept copy or empty.
     void recreateGLObjects() override;
 
+    // The version of the pixels: it grows with every change, and no two textures share
+    // one, so a texture made where another was is never taken for it.
+    uint64_t getPixelsVersion() const { return m_uPixelsVersion; }
+    // The rectangle of texels (x along a row, y along GL's rows) changed after `version`:
+    // empty when nothing changed, the whole texture when that version is older than the
+    // changes remembered.
+    PixelRect changedSince(uint64_t version) const;
+    // Counts a change of the texels in `area`; uploads call it,
+    // render textures after each pass.
+    void notePixelsChanged(const PixelRect& area);
+
 private:
     bool isCurrent() const;
     bool checkUpdate(const Image* image, int x, int y) const;
@@ -103,6 +119,15 @@ private:
     std::string m_strSourceFile;            // full path the pixels are read again from; empty when not from a file
     std::vector<uint8_t> m_vecKeptPixels;   // RGBA rows from the top when not from a file; empty for an empty texture
     size_t m_uStorageBytes = 0;             // GL storage this texture adds to the live-texture figure
+    struct Change {
+        uint64_t version = 0;
+        PixelRect area;
+    };
+    static constexpr size_t kRememberedChanges = 8;
+    uint64_t m_uPixelsVersion = 0;
+    Change m_aChanges[kRememberedChanges];   // the latest changes, oldest overwritten first
+    size_t m_uChanges = 0;                   // changes counted so far
+    uint64_t m_uForgottenVersion = 0;        // the newest change no longer remembered
 };
 
 }   // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/base/Signature.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Scene.h"
@@ -19,6 +18,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/PixelReadback.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/FrameDamage.h"
 #include "engine/runtime/Scheduler.h"
 
 namespace engine {
@@ -202,7 +202,7 @@ void Director::mainLoop(float dt) {
         if (m_pNextScene) setNextScene();
         m_bLastFrameDrawn = frameWouldChange();
         if (m_bLastFrameDrawn) {
-            drawFrame(m_pRunningScene);
+            drawFrame(m_pRunningScene, &m_lastFrameArea);
             present();
         }
         stats::endFrame();
@@ -212,25 +212,33 @@ void Director::mainLoop(float dt) {
 }
 
 bool Director::frameWouldChange() {
-    uint64_t signature = kSignatureStart;
-    if (m_pRunningScene) m_pRunningScene->addToSignature(signature);
-    const stats::FrameCounters& counters = stats::currentFrame();
-    bool changed = m_bRedrawNeeded || m_bRedrawEveryFrame || signature != m_uLastSignature ||
-                   counters.textureUploads > 0 || counters.renderTexturePasses > 0 ||
-                   dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
-    m_uLastSignature = signature;
+    const PixelRect surface = surfaceRect();
+    const PixelRect changed = FrameDamage::shared().collect(m_pRunningScene, surface, getViewScale());
+    const bool forced =
+        m_bRedrawNeeded || m_bRedrawEveryFrame || dynamic_cast<TransitionScene*>(m_pRunningScene) != nullptr;
     m_bRedrawNeeded = false;
-    return changed;
+    if (!forced && changed.isEmpty()) return false;
+    const bool keepsPixels = m_pContext && m_pContext->keepsPixelsBetweenPresents();
+    m_lastFrameArea = forced || !keepsPixels ? surface : changed;
+    return true;
 }
 
-void Director::drawFrame(Node* root) {
+PixelRect Director::surfaceRect() const {
+    return PixelRect{0, 0, static_cast<int>(m_frameSize.width), static_cast<int>(m_frameSize.height)};
+}
+
+void Director::drawFrame(Node* root, const PixelRect* area) {
     flushDraws();
+    const bool part = area && *area != surfaceRect();
+    if (part) glstate::pushScissor(*area);   // the clear too: the rest keeps the last frame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!root) return;
-    modelViewStack().push();
-    root->visit();
-    modelViewStack().pop();
+    if (root) {
+        modelViewStack().push();
+        root->visit();
+        modelViewStack().pop();
+    }
     flushDraws();
+    if (part) glstate::popScissor();
 }
 
 void Director::present() {

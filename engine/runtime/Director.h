@@ -20,15 +20,19 @@
 // the autorelease pool drains. While animation is stopped, frames draw
 // nothing and time does not pass.
 //
-// Frames that would be the same are not drawn: after the scheduler, the
-// running scene's signature (Node::addToSignature: every node's transform,
-// size, colour, opacity, quad, texture ...) is compared with the last drawn
-// frame's. The frame is drawn and presented only when it differs, when a
-// touch came, a texture's pixels changed or a render texture was drawn into
-// since the last frame, while a transition runs, and after a change of scene,
-// surface or GL context; otherwise nothing new is presented and the surface
-// keeps the last image. `setRedrawEveryFrame(true)` draws every frame (for
-// measuring whole frames). A steady frame (nothing loaded, created
+// Frames that would be the same are not drawn, and a frame draws only what
+// changed: after the scheduler, FrameDamage compares what every node of the
+// running scene draws (its transform, size, colour, opacity, quad, texture and
+// the texture's pixels, order ...) with the last frame's and answers the box of
+// pixels that differ. The frame is drawn and presented when that box is not
+// empty, and only inside it (the scissor keeps the rest of the last image) on a
+// surface that keeps its pixels between presents (GLContext); it is drawn whole
+// while a transition runs, after a change of scene, surface or GL context, and
+// on surfaces that do not keep their pixels. A touch draws what its handlers
+// change, nothing more.
+// Otherwise nothing new is presented and the surface keeps the last image.
+// `setRedrawEveryFrame(true)` draws every frame whole (for measuring whole
+// frames). A steady frame (nothing loaded, created
 // or registered) makes no heap allocation on the engine thread; the
 // runtime benchmark reports the count.
 //
@@ -112,14 +116,17 @@ public:
     void endNow() { purge(); }
     bool isEnded() const { return m_bEnded; }
     unsigned getTotalFrames() const { return m_uTotalFrames; }
-    // The next frame is drawn whatever its signature.
+    // The next frame is drawn whole, whatever changed.
     void setNeedsRedraw() { m_bRedrawNeeded = true; }
     void setRedrawEveryFrame(bool every) { m_bRedrawEveryFrame = every; }
     // Whether the last frame of the main loop was drawn and presented.
     bool wasLastFrameDrawn() const { return m_bLastFrameDrawn; }
 
-    // Clears the frame and draws `root` once (the main loop draws the running scene this way).
-    void drawFrame(Node* root);
+    // Clears the frame and draws `root` once (the main loop draws the running scene this way),
+    // only inside `area` when one is given.
+    void drawFrame(Node* root, const PixelRect* area = nullptr);
+    // The pixels the last frame of the main loop drew: the whole surface, or the part that changed.
+    const PixelRect& getLastFrameArea() const { return m_lastFrameArea; }
     // Shows the drawn frame (swaps the surface's buffers).
     void present();
     // The frame as it is now, rows from the top (null without a context).
@@ -135,7 +142,9 @@ private:
     void updateWinSize();
     void setNextScene();
     void purge();
+    // Whether the frame differs from the last; sets the area to draw.
     bool frameWouldChange();
+    PixelRect surfaceRect() const;
 
     GLContext* m_pContext = nullptr;   // not owned
     Size m_frameSize;                  // pixels
@@ -154,10 +163,10 @@ private:
     bool m_bEnded = false;
     double m_dAnimationInterval = 1.0 / 60;   // seconds per frame
     unsigned m_uTotalFrames = 0;
-    bool m_bRedrawNeeded = true;          // draw the next frame whatever its signature
-    bool m_bRedrawEveryFrame = false;     // never skip a frame
-    bool m_bLastFrameDrawn = false;       // the last main-loop frame was drawn
-    uint64_t m_uLastSignature = 0;        // of the running scene at the last frame
+    bool m_bRedrawNeeded = true;        // draw the next frame whatever its signature
+    bool m_bRedrawEveryFrame = false;   // never skip a frame
+    bool m_bLastFrameDrawn = false;     // the last main-loop frame was drawn
+    PixelRect m_lastFrameArea;          // what the last drawn frame drew
 
     std::unique_ptr<Scheduler> m_pScheduler;
     std::unique_ptr<ActionManager> m_pActionManager;

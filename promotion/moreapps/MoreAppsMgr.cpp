@@ -392,15 +392,18 @@ void MoreAppsMgr::onZoGameContentProxyDownloadState(const char* url, uint64_t by
     }
 }
 
-// Callbacks may register or unregister while they are told: they are walked in a copy, and one
-// that another's call unregistered (it may be gone) is skipped.
+// Each waiting callback is told once and stops waiting, so a download ends in one call per
+// callback that waited for it, however many asked before. Callbacks may register or unregister
+// while they are told: they are walked in a copy, and one that another's call unregistered (it may
+// be gone) is skipped; one registered meanwhile waits for its own request.
 void MoreAppsMgr::notifyDownloadComplete(const std::string& url, bool success) {
     m_setRequestedUrls.erase(url);
     auto found = m_mapDownloadCallbacks.find(url);
     if (found == m_mapDownloadCallbacks.end()) return;
-    const std::map<RequestDownloadCompleteCallback*, int> callbacks = found->second;
-    for (const auto& [callback, value] : callbacks) {
+    const std::map<RequestDownloadCompleteCallback*, int> waiting = found->second;
+    for (const auto& [callback, value] : waiting) {
         if (!isRegistered(url, callback)) continue;
+        unregisterDownloadCompleteCallback(url, callback);
         callback->onRequestDownloadComplete(url, success, value);
     }
 }

@@ -15,9 +15,11 @@
 //
 // Downloads: requestDownload(url) fetches an address once at a time (a
 // second request while it is on its way does nothing) and reports to the
-// callbacks registered for it; a file already on the device whose size is
-// the byte count recorded when it arrived is reported at once. A path inside
-// the app's resources counts as downloaded when the file exists.
+// callbacks waiting for it (registered since its last report), each once: a
+// callback registers again for another report. A file already on the device
+// whose size is the byte count recorded when it arrived is reported at once,
+// to the callbacks waiting then. A path inside the app's resources counts as
+// downloaded when the file exists. So n views of one address cost n reports.
 //
 // Ownership: the manager owns its records; callbacks are not owned and
 // unregister before they go. Threading: engine thread (the host delivers
@@ -95,7 +97,7 @@ public:
     const std::vector<std::string>& getThumbIconIds() const { return m_vecThumbIconIds; }
     const std::vector<std::string>& getAppIds() const { return m_vecAppIds; }
 
-    // Registering again only changes the value handed back.
+    // The callback waits for the address's next report (once); registering again only changes the value.
     void registerDownloadCompleteCallback(const std::string& url, RequestDownloadCompleteCallback* callback, int value);
     void unregisterDownloadCompleteCallback(const std::string& url, RequestDownloadCompleteCallback* callback);
     void requestDownload(const std::string& url, bool force);
@@ -148,7 +150,7 @@ private:
     std::vector<NoticeIconData> m_vecNoticeIcons;        // all notice icons, in file order
     std::map<std::string, ConfigData> m_mapConfigData;   // config entries whose condition held; later wins
     std::map<std::string, std::map<RequestDownloadCompleteCallback*, int>>
-        m_mapDownloadCallbacks;                 // url → callbacks (not owned) → value
+        m_mapDownloadCallbacks;                 // url → waiting callbacks (not owned) → value
     std::set<std::string> m_setRequestedUrls;   // asked for and not yet reported
     bool m_bHandlerAdded = false;               // registered with the content proxy
 };

@@ -1,6 +1,7 @@
 #include "promotion/moreapps/MoreAppsScene.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "bridge/ZoGameWebLog.h"
@@ -39,6 +40,8 @@ constexpr float kClipAlphaThreshold = 0.5f;
 constexpr float kStripIconSize = 140;   // 9 mm on a portrait phone
 constexpr float kBottomWidth = 1366;
 constexpr float kTailBounce = 400;
+// Panels are built while the page scrolls, after the strip that sticks over them: below its z.
+constexpr int kPanelsZOrder = -1;
 // 9 mm on the densest phones (1080 pixels wide at 401 dpi): 102 points at the 768-point design
 // width, in units of the page, which a portrait phone fits to its width.
 constexpr float kMinTapUnits = 102 * MoreAppsScene::kPortraitPageWidth / 768;
@@ -131,7 +134,7 @@ void MoreAppsScene::initLandscape() {
     Layer* content = Layer::create();
     content->setContentSize(Size(width, m_fContentHeight));
     addTopBanner(content, width);
-    addAppPanels(content, width);
+    addAppPanels(content);
     addIconStrip(content, width);
 
     m_pTopGoBadge = uiSprite("reskansomoreapps/ui/btn_top_go.png");
@@ -139,10 +142,10 @@ void MoreAppsScene::initLandscape() {
     place(m_pTopGoBadge, Point(1, 0), Point(width / 2 + kButtonsFromCentre, m_fContentHeight - 230));
     content->addChild(m_pTopGoBadge);
 
-    Sprite* bottom = uiSprite("reskansomoreapps/ui/bottom.png");
-    if (bottom->getContentSize().width > 0) bottom->setScale(kBottomWidth / bottom->getContentSize().width);
-    place(bottom, Point(0.5f, 0), Point(width / 2, 0));
-    content->addChild(bottom);
+    m_pBottom = uiSprite("reskansomoreapps/ui/bottom.png");
+    if (m_pBottom->getContentSize().width > 0) m_pBottom->setScale(kBottomWidth / m_pBottom->getContentSize().width);
+    place(m_pBottom, Point(0.5f, 0), Point(width / 2, 0));
+    content->addChild(m_pBottom);
 
     // The page's first offset runs scrollViewDidScroll: everything it places is there by now.
     m_pScrollView = VelaScrollView::create(Size(width, frame.viewHeight), content);
@@ -202,20 +205,64 @@ void MoreAppsScene::addIconStrip(Node* content, float width) {
     content->addChild(m_pIconStrip);
 }
 
-void MoreAppsScene::addAppPanels(Node* content, float width) {
+// The images are copied: a panel built later shows the catalogue the page was laid out from.
+void MoreAppsScene::addAppPanels(Node* content) {
+    m_pContent = content;
     MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
-    const std::vector<std::string>& ids = mgr->getAppIds();
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const ImagesData* images = mgr->getImagesData(ids[i]);
+    for (const std::string& id : mgr->getAppIds()) {
+        const ImagesData* images = mgr->getImagesData(id);
         if (!images) continue;
-        Node* panel = createAppPanel(static_cast<int>(i), images->banner.get(), images->icon.get(), images->text.get());
-        const float top = m_fContentHeight - (kRowHeight * static_cast<float>(i / 2) + kPanelsBelowTop);
-        if (i % 2 == 0) place(panel, Point(1, 1), Point(width / 2 - kColumnGap, top));
-        else place(panel, Point(0, 1), Point(width / 2 + kColumnGap, top));
-        panel->addStringTag("moreapps_panel_" + ids[i]);
-        registerClickEvent(panel, "@link(" + ids[i] + ",apppanel)");
-        content->addChild(panel);
+        auto copyOf = [](const std::unique_ptr<URLImageData>& image) {
+            return image ? std::optional<URLImageData>(*image) : std::nullopt;
+        };
+        m_vecPanelApps.push_back({id, copyOf(images->banner), copyOf(images->icon), copyOf(images->text)});
     }
+    m_vecPanels.assign(m_vecPanelApps.size(), nullptr);
+}
+
+float MoreAppsScene::panelTop(size_t index) const {
+    return m_fContentHeight - (kRowHeight * static_cast<float>(index / 2) + kPanelsBelowTop);
+}
+
+Node* MoreAppsScene::buildPanel(size_t index) {
+    const PanelApp& app = m_vecPanelApps[index];
+    const std::string& id = app.id;
+    auto pointer = [](const std::optional<URLImageData>& image) { return image ? &*image : nullptr; };
+    Node* panel = createAppPanel(static_cast<int>(index), pointer(app.banner), pointer(app.icon), pointer(app.text));
+    const float width = m_pContent->getContentSize().width;
+    if (index % 2 == 0) place(panel, Point(1, 1), Point(width / 2 - kColumnGap, panelTop(index)));
+    else place(panel, Point(0, 1), Point(width / 2 + kColumnGap, panelTop(index)));
+    panel->addStringTag("moreapps_panel_" + id);
+    registerClickEvent(panel, "@link(" + id + ",apppanel)");
+    panel->setVisible(false);   // shown by updatePanels when it is in the view
+    m_pContent->addChild(panel, kPanelsZOrder);
+    return panel;
+}
+
+// The view in page units (bottom, top): a panel is built within a view's height of it, let go
+// beyond two (so a small scroll back does not build it again) and drawn only while in it.
+void MoreAppsScene::updatePanels() {
+    const float viewHeight = m_pScrollView->getViewSize().height;
+    const float viewBottom = -m_pScrollView->getContentOffset().y;
+    const float viewTop = viewBottom + viewHeight;
+    auto near = [&](float top, float margin) {
+        return top > viewBottom - margin && top - kPanelHeight < viewTop + margin;
+    };
+    for (size_t i = 0; i < m_vecPanels.size(); ++i) {
+        const float top = panelTop(i);
+        Node*& panel = m_vecPanels[i];
+        if (panel && !near(top, 2 * viewHeight)) {
+            panel->removeFromParent();
+            panel = nullptr;
+        }
+        if (!panel && near(top, viewHeight)) panel = buildPanel(i);
+        if (panel) UrlImageView::showPiece(panel, near(top, 0));
+    }
+    if (m_pBottom) m_pBottom->setVisible(m_pBottom->boundingBox().getMaxY() > viewBottom);
+}
+
+size_t MoreAppsScene::getBuiltPanelCount() const {
+    return static_cast<size_t>(std::count_if(m_vecPanels.begin(), m_vecPanels.end(), [](Node* p) { return p; }));
 }
 
 Node* MoreAppsScene::maskedView(UrlImageView* view, const char* mask, const Point& anchor) {
@@ -259,6 +306,7 @@ Node* MoreAppsScene::createAppPanel(int, const URLImageData* banner, const URLIm
 // The banner and the badge fade out over the first 250 units; the strip then stays at the top.
 void MoreAppsScene::scrollViewDidScroll(VelaScrollView* view) {
     if (view != m_pScrollView || !m_pIconStrip) return;
+    updatePanels();
     const float moved = view->getContentOffset().y - view->minContainerOffset().y;
     if (moved > kTopBannerHeight) {
         if (m_pTopBanner) m_pTopBanner->setVisible(false);

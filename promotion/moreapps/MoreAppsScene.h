@@ -16,8 +16,11 @@
 // the page and its gate use, is hidden. Exactly what it switched off or hid
 // comes back when the page leaves.
 //
-// The page is built once from the manager's lists (a later refresh does not
-// change an open scene); sizes are design units of a screen 768 high.
+// The page is laid out once from the manager's lists (a later refresh does not
+// change an open scene); sizes are design units of a screen 768 high. Its app
+// panels are built as the scroll comes near them (a view's height ahead), let
+// go when it is far from them and drawn only while in the view, so a long
+// catalogue costs what its visible rows cost.
 //
 // Nodes carry string tags for play scripts: "moreapps_close",
 // "moreapps_topbanner", "moreapps_icon_<id>", "moreapps_panel_<id>".
@@ -29,6 +32,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,12 +101,17 @@ public:
     UrlImageView* getTopBanner() const { return m_pTopBanner; }
     engine::Sprite* getTopGoBadge() const { return m_pTopGoBadge; }
     float getContentHeight() const { return m_fContentHeight; }
+    // The app panels built now: those near the view (see updatePanels).
+    size_t getBuiltPanelCount() const;
 
 private:
     void initLandscape();
     void addTopBanner(engine::Node* content, float width);
     void addIconStrip(engine::Node* content, float width);
-    void addAppPanels(engine::Node* content, float width);
+    void addAppPanels(engine::Node* content);
+    float panelTop(size_t index) const;
+    engine::Node* buildPanel(size_t index);
+    void updatePanels();
     engine::Node* maskedView(UrlImageView* view, const char* mask, const engine::Point& anchor);
     void openLink(const std::string& id, const std::string& by);
     void showGate();
@@ -117,9 +126,18 @@ private:
     float m_fContentHeight = 0;                       // design units
     UrlImageView* m_pTopBanner = nullptr;             // in the page; null without a top banner
     engine::Sprite* m_pTopGoBadge = nullptr;          // in the page; null when its image is missing
-    bool m_bLockPassed = false;                       // the gate was passed in this scene
-    LinkInfoData m_currentLink;                       // the link being opened
-    std::string m_strBy;                              // where it was tapped
+    engine::Sprite* m_pBottom = nullptr;              // in the page, at its foot; hidden above the view
+    engine::Node* m_pContent = nullptr;               // the page's content (the scroll view's container)
+    // An app of the panels as the page was laid out: its id and copies of its images.
+    struct PanelApp {
+        std::string id;
+        std::optional<URLImageData> banner, icon, text;
+    };
+    std::vector<PanelApp> m_vecPanelApps;     // the manager's app ids with images, in order
+    std::vector<engine::Node*> m_vecPanels;   // one per entry of m_vecPanelApps, in the page; null while not built
+    bool m_bLockPassed = false;               // the gate was passed in this scene
+    LinkInfoData m_currentLink;               // the link being opened
+    std::string m_strBy;                      // where it was tapped
     // What quietenOthers switched off or hid, each retained until restoreOthers; empty off the stage.
     VelaSwitchedOffInputs<engine::Touchable> m_QuietTouchables;
     VelaSwitchedOffInputs<engine::Keypadable> m_QuietKeypadables;

@@ -5,6 +5,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "framework/VelaScene.h"
+#include "promotion/moreapps/UrlImageView.h"
 
 using namespace engine;
 
@@ -93,7 +94,8 @@ void ThumbIconScrollView::setItems(const std::vector<Node*>& items) {
 
 void ThumbIconScrollView::scrollViewDidScroll(VelaScrollView*) { layoutItems(); }
 
-// The slot at the window's left edge, then the n items in the n slots from there.
+// The slot at the window's left edge, then the n items in the n slots from there; the items whose
+// slot lies outside the window are hidden, so a long strip draws only the slots it shows.
 void ThumbIconScrollView::layoutItems() {
     const long count = static_cast<long>(m_vecItems.size());
     if (count == 0) return;
@@ -102,7 +104,10 @@ void ThumbIconScrollView::layoutItems() {
     for (long k = 0; k < count; ++k) {
         const long slot = first + k;
         const long index = ((slot % count) + count) % count;
-        m_vecItems[index]->setPosition(kContainerWidth / 2 + kSlotWidth * slot, kItemY);
+        const float x = kContainerWidth / 2 + kSlotWidth * slot;
+        m_vecItems[index]->setPosition(x, kItemY);
+        const bool inWindow = x + kHalfSlot > -offset && x - kHalfSlot < kWidth - offset;
+        UrlImageView::showPiece(m_vecItems[index], inWindow);
     }
 }
 

@@ -4,7 +4,8 @@
 // A horizontal VelaScrollView over a container 1000 strips wide starts in its
 // middle; on every scroll the n items are placed in consecutive 160-unit
 // slots from the left edge of the visible window, item (slot mod n) in each,
-// so the same n nodes are reused wherever the strip is dragged. Slots and the
+// so the same n nodes are reused wherever the strip is dragged; an item whose
+// slot is outside the window is hidden (not drawn). Slots and the
 // strip's height leave room for icons a finger hits (140 units: 9 mm on a
 // portrait phone). The end caps, just outside the strip's window, and the
 // empty areas beside it take touches, so a touch beside the strip does not

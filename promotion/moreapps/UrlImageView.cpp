@@ -1,6 +1,7 @@
 #include "promotion/moreapps/UrlImageView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
@@ -8,6 +9,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaUtil.h"
 
 using namespace engine;
 
@@ -68,7 +70,7 @@ void UrlImageView::addPlaceholder(const Color4B& color) {
 
 void UrlImageView::onEnter() {
     NodeRGBA::onEnter();
-    if (m_strUrl.empty()) return;
+    if (m_strUrl.empty() || m_bReady) return;
     MoreAppsMgr* mgr = MoreAppsMgr::sharedInstance();
     mgr->registerDownloadCompleteCallback(m_strUrl, this, 0);
     mgr->requestDownload(m_strUrl, false);
@@ -83,6 +85,15 @@ void UrlImageView::onRequestDownloadComplete(const std::string& url, bool succes
     if (!success) return;
     m_strLocalPath = MoreAppsMgr::sharedInstance()->getLocalPathFromUrl(m_strUrl);
     m_bReady = true;
+}
+
+void UrlImageView::showPiece(Node* piece, bool shown) {
+    if (piece->isVisible() == shown) return;
+    piece->setVisible(shown);
+    if (shown) return;
+    std::vector<UrlImageView*> views;
+    VelaUtil::findAllChildsByClass(piece, views);
+    for (UrlImageView* view : views) view->setVisibleInScreen(false);
 }
 
 // Both corners through the whole transform: scales of any sign give a proper rectangle.

@@ -9,7 +9,8 @@
 // draws nothing. Every 50th loaded image drops the textures no node uses.
 //
 // Ownership: the view's children are its sprite and placeholder; it
-// registers with the manager while on stage. Threading: engine thread.
+// waits for the manager's report of its address while on stage, until it
+// is ready. Threading: engine thread.
 //
 //   UrlImageView* banner = UrlImageView::create(Size(458, 223), mgr->getImageData_Banner(id));
 #pragma once
@@ -44,6 +45,9 @@ public:
     void onRequestDownloadComplete(const std::string& url, bool success, int value) override;
 
     void setVisibleInScreen(bool visible);
+    // Shows or hides a piece of a page holding image views; hidden, they go off screen at once (a
+    // hidden node is not visited, so their own test would not run and a sprite would stay).
+    static void showPiece(engine::Node* piece, bool shown);
     // The view's rectangle in world coordinates, at least 1 x 1.
     engine::Rect getViewRect() const;
     void setRemoveTextureWhenNotVisible(bool remove) { m_bRemoveTextureWhenNotVisible = remove; }

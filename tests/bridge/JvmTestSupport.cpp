@@ -189,10 +189,10 @@ void serveContent(const std::string& path, const std::string& bytes, Checksum ch
     });
 }
 
-void serveHostile(const std::string& path, Hostile kind) {
-    callServer("serveHostile", "(Ljava/lang/String;I)V", [&](jclass server, jmethodID id) {
+void serveHostile(const std::string& path, Hostile kind, long pauseMillis) {
+    callServer("serveHostile", "(Ljava/lang/String;IJ)V", [&](jclass server, jmethodID id) {
         jstring where = g_pEnv->NewStringUTF(path.c_str());
-        g_pEnv->CallStaticVoidMethod(server, id, where, static_cast<jint>(kind));
+        g_pEnv->CallStaticVoidMethod(server, id, where, static_cast<jint>(kind), static_cast<jlong>(pauseMillis));
         g_pEnv->DeleteLocalRef(where);
     });
 }

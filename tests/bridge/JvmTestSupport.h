@@ -65,10 +65,10 @@ enum class Checksum { None = 0, Right = 1, Wrong = 2 };
 std::string startContentServer();
 // cutAfter >= 0 ends the body early while the full length is announced.
 void serveContent(const std::string& path, const std::string& bytes, Checksum checksum, int cutAfter = -1);
-// A hostile answer at the path: a byte every 200 ms for ever, bytes for ever, ten gigabytes
+// A hostile answer at the path: a byte every pauseMillis for ever, bytes for ever, ten gigabytes
 // announced, or no answer at all.
 enum class Hostile { Trickle = 1, Endless = 2, Huge = 3, Silent = 4 };
-void serveHostile(const std::string& path, Hostile kind);
+void serveHostile(const std::string& path, Hostile kind, long pauseMillis = 200);
 void stopContentServer();
 std::string md5Hex(const std::string& bytes);
 

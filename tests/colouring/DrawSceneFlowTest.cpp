@@ -31,6 +31,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PermissionService.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -221,6 +222,32 @@ TEST_F(DrawSceneFlow, EnteringLoadsTheSoundsSlidesTheStripRaisesTheSecondCrayonA
     Node* tabRow = VelaUtil::findFirstChildByTag(panel->getMenuLayer(), "menu_tab", true);
     Point gap = tabRow->convertToWorldSpace(Point(tabRow->getContentSize().width - 4, 4));
     EXPECT_EQ(scene->findTouchableTopObject(Touch::create(0, Director::shared().convertToUI(gap))), tabRow);
+}
+
+TEST_F(DrawSceneFlow, OnceTheFirstToolsBurstIsOverTheCanvasDrawsNothingAndKeepsItsPixelsUntilATap) {
+    GameDrawScene* scene = runScene();
+    ASSERT_NE(scene, nullptr);
+    Director& director = Director::shared();
+    step(1.4f);   // the strip slides in, the first tool's burst plays out (0.4 s to about 1.3 s)
+    ASSERT_FALSE(director.wasLastFrameDrawn()) << "the canvas still draws 1.4 s after entering";
+    Image* atRest = director.readFramePixels();
+    ASSERT_NE(atRest, nullptr);
+    atRest->retain();
+    // Up to the panel's hide at 5 s, nothing moves.
+    for (int frame = 0; frame < 120; ++frame) {
+        director.mainLoop(kFrame);
+        EXPECT_FALSE(director.wasLastFrameDrawn()) << "an idle frame " << frame << " is drawn";
+        EXPECT_EQ(stats::lastFrame().pixelsShaded, 0u) << "an idle frame " << frame << " shades";
+    }
+    Image* later = director.readFramePixels();
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(later->getDataLen(), atRest->getDataLen());
+    EXPECT_TRUE(std::equal(atRest->getData(), atRest->getData() + atRest->getDataLen(), later->getData()))
+        << "the surface kept the canvas at rest";
+    atRest->release();
+    // A tap changes nothing where no button is: it draws nothing either.
+    tap(Point(4, 4));
+    EXPECT_FALSE(director.wasLastFrameDrawn()) << "the frame after a tap on nothing is drawn";
 }
 
 TEST_F(DrawSceneFlow, APaintTabTapSelectsItsDefaultToolResetsTheStripAndPlaysItsSound) {

@@ -17,10 +17,12 @@
 #include "content/GameEndingScene.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -91,11 +93,11 @@ protected:
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) Director::shared().mainLoop(kFrame);
     }
-    // The bursts in the picture area: every child but the framed picture.
-    static std::vector<Node*> burstsOf(GameEndingScene* ending) {
-        std::vector<Node*> bursts;
+    // The bursts in the picture area: every child but the framed picture, each a particle system.
+    static std::vector<ParticleSystem*> burstsOf(GameEndingScene* ending) {
+        std::vector<ParticleSystem*> bursts;
         for (Node* child : ending->getPictureArea()->getChildren())
-            if (child != ending->getCanvasNode()) bursts.push_back(child);
+            if (child != ending->getCanvasNode()) bursts.push_back(dynamic_cast<ParticleSystem*>(child));
         return bursts;
     }
 
@@ -302,10 +304,10 @@ TEST_F(EndingScene, TheStarsFallAcrossTheWholeWidthNotInOneColumn) {
     std::vector<float> xs;
     for (int frame = 0; frame < 180; ++frame) {
         step(1);
-        for (Node* burst : burstsOf(ending))
-            if (auto* particles = dynamic_cast<ParticleSystem*>(burst->getChildByTag(1)))
-                for (const ParticleSystem::Particle& particle : particles->getParticles())
-                    xs.push_back(particle.position.x);
+        for (ParticleSystem* burst : burstsOf(ending)) {
+            ASSERT_NE(burst, nullptr) << "a burst is the layout's particle system";
+            for (const ParticleSystem::Particle& particle : burst->getParticles()) xs.push_back(particle.position.x);
+        }
     }
     ASSERT_GT(xs.size(), 100u);
     auto [lowest, highest] = std::minmax_element(xs.begin(), xs.end());
@@ -318,26 +320,72 @@ TEST_F(EndingScene, TheStarsFallAcrossTheWholeWidthNotInOneColumn) {
     }
 }
 
-TEST_F(EndingScene, AnAreaFourHundredHighRisesTwentyOneBurstsThenTheyGo) {
+TEST_F(EndingScene, AnAreaFourHundredHighRisesTwentyOneBurstsThatGoWithTheirLastStar) {
     GameEndingScene* ending = GameEndingScene::create();
     ASSERT_NE(ending, nullptr);
     ending->getPictureArea()->setContentSize(Size(768, 400));
     run(ending);
     step(30);
-    std::vector<Node*> bursts = burstsOf(ending);
+    std::vector<ParticleSystem*> bursts = burstsOf(ending);
     ASSERT_EQ(bursts.size(), 21u);
     for (size_t i = 0; i < bursts.size(); ++i) {
-        EXPECT_FLOAT_EQ(bursts[i]->getPosition().y, 20.0f * i);
-        auto* particles = dynamic_cast<ParticleSystem*>(bursts[i]->getChildByTag(1));
+        ParticleSystem* particles = bursts[i];
         ASSERT_NE(particles, nullptr);
-        EXPECT_EQ(particles->getPosition(), Point(384, 0));
+        EXPECT_EQ(particles->getPosition(), Point(384, 20.0f * i));
         EXPECT_EQ(particles->getEmissionRate(), 30);
         const Color4F& start = particles->getStartColor();
         EXPECT_TRUE((start == Color4F{1, 0, 0, 1}) || (start == Color4F{0, 1, 0, 1})) << "a particle colour, opaque";
         EXPECT_EQ(particles->getEndColor(), (Color4F{1, 1, 1, 0}));
     }
-    step(72);
-    EXPECT_TRUE(burstsOf(ending).empty()) << "each goes 1.2 s after it came";
+    // Each burst stays while it shows a star and not a frame longer (its stars live up to
+    // 1.6 s: the last of them are no longer cut off at a fixed 1.2 s).
+    int frames = 0;
+    for (; frames < 120 && !burstsOf(ending).empty(); ++frames) {
+        step(1);
+        for (ParticleSystem* burst : burstsOf(ending))
+            EXPECT_TRUE(burst->isActive() || burst->getParticleCount() > 0)
+                << "a burst with no star left, frame " << frames;
+    }
+    EXPECT_TRUE(burstsOf(ending).empty()) << "the last burst goes with its last star";
+    EXPECT_GT(frames, 63) << "the stars of the last burst live longer than 1.2 s";
+}
+
+TEST_F(EndingScene, AtRestItDrawsNothingAndKeepsItsPixelsUntilATap) {
+    GameEndingScene* ending = GameEndingScene::create();
+    ASSERT_NE(ending, nullptr);
+    run(ending);
+    Director& director = Director::shared();
+    // The stars rise, fall and fade out (a frame whose stars are all off the screen draws
+    // nothing already); the rest begins with the first frame not drawn after the last burst.
+    int frames = 0;
+    for (; frames < 300 && (director.wasLastFrameDrawn() || !burstsOf(ending).empty()); ++frames) step(1);
+    ASSERT_FALSE(director.wasLastFrameDrawn()) << "the ending still draws after 5 s";
+    EXPECT_TRUE(burstsOf(ending).empty()) << "at rest with a burst still in the area";
+    Image* atRest = director.readFramePixels();
+    ASSERT_NE(atRest, nullptr);
+    atRest->retain();
+    for (int i = 0; i < 60; ++i) {
+        step(1);
+        EXPECT_FALSE(director.wasLastFrameDrawn()) << "an idle frame " << i << " is drawn";
+        EXPECT_EQ(stats::lastFrame().pixelsShaded, 0u) << "an idle frame " << i << " shades";
+    }
+    Image* later = director.readFramePixels();
+    ASSERT_NE(later, nullptr);
+    ASSERT_EQ(later->getDataLen(), atRest->getDataLen());
+    EXPECT_TRUE(std::equal(atRest->getData(), atRest->getData() + atRest->getDataLen(), later->getData()))
+        << "the surface kept the picture at rest";
+    atRest->release();
+    // A finger on the home button shows it pressed: that frame draws.
+    std::vector<MenuItem*> items;
+    VelaUtil::findAllChildsByClass(ending, items);
+    auto home = std::find_if(items.begin(), items.end(), [](MenuItem* item) { return item->hasStringTag("btnHome"); });
+    ASSERT_NE(home, items.end()) << "the top bar's home button";
+    const Size size = (*home)->getContentSize();
+    const Point onHome = director.convertToUI((*home)->convertToWorldSpace(Point(size.width / 2, size.height / 2)));
+    director.getTouchDispatcher().handleTouchesBegin({{1, onHome}});
+    step(1);
+    EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after a finger on the home button is not drawn";
+    director.getTouchDispatcher().handleTouchesCancel({{1, onHome}});
 }
 
 TEST_F(EndingScene, HomeAndTheBackKeyLeaveWithTheirOwnLastAction) {

@@ -32,7 +32,8 @@ import kr.co.nuvolk.host.Json;
  *   second-init                     a lost surface re-inits the app without a second AppShell
  *   lost-surface-redraw             after a lost surface the app draws the same picture again
  *   tag-steps                       positions naming nodes become touches along their targets
- *   tag-touches                     nodes named by tag are found on the screen; a missing one ends the run with exit code 4
+ *   tag-touches                     nodes named by tag are found on the screen (wait-for waits for one in real time);
+ *                                   a missing one ends the run with exit code 4
  *   bad-scripts                     bad play scripts fail with file:line and exit code 2
  *   patch-at-start                  the app patches as it starts; the store finds the Korean file
  *   message-box                     a box waits for the script's answer and shows in screenshots
@@ -219,6 +220,18 @@ public final class HostChecks {
             expectEqual("check.play:2: no visible, touchable node tagged \"absent\" is on the screen", e.getMessage(),
                     "the failure names the line and the tag");
         }
+        // wait-for passes frames in real time: an absent node is given up on after the wait's
+        // real duration, however fast the headless frames go.
+        long before = System.nanoTime();
+        try {
+            host.play(script("wait-for tag:probe 1s\nwait-for tag:absent 1s\n"));
+            expect(false, "waiting for an absent node fails the run");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual("check.play:2: wait-for: no visible, touchable node tagged \"absent\" came on the screen within 1 s",
+                    e.getMessage(), "the failed wait names the line, the tag and the wait");
+        }
+        double waited = (System.nanoTime() - before) / 1e9;
+        expect(waited >= 1 && waited < 10, "wait-for waited its second of real time, not " + waited + " s");
         host.close();
 
         Path file = scratch.resolve("absent.play");
@@ -320,6 +333,9 @@ public final class HostChecks {
                 new BadScript("wait 1f\npinch 0.5 0.5 100pt\n", 2, "pinch takes a position"),
                 new BadScript("wait 1f\npinch 0.01 0.5 100pt 300pt\n", 2, "a finger of this line would be off the screen"),
                 new BadScript("wait 1f\npan 0.5 0.5\n", 2, "pan takes two positions"),
+                new BadScript("wait 1f\nwait-for tag:menu_1\n", 2, "wait-for takes a node and the longest wait, like tag:menu_1 20s"),
+                new BadScript("wait-for tag:menu_1+5,0 2s\n", 1, "wait-for takes a node without an offset"),
+                new BadScript("wait-for tag:menu_1 forever\n", 1, "\"forever\" is not a duration"),
                 // Durations have a bound: these once ran for ever and ran out of memory.
                 new BadScript("wait 99999999999s\n", 1, "\"99999999999s\" is too long: a duration is at most 600s (36000f)"),
                 new BadScript("wait 1f\ndrag 0.1 0.1 0.9 0.9 over 99999999s\n", 2, "\"99999999s\" is too long"),
@@ -493,9 +509,11 @@ public final class HostChecks {
         expect(peakMegabytes < 600, "the peak resident size " + peakMegabytes + " MB is under 600 MB");
     }
 
-    // Seconds from the host's start to its SIGKILL, one run each: the first before or at the first keeps,
-    // the others spread over the keeping at uneven steps, so they land at different moments of a write.
-    private static final double[] KILL_AFTER_SECONDS = {0.5, 0.8, 1.13, 1.47, 1.81, 2.19, 2.6, 3.05};
+    // Seconds from the canvas's showing (the host's line naming its layout) to the host's SIGKILL, one run
+    // each: the first before the first keeps, the others spread over the keeping at uneven steps, so they
+    // land at different moments of a write. Counted from the canvas, not the process's start, so that a
+    // busy machine's slow start of the JVM does not move every kill before the first stroke.
+    private static final double[] KILL_AFTER_SECONDS = {0, 0.3, 0.63, 0.97, 1.31, 1.69, 2.1, 2.55};
     private static final byte[] PNG_END = {0, 0, 0, 0, 'I', 'E', 'N', 'D', (byte) 0xAE, 0x42, 0x60, (byte) 0x82};
 
     // The host killed (SIGKILL) while it keeps the canvas, at the moments above, each run in a fresh copy of
@@ -543,14 +561,15 @@ public final class HostChecks {
 
         int newer = 0;
         for (int run = 0; run < KILL_AFTER_SECONDS.length; run++) {
-            String what = String.format("run %d (killed after %.2f s)", run + 1, KILL_AFTER_SECONDS[run]);
+            String what = String.format("run %d (killed %.2f s after the canvas showed)", run + 1, KILL_AFTER_SECONDS[run]);
             Path files = scratch.resolve("files-" + run), log = scratch.resolve("host-" + run + ".log");
             copyTree(prepared, files);
-            long start = System.nanoTime();
             Process host = new ProcessBuilder(javaWithThisClassPath("kr.co.nuvolk.desktop.DesktopHost",
                     "--headless", "--size", "540x960", "--start-scene", "canvas", "--script", script.toString(),
                     "--out", scratch.resolve("out-" + run).toString(), "--files", files.toString()))
                     .redirectErrorStream(true).redirectOutput(Redirect.to(log.toFile())).start();
+            awaitLine(log, "game/game_canvas.ccbi\"", 1);
+            long start = System.nanoTime();
             long sleep = start + (long) (KILL_AFTER_SECONDS[run] * 1e9) - System.nanoTime();
             if (sleep > 0) Thread.sleep(sleep / 1_000_000, (int) (sleep % 1_000_000));
             boolean running = host.isAlive();
@@ -1223,9 +1242,14 @@ public final class HostChecks {
 
     // A command line running `mainClass` on this JVM with this class path and the colouring.* properties.
     private static List<String> javaWithThisClassPath(String mainClass, String... args) {
-        List<String> command = new ArrayList<>(List.of(
-                Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-cp", System.getProperty("colouring.classpath", System.getProperty("java.class.path"))));
+        return javaWithThisClassPath(List.of(), mainClass, args);
+    }
+
+    /** As {@link #javaWithThisClassPath(String, String...)}, with these options of the JVM besides. */
+    static List<String> javaWithThisClassPath(List<String> jvmOptions, String mainClass, String... args) {
+        List<String> command = new ArrayList<>(List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString()));
+        command.addAll(jvmOptions);
+        command.addAll(List.of("-cp", System.getProperty("colouring.classpath", System.getProperty("java.class.path"))));
         System.getProperties().stringPropertyNames().stream().filter(name -> name.startsWith("colouring."))
                 .forEach(name -> command.add("-D" + name + "=" + System.getProperty(name)));
         command.add(mainClass);

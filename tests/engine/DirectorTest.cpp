@@ -1,6 +1,7 @@
 // The scene stack, the stepped main loop and the transition base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -9,9 +10,11 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/nodes/TransitionScene.h"
@@ -90,6 +93,24 @@ protected:
         director.end();
         director.mainLoop(kFrame);   // the scenes exit and go
     }
+    // Whether the frame on the surface is the one a whole redraw of the same moment gives
+    // (which it then is).
+    ::testing::AssertionResult drawsAsAWholeFrame() {
+        Director& director = Director::shared();
+        Image* drawn = director.readFramePixels();
+        if (!drawn) return ::testing::AssertionFailure() << "no frame to read";
+        director.drawFrame(director.getRunningScene());
+        const Image* whole = director.readFramePixels();
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        const size_t bytes = static_cast<size_t>(whole->getWidth()) * whole->getHeight() * 4;
+        for (size_t i = 0; i < bytes && result; i += 4)
+            if (!std::equal(drawn->getData() + i, drawn->getData() + i + 4, whole->getData() + i))
+                result = ::testing::AssertionFailure()
+                         << "pixel (" << i / 4 % whole->getWidth() << ", " << i / 4 / whole->getWidth()
+                         << " from the top) differs from a whole frame's";
+        return result;
+    }
+
     void frames(int n) {
         for (int i = 0; i < n; ++i) Director::shared().mainLoop(kFrame);
     }
@@ -306,7 +327,8 @@ TEST_F(DirectorTest, AThrowingSceneStepIsReportedAndTheFrameLoopGoesOn) {
 }
 
 // A frame that would draw what the last one drew is not drawn: nothing is shaded and the
-// surface keeps the last image. Each kind of change draws the next frame again, whole.
+// surface keeps the last image. Each kind of change draws the next frame again, with the
+// pixels a whole frame has.
 TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
     REQUIRE_GL();
     Director& director = Director::shared();
@@ -315,6 +337,14 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
     scene->addChild(red);
     Sprite* blue = testsupport::spriteAt(testsupport::makeSolidTexture(4, 4, Color4B{0, 0, 255, 255}), 40, 40);
     scene->addChild(blue);
+    // A button that shows another image while a finger is on it; the frame's view y runs down.
+    MenuItemSprite* button = MenuItemSprite::create(
+        Sprite::createWithTexture(testsupport::makeSolidTexture(6, 6, Color4B{255, 255, 0, 255})),
+        Sprite::createWithTexture(testsupport::makeSolidTexture(6, 6, Color4B{0, 255, 255, 255})), nullptr, nullptr,
+        nullptr);
+    button->setPosition(50, 10);
+    scene->addChild(Menu::create({button}));
+    const std::vector<std::pair<int, Point>> onButton{{1, Point(50, director.getWinSize().height - 10)}};
     director.runWithScene(scene);
     frames(1);
     ASSERT_TRUE(director.wasLastFrameDrawn()) << "the first frame of a scene is drawn";
@@ -323,11 +353,8 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
         const char* change;
         std::function<void()> make;
     } changes[] = {
-        {"a tap",
-         [&] {
-             director.getTouchDispatcher().handleTouchesBegin({{1, Point(300, 300)}});
-             director.getTouchDispatcher().handleTouchesEnd({{1, Point(300, 300)}});
-         }},
+        {"a finger on the button", [&] { director.getTouchDispatcher().handleTouchesBegin(onButton); }},
+        {"the finger lifted", [&] { director.getTouchDispatcher().handleTouchesEnd(onButton); }},
         {"a move", [&] { red->setPosition(Point(2, 0)); }},
         {"a colour",
          [&] {
@@ -357,11 +384,82 @@ TEST_F(DirectorTest, AnIdleFrameIsNotRedrawnAndTheFrameAfterAChangeIs) {
         change.make();
         frames(1);
         EXPECT_TRUE(director.wasLastFrameDrawn()) << "the frame after " << change.change << " is not drawn";
-        EXPECT_GT(stats::lastFrame().pixelsShaded, 0u) << "the frame after " << change.change << " shades nothing";
+        EXPECT_TRUE(drawsAsAWholeFrame()) << "the frame after " << change.change;
     }
     red->setVisible(true);
     red->setColor(Color3B{255, 0, 0});
     red->setPosition(Point(0, 0));
     frames(1);
     EXPECT_EQ(redPixel(), (Color4B{255, 0, 0, 255}));
+}
+
+// A change draws only the pixels it touches (the box around what the changed node covered
+// and covers, a pixel wider each way), and those pixels are the ones a whole frame has.
+TEST_F(DirectorTest, AChangeDrawsOnlyThePixelsItTouchesAndTheSameAsAWholeFrame) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    Scene* scene = Scene::create();
+    const Size window = director.getWinSize();
+    scene->addChild(LayerColor::create(Color4B{90, 90, 90, 255}, window.width, window.height));
+    Node* group = Node::create();
+    scene->addChild(group, 1);
+    Sprite* red = testsupport::spriteAt(testsupport::makeSolidTexture(8, 8, Color4B{255, 0, 0, 255}), 10, 10);
+    Sprite* green = testsupport::spriteAt(testsupport::makeSolidTexture(8, 4, Color4B{0, 255, 0, 200}), 14, 12);
+    group->addChild(red);
+    scene->addChild(green, 2);
+    RenderTexture* canvas = RenderTexture::create(64, 64);
+    canvas->setPosition(Point(80, 80));
+    canvas->clear(1, 1, 1, 1);
+    scene->addChild(canvas);
+    DrawNode* shape = DrawNode::create();
+    shape->drawDot(Point(40, 60), 4, Color4F{0, 0, 1, 1});
+    scene->addChild(shape);
+    director.runWithScene(scene);
+    frames(2);
+
+    const float scale = director.getViewScale();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        Rect reaches;   // in points: what the change can touch
+    } changes[] = {
+        {"a move", [&] { red->setPosition(Point(13, 10)); }, Rect(10, 10, 11, 8)},
+        {"a colour",
+         [&] {
+             green->setColor(Color3B{0, 0, 255});
+         },
+         Rect(14, 12, 8, 4)},
+        {"a quarter turn about its corner", [&] { red->setRotation(90); }, Rect(13, 2, 8, 16)},
+        {"a hidden node", [&] { green->setVisible(false); }, Rect(14, 12, 8, 4)},
+        {"a group drawn above", [&] { group->setZOrder(3); }, Rect(13, 2, 8, 8)},
+        {"a node gone", [&] { red->removeFromParentAndCleanup(true); }, Rect(13, 2, 8, 8)},
+        {"a new shape",
+         [&] {
+             shape->drawSolidRect(Point(50, 50), Point(54, 52), Color4F{1, 1, 0, 1});
+         },
+         Rect(36, 50, 18, 14)},
+        {"a dab in the render texture",
+         [&] {
+             DrawNode* dab = DrawNode::create();
+             dab->drawSolidRect(Point(4, 4), Point(8, 8), Color4F{1, 0, 1, 1});
+             canvas->begin();
+             dab->visit();
+             canvas->end();
+         },
+         Rect(80 - 32 + 4, 80 - 32 + 4, 4, 4)},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        frames(1);
+        ASSERT_TRUE(director.wasLastFrameDrawn()) << change.change;
+        const PixelRect area = director.getLastFrameArea();
+        const PixelRect reaches{static_cast<int>(change.reaches.origin.x * scale) - 2,
+                                static_cast<int>(change.reaches.origin.y * scale) - 2,
+                                static_cast<int>(change.reaches.size.width * scale) + 4,
+                                static_cast<int>(change.reaches.size.height * scale) + 4};
+        EXPECT_FALSE(area.isEmpty()) << change.change;
+        EXPECT_EQ(unite(area, reaches), reaches)
+            << change.change << ": drew (" << area.x << ", " << area.y << ") " << area.width << " x " << area.height;
+        EXPECT_TRUE(drawsAsAWholeFrame()) << change.change;
+    }
 }

@@ -1,6 +1,8 @@
 // Rendering on real pixels: draw into render textures, read back, compare.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/RenderTexture.h"
@@ -78,6 +80,46 @@ TEST(Render, OpacityScalesAPremultipliedSpriteAndBlendsOver) {
     // Half-strength red over opaque blue: (128, 0, 127).
     Image* image = drawInto(2, 2, {0, 0, 1, 1}, {white});
     EXPECT_TRUE(allPixelsAre(image, Color4B{128, 0, 127, 255}));
+}
+
+// A sprite keeps the quad it made for one frame's signature and draw; every change to what the
+// quad is made from, its own or its parent's, shows in the next drawing.
+TEST(Render, ASpriteDrawnAgainShowsEveryChangeToItsQuadsMakings) {
+    REQUIRE_GL();
+    struct Case {
+        const char* change;
+        std::function<void(Node* parent, Sprite* sprite)> make;
+        Color4B left, right;   // the two pixels after the change
+    } cases[] = {
+        {"the parent's opacity", [](Node* parent, Sprite*) { parent->setOpacity(0); }, kBlack, kBlack},
+        {"the parent's colour",
+         [](Node* parent, Sprite*) {
+             parent->setColor({0, 0, 0});
+         },
+         kBlack, kBlack},
+        {"a flip", [](Node*, Sprite* sprite) { sprite->setFlipX(true); }, kGreen, kRed},
+        {"the texture rectangle",
+         [](Node*, Sprite* sprite) { sprite->setTextureRect(Rect(1, 0, 1, 1), false, Size(1, 1)); }, kGreen, kBlack},
+        {"another texture's size",
+         [](Node*, Sprite* sprite) {
+             sprite->setTexture(makeTexture(4, 1, {kBlue, kBlue, kWhite, kWhite}));
+         },
+         kBlue, kBlue},
+    };
+    for (const Case& c : cases) {
+        Node* parent = Node::create();
+        parent->setCascadeOpacityEnabled(true);
+        parent->setCascadeColorEnabled(true);
+        Sprite* sprite = spriteAt(makeTexture(2, 1, {kRed, kGreen}), 0, 0);
+        parent->addChild(sprite);
+        Image* before = drawInto(2, 1, {0, 0, 0, 1}, {parent});
+        ASSERT_EQ(pixelAt(before, 0, 0), kRed) << c.change;
+        ASSERT_EQ(pixelAt(before, 1, 0), kGreen) << c.change;
+        c.make(parent, sprite);
+        Image* after = drawInto(2, 1, {0, 0, 0, 1}, {parent});
+        EXPECT_EQ(pixelAt(after, 0, 0), c.left) << c.change;
+        EXPECT_EQ(pixelAt(after, 1, 0), c.right) << c.change;
+    }
 }
 
 TEST(Render, DestinationAlphaBlendRevealsTheSourceOnlyWhereTheMaskHasAlpha) {

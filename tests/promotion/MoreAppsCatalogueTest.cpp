@@ -219,8 +219,11 @@ TEST_F(MoreAppsCatalogue, ADownloadTheHostDoesNotTakeFailsAtOnceAndCanBeAskedAga
     m_pMgr->registerDownloadCompleteCallback(url, &reports, 4);
     m_pMgr->requestDownload(url, false);   // there is no host here to take it
     m_pMgr->requestDownload(url, false);
+    EXPECT_EQ(reports.heard, (std::vector<std::string>{url + " failed 4"})) << "a report ends the wait";
+    m_pMgr->registerDownloadCompleteCallback(url, &reports, 5);
+    m_pMgr->requestDownload(url, false);
     m_pMgr->unregisterDownloadCompleteCallback(url, &reports);
-    EXPECT_EQ(reports.heard, (std::vector<std::string>{url + " failed 4", url + " failed 4"}));
+    EXPECT_EQ(reports.heard, (std::vector<std::string>{url + " failed 4", url + " failed 5"}));
 }
 
 // A server's catalogue of 20,000 apps froze the page: the lists keep their first entries.
@@ -234,8 +237,8 @@ TEST_F(MoreAppsCatalogue, AHugeCatalogueKeepsItsFirstEntriesAndSaysWhichListItCu
         ids += std::string(i ? "," : "") + "\"" + id + "\"";
     }
     testsupport::LogCapture log;
-    ASSERT_TRUE(parse(R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(], "mainlist": {"app_ids": [)" + ids +
-                      "]}}"));
+    ASSERT_TRUE(parse(R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(], "mainlist": {"app_ids": [)" +
+                      ids + "]}}"));
     EXPECT_EQ(m_pMgr->getAppIds().size(), 60u) << "the page's panels";
     EXPECT_EQ(m_pMgr->getAppIds().front(), "app0");
     EXPECT_EQ(m_pMgr->getLinkInfoDataMapCopy().size(), 500u);

@@ -12,6 +12,7 @@
 #include "bridge/ZoGameProperty.h"
 #include "engine/platform/FileUtils.h"
 #include "promotion/moreapps/MoreAppsMgr.h"
+#include "promotion/moreapps/UrlImageView.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -145,11 +146,15 @@ TEST_F(MoreAppsHost, AFileIsRequestedOnceAtATimeAndFetchedAgainWhenItsSizeDiffer
     EXPECT_TRUE(m_pMgr->isDownloaded(url));
 
     m_pMgr->requestDownload(url, false);
+    EXPECT_EQ(m_reports.heard.size(), 1u) << "each wait hears one report";
+    listen(url, 7);
+    m_pMgr->requestDownload(url, false);
     EXPECT_EQ(m_reports.heard.size(), 2u) << "on the device: reported at once";
     EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 1u);
 
     std::ofstream(ZoGameContentProxy::sharedInstance()->getFilePathFromUrl(url.c_str()), std::ios::app) << "!";
     EXPECT_FALSE(m_pMgr->isDownloaded(url));
+    listen(url, 7);
     m_pMgr->requestDownload(url, false);
     ASSERT_TRUE(bridgetest::drainUntil([&] { return m_reports.heard.size() == 3; }));
     EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 2u) << "a file of another size is fetched again";
@@ -208,4 +213,66 @@ TEST_F(MoreAppsHost, AnInstalledAppRunsAndAnotherOpensItsStorePageEachWithItsLog
     EXPECT_EQ(
         recordedCalls("ZoGameAppLaunch.installApp"),
         (Lines{R"(ZoGameAppLaunch.installApp("googlemarket", "kr.example.zoo", "moreapps", "iconscroll.from_lock"))"}));
+}
+
+namespace {
+// An image view that counts the reports it hears.
+struct CountingView : UrlImageView {
+    static CountingView* create(const URLImageData& data) {
+        auto* view = new CountingView();
+        view->init(engine::Size(8, 8), &data);
+        view->autorelease();
+        return view;
+    }
+    void onRequestDownloadComplete(const std::string& url, bool success, int value) override {
+        ++reports;
+        UrlImageView::onRequestDownloadComplete(url, success, value);
+    }
+    int reports = 0;
+};
+}   // namespace
+
+// Views sharing an address: the download is fetched once and each view hears it once; a view
+// made after it is ready at once, for the same host calls each; one taken off the stage first
+// hears nothing.
+TEST_F(MoreAppsHost, ViewsOfOneAddressHearItsDownloadOnceEachAtHostCallsLinearInTheViews) {
+    m_pMgr->init(env(""));
+    bridgetest::serveContent("/shared.png", "shared bytes", bridgetest::Checksum::None);
+    URLImageData data;
+    data.url = m_base + "/shared.png";
+    engine::Node* stage = engine::Node::create();
+    stage->retain();
+    stage->onEnter();   // the views below go on stage as they are added
+    std::vector<CountingView*> waiting;
+    for (int i = 0; i < 200; ++i) {
+        waiting.push_back(CountingView::create(data));
+        stage->addChild(waiting.back());
+    }
+    CountingView* gone = waiting.back();
+    gone->retain();
+    gone->removeFromParent();   // off the stage before the download ends
+    waiting.pop_back();
+    ASSERT_TRUE(bridgetest::drainUntil([&] { return waiting.front()->isReady(); }));
+    EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 1u);
+    for (CountingView* view : waiting) EXPECT_EQ(view->reports, 1);
+    EXPECT_EQ(gone->reports, 0);
+    gone->release();
+
+    auto hostCallsFor = [&](int views) {
+        const size_t before = bridgetest::recordedLines().size();
+        for (int i = 0; i < views; ++i) {
+            CountingView* view = CountingView::create(data);
+            stage->addChild(view);
+            EXPECT_TRUE(view->isReady()) << "downloaded already: ready at once";
+            EXPECT_EQ(view->reports, 1);
+        }
+        return bridgetest::recordedLines().size() - before;
+    };
+    const size_t one = hostCallsFor(1);
+    EXPECT_GT(one, 0u) << "its size is asked of the host";
+    EXPECT_EQ(hostCallsFor(300), 300 * one) << "each later view costs what the first did";
+    EXPECT_EQ(recordedCalls("ZoGameContentProxy.download").size(), 1u);
+    for (CountingView* view : waiting) EXPECT_EQ(view->reports, 1) << "the earlier views hear nothing more";
+    stage->onExit();
+    stage->release();
 }

@@ -19,6 +19,8 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaCommand.h"
 #include "framework/VelaUtil.h"
@@ -27,6 +29,7 @@
 #include "promotion/moreapps/ThumbIconScrollView.h"
 #include "promotion/moreapps/UrlImageView.h"
 #include "support/GLTestEnvironment.h"
+#include "support/Pixels.h"
 
 using bridgetest::Lines;
 using bridgetest::recordedCalls;
@@ -439,4 +442,148 @@ TEST_F(MoreAppsSceneTest, OnAPhoneTheCloseButtonTakesTapsOnAtLeastNineMillimetre
     }
     director.setFrameSize(Size(testsupport::kSurfaceWidth, testsupport::kSurfaceHeight));
     director.setProjection2D();
+}
+
+namespace {
+const Color4B kBannerGreen{0, 200, 0, 255};
+
+// `entries` apps app0, app1, ... with solid green banners (on a red placeholder), the content
+// pack's icons and texts, all of them in the strip and the panels' list, app0 on the top banner.
+std::string bigCatalogue(int entries) {
+    std::string images, links, ids;
+    const char* kinds[] = {"farm", "zoo", "abc", "dino", "piano"};
+    for (int i = 0; i < entries; ++i) {
+        const std::string id = "app" + std::to_string(i);
+        const std::string art = std::string("reskansomoreapps/apps/kids") + kinds[i % 5];
+        const char* comma = i ? "," : "";
+        images += comma + (R"({"id": ")" + id + R"(", "img_banner": {"url": "green.png", "color": [255, 0, 0]},
+            "img_icon": {"url": ")" +
+                           art + R"(_icon.png"}, "img_text": {"url": ")" + art +
+                           R"(_text.png"}, "img_topbanner": {"url": ")" + art + R"(_topbanner.png"}})");
+        links += comma + (R"({"id": ")" + id + R"(", "urlscheme": ")" + id + R"(://"})");
+        ids += comma + ("\"" + id + "\"");
+    }
+    return R"({"imgs": [)" + images + R"(], "linkinfo": [)" + links + R"(], "mainlist": {"top_banner_ids": ["app0"],
+               "thumb_icon_ids": [)" +
+           ids + R"(], "app_ids": [)" + ids + "]}}";
+}
+
+class MoreAppsBigCatalogueTest : public MoreAppsSceneTest {
+protected:
+    void SetUp() override {
+        MoreAppsSceneTest::SetUp();
+        if (IsSkipped()) return;
+        std::vector<Color4B> green(16 * 16, kBannerGreen);
+        ASSERT_TRUE(testsupport::makeImage(16, 16, green)->saveToFile(m_folder.file("green.png")));
+        FileUtils::shared().setSearchPaths({CONTENT_PACK_DIR, m_folder.path()});
+    }
+    // The page over a catalogue of that many apps, at rest once every image on screen has faded in.
+    MoreAppsScene* openBig(int entries) {
+        EXPECT_TRUE(m_pMgr->parseData(m_folder.write("big.json", bigCatalogue(entries))));
+        MoreAppsScene* scene = MoreAppsScene::create(&m_closer);
+        Director::shared().getRunningScene()->addChild(scene, 100);
+        settle(scene);
+        return scene;
+    }
+    static void settle(MoreAppsScene* scene) {
+        step(2);   // the views on screen have seen so and asked for their textures
+        EXPECT_TRUE(stepUntil([&] {
+            std::vector<UrlImageView*> views;
+            VelaUtil::findAllChildsByClass(scene, views);
+            return std::all_of(views.begin(), views.end(), [](UrlImageView* view) {
+                return !view->isInScreen() || !view->isVisible() || view->getSprite();
+            });
+        }));
+        step(40);   // the fades are over
+    }
+    static size_t imageViews(Node* scene) {
+        std::vector<UrlImageView*> views;
+        VelaUtil::findAllChildsByClass(scene, views);
+        return views.size();
+    }
+};
+
+// "" when the RGBA frames are the same, else how many pixels differ and the first of them. A
+// channel may differ by one: a taller page puts its first rows at a larger offset, whose float
+// transform rounds an edge pixel's blend differently.
+std::string differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    auto near = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= 1; };
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        if (!std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i, near) && count++ == 0) first = i / 4;
+    if (count == 0) return "";
+    const size_t width = testsupport::kSurfaceWidth;
+    return std::to_string(count) + " pixels, the first at (" + std::to_string(first % width) + ", " +
+           std::to_string(first / width) + "): " + std::to_string(a[first * 4]) + "," +
+           std::to_string(a[first * 4 + 1]) + "," + std::to_string(a[first * 4 + 2]) + " against " +
+           std::to_string(b[first * 4]) + "," + std::to_string(b[first * 4 + 1]) + "," +
+           std::to_string(b[first * 4 + 2]);
+}
+
+struct FirstPage {
+    size_t panels = 0;
+    size_t imageViews = 0;
+    uint64_t drawCalls = 0;
+    std::vector<uint8_t> pixels;
+};
+}   // namespace
+
+// A window 768 units high shows the first row and builds the rows up to a view's height
+// below it (three); 12 apps fill the strip's window and those rows, so a bigger catalogue —
+// at the caps, or far above them and capped — must build, draw and show exactly the same.
+TEST_F(MoreAppsBigCatalogueTest, ABigCatalogueBuildsAndDrawsOnlyTheFirstPageAndItsPixelsAreTheSame) {
+    auto firstPage = [&](int entries) {
+        MoreAppsScene* scene = openBig(entries);
+        FirstPage page;
+        Director::shared().setRedrawEveryFrame(true);   // a frame at rest is drawn whole, not skipped
+        step(1);
+        Director::shared().setRedrawEveryFrame(false);
+        page.panels = scene->getBuiltPanelCount();
+        page.imageViews = imageViews(scene);
+        page.drawCalls = stats::lastFrame().drawCalls;
+        Image* frame = Director::shared().readFramePixels();
+        page.pixels.assign(frame->getData(), frame->getData() + frame->getDataLen());
+        scene->removeFromParent();
+        step(1);
+        return page;
+    };
+    const FirstPage reference = firstPage(12);
+    EXPECT_EQ(reference.panels, 6u) << "three rows";
+    EXPECT_GT(reference.drawCalls, 0u);
+    EXPECT_EQ(reference.imageViews, 1 + 12 + 3 * 6u) << "the top banner, the strip's icons, three per panel";
+    for (int entries : {60, 500, 20000}) {
+        const FirstPage page = firstPage(entries);
+        const size_t stripIcons = m_pMgr->getThumbIconIds().size();
+        EXPECT_EQ(stripIcons, 60u) << entries << " apps: the lists keep 60";
+        EXPECT_EQ(page.panels, reference.panels) << entries << " apps";
+        EXPECT_EQ(page.imageViews, 1 + stripIcons + 3 * 6) << entries << " apps";
+        EXPECT_EQ(page.drawCalls, reference.drawCalls) << entries << " apps: the page at rest draws what shows";
+        EXPECT_EQ(differingPixels(page.pixels, reference.pixels), "")
+            << entries << " apps: the first page looks the same";
+    }
+}
+
+// Scrolled to the end, the page builds the last rows, lets the first ones go and shows the last
+// banner's image over its placeholder.
+TEST_F(MoreAppsBigCatalogueTest, APanelScrolledIntoPlaceIsBuiltAndShowsItsImage) {
+    MoreAppsScene* scene = openBig(60);
+    EXPECT_EQ(VelaUtil::findFirstChildByTag(scene, "moreapps_panel_app59", true), nullptr) << "far below: not built";
+    VelaScrollView* page = scene->getScrollView();
+    page->setContentOffset(page->maxContainerOffset(), false);
+    step(1);
+    Node* last = tagged(scene, "moreapps_panel_app58");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(VelaUtil::findFirstChildByTag(scene, "moreapps_panel_app0", true), nullptr) << "far above: let go";
+    EXPECT_EQ(scene->getBuiltPanelCount(), 8u) << "the last four rows: within a view's height of it";
+    settle(scene);
+    auto* banner = dynamic_cast<UrlImageView*>(last->getChildren()[0]->getChildren()[1]);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NE(banner->getSprite(), nullptr);
+    const Point centre = banner->convertToWorldSpace(Point(229, 111));
+    const Size window = Director::shared().getWinSize();
+    const int x = static_cast<int>(centre.x * testsupport::kSurfaceWidth / window.width);
+    const int y =
+        testsupport::kSurfaceHeight - 1 - static_cast<int>(centre.y * testsupport::kSurfaceHeight / window.height);
+    EXPECT_EQ(testsupport::pixelAt(Director::shared().readFramePixels(), x, y), kBannerGreen);
 }

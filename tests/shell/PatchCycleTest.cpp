@@ -138,9 +138,11 @@ TEST_F(PatchCycle, EventsAreAskedForOnceACycleAndOnlyAfterACompletion) {
     EXPECT_EQ(recordedCalls("ZoGamePatcher.showEvents").size(), 2u);
 }
 
-// A hostile content server: a list that trickles, never ends, announces ten gigabytes, never
-// answers or is cut off. Each cycle completes within the cycle's bound (2 s here) with the list
-// applied before, which stays the applied one for the next launch too.
+// A hostile content server: a list that trickles (fast, or a byte a little less often than the
+// cycle's bound, so that a read begins just before the deadline), never ends, announces ten
+// gigabytes, never answers or is cut off. Each cycle completes within the cycle's bound (2 s here,
+// with 1 s for the machine) with the list applied before, which stays the applied one for the
+// next launch too.
 TEST_F(PatchCycle, AHostileServerLeavesTheGoodListAppliedAndTheCycleEndsInTime) {
     std::string base = bridgetest::startContentServer();
     bridgetest::serveContent("/listconfig.json", R"({"config": [{"k": "good", "v": "kept"}]})",
@@ -156,6 +158,9 @@ TEST_F(PatchCycle, AHostileServerLeavesTheGoodListAppliedAndTheCycleEndsInTime) 
         const char* said;   // in the host's warning
     } cases[] = {
         {"trickling", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Trickle); },
+         "was not whole within"},
+        {"trickling a byte every 1.9 s",
+         [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Trickle, 1900); },
          "was not whole within"},
         {"endless", [] { bridgetest::serveHostile("/listconfig.json", bridgetest::Hostile::Endless); },
          "more than the 1048576 bytes a list configuration may have"},
@@ -180,7 +185,7 @@ TEST_F(PatchCycle, AHostileServerLeavesTheGoodListAppliedAndTheCycleEndsInTime) 
         relaunched.startPatch();
         ASSERT_TRUE(bridgetest::drainUntil([&] { return relaunched.isPatchComplete(); }));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        EXPECT_LT(seconds, 4.5) << "the cycle's bound is 2 s";
+        EXPECT_LT(seconds, 3.0) << "the cycle's bound is 2 s";
         EXPECT_EQ(DataManager::shareInstance()->getConfigDataAsString("good", ""), "kept");
         const bridgetest::Lines warnings = recordedCalls("W/ZoGamePatcher");
         EXPECT_TRUE(warnings.size() == 1 && warnings[0].find(c.said) != std::string::npos)

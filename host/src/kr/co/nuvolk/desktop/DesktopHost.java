@@ -101,6 +101,7 @@ public final class DesktopHost {
     private boolean inBackground;
     private boolean windowClosed;
     private volatile long scriptFramesPlayed;   // frames a script has played, in the background too: its clock
+    private long scriptClockOrigin;             // the wall time (ms since 1970) the script clock counts from; 0: none yet
     private boolean moreAppsShown;   // --moreapps: the more-apps scene was put over the running scene
     private int surfaceWidth;        // pixels; the options' size until the surface is resized
     private int surfaceHeight;
@@ -243,8 +244,12 @@ public final class DesktopHost {
      */
     public void play(PlayScript script) throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
         nextFrameNanos = System.nanoTime();
-        // The host's wall clock follows the script too (the app's millisecond clock already does).
-        long startedAt = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        // The host's wall clock follows the script too, from the first script's start, as the app's
+        // millisecond clock does: the wall time between two scripts of one run (a slow first frame
+        // on a busy machine) is no time to the app.
+        if (scriptClockOrigin == 0)
+            scriptClockOrigin = System.currentTimeMillis() - scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND;
+        long startedAt = scriptClockOrigin;
         HostClock.use(() -> startedAt + scriptFramesPlayed * 1000 / PlayScript.FRAMES_PER_SECOND);
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
@@ -316,6 +321,7 @@ public final class DesktopHost {
             case EXPECT_TOAST -> expectToast(script, step);
             case EXPECT_SOUND -> expectSound(script, step);
             case WAIT_RELOAD -> waitForReload(script, step);
+            case WAIT_FOR -> waitForNode(script, step);
         }
     }
 
@@ -495,6 +501,7 @@ public final class DesktopHost {
         DesktopSurface.makeCurrent();
         long start = System.nanoTime();
         EngineRenderer.nativeInit(surfaceWidth, surfaceHeight, options.environmentJson());
+        EngineRenderer.nativeSetSurfaceKeepsPixels(true);   // a pbuffer, or the window's frame texture
         if (stats != null) stats.initCalled(start, System.nanoTime());
     }
 
@@ -572,16 +579,31 @@ public final class DesktopHost {
     // happened (it may have already), at most the step's duration.
     private void waitForReload(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
         if (watch == null) throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload needs --watch");
-        long deadline = System.nanoTime() + step.frames() * FRAME_NANOS;
+        if (!framesInRealTimeUntil(() -> reloads > reloadsAwaited, step.frames()))
+            throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
+                    + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+        reloadsAwaited++;
+    }
+
+    // Frames in real time until a touchable node of the step's tag is on the screen, at most the
+    // step's duration: what the app waits for in real time (a download) is waited for as a person would.
+    private void waitForNode(PlayScript script, PlayScript.Step step) throws PlayScript.ExpectationFailed {
+        if (!framesInRealTimeUntil(() -> SceneNodes.findTouchable(step.name()) != null, step.frames()))
+            throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-for: no visible, touchable node tagged \""
+                    + step.name() + "\" came on the screen within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+    }
+
+    // Frames at 60 a second of real time, headless too, until `done` holds (true) or the app ends
+    // (true too: the run is over) or `frames` frames' worth of real time has passed (false).
+    private boolean framesInRealTimeUntil(java.util.function.BooleanSupplier done, int frames) {
+        long deadline = System.nanoTime() + frames * FRAME_NANOS;
         nextFrameNanos = System.nanoTime();
-        while (reloads <= reloadsAwaited && !stopped()) {
-            if (System.nanoTime() > deadline)
-                throw new PlayScript.ExpectationFailed(script.where(step) + ": wait-reload: no source under "
-                        + watch.sources() + " changed within " + step.frames() / PlayScript.FRAMES_PER_SECOND + " s");
+        while (!done.getAsBoolean() && !stopped()) {
+            if (System.nanoTime() > deadline) return false;
             scriptedFrames(1);
             if (options.headless()) keepToRealTime();
         }
-        reloadsAwaited++;
+        return true;
     }
 
     // Passes the window's events on to the app, or, while a script plays, only notes a close and

@@ -49,7 +49,7 @@ public final class PlayScript {
 
     public enum Action {
         FRAMES, TOUCH_BEGIN, TOUCH_MOVE, TOUCH_END, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, SURFACE_LOST, MARK, EXPECT,
-        ANSWER, EXPECT_TOAST, EXPECT_SOUND, WAIT_RELOAD;
+        ANSWER, EXPECT_TOAST, EXPECT_SOUND, WAIT_RELOAD, WAIT_FOR;
 
         /** Whether the step checks what the command before it did (and so does not start a command of its own). */
         public boolean looksBack() {
@@ -70,9 +70,9 @@ public final class PlayScript {
 
     /**
      * One thing the host does. {@code frames} counts frames for FRAMES, and the longest wait
-     * (in frames of real time) for WAIT_RELOAD; {@code keyCode} is the
+     * (in frames of real time) for WAIT_RELOAD and WAIT_FOR; {@code keyCode} is the
      * phone's key code for KEY; {@code x} and {@code y} are view pixels for touches;
-     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT looks for,
+     * {@code name} is the screenshot's, the key's or the mark's name, the tag an EXPECT or a WAIT_FOR looks for,
      * or the toast text EXPECT_TOAST looks for; an ANSWER step's button index is {@link #button}.
      * A touch of a line that names a node has no pixels yet: {@code path} holds the line's
      * targets and {@code along} how far along them (0 to 1) the touch is. {@code finger} is the
@@ -129,7 +129,7 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS = "wait, tap, drag, pinch, pan, hold, release, expect, back, menu, background, "
-            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound, wait-reload, try";
+            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound, wait-reload, wait-for, try";
     /** The commands "try" may come before: those that look for a node or a message box as they play. */
     private static final Set<String> TRIED_COMMANDS = Set.of("tap", "drag", "pinch", "pan", "answer");
     /** How far apart the two fingers of a pan are, in design points. */
@@ -277,10 +277,13 @@ public final class PlayScript {
                 case "expect" -> {
                     arguments(words, 1, "a node, like tag:play");
                     onScreen(command);
-                    Target node = tagTarget(words[1]);
-                    if (node == null || node.dx() != 0 || node.dy() != 0)
-                        throw error("expect takes a node without an offset, like tag:play");
-                    steps.add(new Step(line, Action.EXPECT, 0, 0, 0, 0, node.tag()));
+                    steps.add(new Step(line, Action.EXPECT, 0, 0, 0, 0, plainNode(command, words[1])));
+                }
+                case "wait-for" -> {
+                    arguments(words, 2, "a node and the longest wait, like tag:menu_1 20s");
+                    onScreen(command);
+                    String tag = plainNode(command, words[1]);
+                    steps.add(new Step(line, Action.WAIT_FOR, duration(words[2]), 0, 0, 0, tag));
                 }
                 case "back" -> key(words, KEY_BACK);
                 case "menu" -> key(words, KEY_MENU);
@@ -540,6 +543,14 @@ public final class PlayScript {
             if (given == wanted) return;
             if (wanted == 0) throw error(words[0] + " takes nothing after it");
             throw error(words[0] + " takes " + what);
+        }
+
+        // The tag of a node named without an offset (tag:play), as expect and wait-for take it.
+        private String plainNode(String command, String word) throws ScriptError {
+            Target node = tagTarget(word);
+            if (node == null || node.dx() != 0 || node.dy() != 0)
+                throw error(command + " takes a node without an offset, like tag:play");
+            return node.tag();
         }
 
         private void onScreen(String command) throws ScriptError {

@@ -20,6 +20,14 @@ public final class EngineRenderer {
     /** The surface was created, {@code width} x {@code height} pixels; the environment is a JSON object of texts. */
     public static native void nativeInit(int width, int height, String envJson);
 
+    /**
+     * Whether the surface still holds the last frame's pixels when the next frame begins (an EGL
+     * window surface whose swap behaviour is {@code EGL_BUFFER_PRESERVED}, or the desktop host's
+     * off-screen frame): the core then draws only the pixels that change. Called after
+     * {@link #nativeInit}; without it the core draws every changed frame whole.
+     */
+    public static native void nativeSetSurfaceKeepsPixels(boolean keeps);
+
     /** The surface now has this size (a rotation, a split screen, a resized window); the app lays its screens out again. */
     public static native void nativeOnSurfaceChanged(int width, int height);
 

@@ -193,10 +193,9 @@ public final class ContentSource {
         }
         String md5 = response.headers().firstValue("Content-MD5").orElse(null);
         long length = response.headers().firstValueAsLong("Content-Length").orElse(-1);
-        // A read waits no longer than the download has left, so a body that stops short is
-        // given up on by the deadline too.
-        long left = Math.max(1, (deadline - System.nanoTime()) / 1_000_000L);
-        return new Fetch(new StalledReads(response.body(), (int) Math.min(timeoutMillis, left)), length,
+        // A read waits no longer than the download has left at that read, so a body that stops
+        // short, or trickles, is given up on by the deadline too.
+        return new Fetch(new StalledReads(response.body(), timeoutMillis, deadline), length,
                 md5 == null ? null : md5FromHeader(md5));
     }
 
@@ -261,10 +260,14 @@ public final class ContentSource {
 
         @Override
         public int read(byte[] buffer, int offset, int length) throws IOException {
-            if (System.nanoTime() > deadline)
-                throw new IOException(address + ": the " + budget.kind() + " was not whole within " + budget.maxMillis()
-                        + " ms (" + count + " bytes had arrived)");
-            int n = super.read(buffer, offset, (int) Math.min(length, budget.maxBytes() + 1 - count));
+            if (System.nanoTime() > deadline) throw notWholeInTime(null);
+            int n;
+            try {
+                n = super.read(buffer, offset, (int) Math.min(length, budget.maxBytes() + 1 - count));
+            } catch (IOException e) {
+                if (System.nanoTime() >= deadline) throw notWholeInTime(e);   // the read's wait ended at the deadline
+                throw e;
+            }
             if (n < 0) {
                 if (announced >= 0 && count != announced)
                     throw new IOException(address + ": cut off after " + count + " of the " + announced + " bytes announced");
@@ -275,6 +278,11 @@ public final class ContentSource {
                 throw new IOException(address + ": more than the " + budget.maxBytes() + " bytes a " + budget.kind()
                         + " may have");
             return n;
+        }
+
+        private IOException notWholeInTime(IOException cause) {
+            return new IOException(address + ": the " + budget.kind() + " was not whole within " + budget.maxMillis()
+                    + " ms (" + count + " bytes had arrived)", cause);
         }
 
         @Override

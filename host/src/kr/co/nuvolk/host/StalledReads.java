@@ -9,10 +9,11 @@ import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
 
 /**
- * A body whose every read waits at most the timeout: a read that gets no byte in time
- * closes the stream (for an HTTP body, that ends its exchange) and fails with an IOException
- * saying how long it waited. java.net.http bounds the connection and the answer; this bounds
- * the rest of a download.
+ * A body whose every read waits at most the timeout, and never past the download's deadline: a
+ * read that gets no byte in time closes the stream (for an HTTP body, that ends its exchange)
+ * and fails with an IOException saying how long it waited. java.net.http bounds the connection
+ * and the answer; this bounds the rest of a download. A read that began just before the deadline
+ * would otherwise wait a whole timeout more for a server that trickles a byte now and then.
  */
 final class StalledReads extends FilterInputStream {
     private static final ScheduledExecutorService WATCH = Executors.newSingleThreadScheduledExecutor(task -> {
@@ -22,11 +23,13 @@ final class StalledReads extends FilterInputStream {
     });
 
     private final long timeoutMillis;
+    private final long deadlineNanos;
     private volatile boolean stalled;
 
-    StalledReads(InputStream in, long timeoutMillis) {
+    StalledReads(InputStream in, long timeoutMillis, long deadlineNanos) {
         super(in);
         this.timeoutMillis = timeoutMillis;
+        this.deadlineNanos = deadlineNanos;
     }
 
     @Override
@@ -38,13 +41,14 @@ final class StalledReads extends FilterInputStream {
 
     @Override
     public int read(byte[] buffer, int offset, int length) throws IOException {
-        ScheduledFuture<?> watch = WATCH.schedule(this::stall, timeoutMillis, TimeUnit.MILLISECONDS);
+        long waitMillis = Math.max(1, Math.min(timeoutMillis, (deadlineNanos - System.nanoTime()) / 1_000_000L));
+        ScheduledFuture<?> watch = WATCH.schedule(this::stall, waitMillis, TimeUnit.MILLISECONDS);
         try {
             int count = super.read(buffer, offset, length);
-            if (stalled) throw new IOException("no bytes came within " + timeoutMillis + " ms");
+            if (stalled) throw new IOException("no bytes came within " + waitMillis + " ms");
             return count;
         } catch (IOException e) {
-            if (stalled) throw new IOException("no bytes came within " + timeoutMillis + " ms", e);
+            if (stalled) throw new IOException("no bytes came within " + waitMillis + " ms", e);
             throw e;
         } finally {
             watch.cancel(false);

@@ -21,9 +21,9 @@ import java.util.concurrent.ConcurrentHashMap;
  * at all after the request is taken.
  */
 public final class LocalContentServer {
-    private record Served(byte[] body, String contentMd5, int cutAfter, int hostile) {}
+    private record Served(byte[] body, String contentMd5, int cutAfter, int hostile, long pauseMillis) {}
 
-    public static final int TRICKLE = 1;      // 200, no length, one byte every 200 ms, for ever
+    public static final int TRICKLE = 1;      // 200, no length, one byte every 200 ms (or the pause given), for ever
     public static final int ENDLESS = 2;      // 200, no length, bytes as fast as they go, for ever
     public static final int HUGE = 3;         // 200, ten gigabytes announced, a few bytes sent
     public static final int SILENT = 4;       // the request taken, nothing answered
@@ -66,12 +66,17 @@ public final class LocalContentServer {
         byte[] digest = md5(body);
         if (checksum == WRONG_CHECKSUM) digest[0] ^= 1;
         String header = checksum == NO_CHECKSUM ? null : Base64.getEncoder().encodeToString(digest);
-        FILES.put(path, new Served(body, header, cutAfter, 0));
+        FILES.put(path, new Served(body, header, cutAfter, 0, 0));
     }
 
     /** Serves the path in one of the hostile ways (TRICKLE, ENDLESS, HUGE, SILENT). */
     public static void serveHostile(String path, int kind) {
-        FILES.put(path, new Served(new byte[0], null, -1, kind));
+        serveHostile(path, kind, 200);
+    }
+
+    /** As {@link #serveHostile(String, int)}, a trickle pausing {@code pauseMillis} between its bytes. */
+    public static void serveHostile(String path, int kind, long pauseMillis) {
+        FILES.put(path, new Served(new byte[0], null, -1, kind, pauseMillis));
     }
 
     /** The MD5 of the bytes in lower-case hex. */
@@ -95,7 +100,7 @@ public final class LocalContentServer {
             return;
         }
         if (file.hostile() != 0) {
-            answerHostile(exchange, file.hostile());
+            answerHostile(exchange, file.hostile(), file.pauseMillis());
             return;
         }
         if (file.contentMd5() != null) exchange.getResponseHeaders().add("Content-MD5", file.contentMd5());
@@ -109,7 +114,7 @@ public final class LocalContentServer {
     }
 
     // Each goes on until the client gives up (a write fails) or the server stops.
-    private static void answerHostile(HttpExchange exchange, int kind) throws IOException {
+    private static void answerHostile(HttpExchange exchange, int kind, long pauseMillis) throws IOException {
         try {
             if (kind == SILENT) {
                 Thread.sleep(120_000);
@@ -122,7 +127,7 @@ public final class LocalContentServer {
             for (int sent = 0; kind != HUGE || sent < 16; sent++) {
                 out.write(chunk);
                 out.flush();
-                if (kind == TRICKLE) Thread.sleep(200);
+                if (kind == TRICKLE) Thread.sleep(pauseMillis);
             }
             Thread.sleep(120_000);
         } catch (IOException | InterruptedException gone) {
