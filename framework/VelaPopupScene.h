@@ -24,14 +24,11 @@
 //   gate->closePopup();   // everything below is as it was
 #pragma once
 
-#include <vector>
-
 #include "framework/VelaScene.h"
+#include "framework/VelaSwitchedOffInputs.h"
 
 class VelaPopupScene : public VelaScene {
 public:
-    ~VelaPopupScene() override;
-
     // The engine scene's initialisation with the two switches.
     virtual bool initWithConfig(bool disableTouchBelow, bool disableKeypadBelow);
     // Adds the popup to `parent` (the running scene when null) at z order `z`.
@@ -44,13 +41,10 @@ public:
     void onEnter() override;
     void onExit() override;
 
-protected:
-    void releaseBackupTouchableAndKeypadable();
-
 private:
-    engine::Node* m_pPopupParent = nullptr;                  // not retained; null until shown
-    bool m_bDisableTouchBelow = true;                        // switch off touch-enabled Touchables below while shown
-    bool m_bDisableKeypadBelow = true;                       // switch off keypad-enabled Keypadables below while shown
-    std::vector<engine::Touchable*> m_vecBackupTouchables;   // what the popup switched off; each retained
-    std::vector<engine::Keypadable*> m_vecBackupKeypadables;   // the same for the back key
+    engine::Node* m_pPopupParent = nullptr;   // not retained; null until shown
+    bool m_bDisableTouchBelow = true;         // switch off touch-enabled Touchables below while shown
+    bool m_bDisableKeypadBelow = true;        // switch off keypad-enabled Keypadables below while shown
+    VelaSwitchedOffInputs<engine::Touchable> m_BackupTouchables;     // what the popup switched off; each retained
+    VelaSwitchedOffInputs<engine::Keypadable> m_BackupKeypadables;   // the same for the back key
 };

@@ -181,14 +181,6 @@ std::vector<engine::Keypadable*> VelaUtil::findAllKeyPadEnable(engine::Node* nod
     return found;
 }
 
-void VelaUtil::setAllTouchEnable(const std::vector<engine::Touchable*>& touchables, bool enabled) {
-    for (engine::Touchable* touchable : touchables) touchable->setTouchEnabled(enabled);
-}
-
-void VelaUtil::setAllKeyPadEnable(const std::vector<engine::Keypadable*>& keypadables, bool enabled) {
-    for (engine::Keypadable* keypadable : keypadables) keypadable->setKeypadEnabled(enabled);
-}
-
 // ---- hit tests ----------------------------------------------------------------------------
 
 bool VelaUtil::isPositionInsideNode(const engine::Node* node, const engine::Point& nodePoint) {

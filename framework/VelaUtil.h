@@ -90,8 +90,6 @@ public:
     static std::vector<engine::Touchable*> findAllTouchEnable(engine::Node* node, bool includeSelf);
     static void findAllKeyPadEnable(engine::Node* node, bool includeSelf, std::vector<engine::Keypadable*>& found);
     static std::vector<engine::Keypadable*> findAllKeyPadEnable(engine::Node* node, bool includeSelf);
-    static void setAllTouchEnable(const std::vector<engine::Touchable*>& touchables, bool enabled);
-    static void setAllKeyPadEnable(const std::vector<engine::Keypadable*>& keypadables, bool enabled);
 
     // ---- hit tests ----------------------------------------------------------------------
     // Whether the point (in the node's space) lies in (0, 0)-(content size), edges included.

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "engine/nodes/Touchable.h"
+#include "framework/VelaSwitchedOffInputs.h"
 
 namespace engine {
 class Node;
@@ -59,7 +60,7 @@ public:
     struct PopupItem {
         engine::Node* m_pParent = nullptr;   // the scene shown on; not owned, only a record
         engine::Node* m_pLayer = nullptr;    // retained: the dim layer carrying the popup, or the loading popup
-        std::vector<engine::Touchable*> m_vecSwitchedOff;   // switched off for the popup; not owned
+        VelaSwitchedOffInputs<engine::Touchable> m_SwitchedOff;   // switched off for the popup; retained
     };
 
     static void setAppCMSId(const std::string& id);
@@ -73,6 +74,9 @@ public:
     // True when a popup of the running scene was taken away.
     static bool hidePopup();
     static bool isShowingPopup();
+    // The app ends: the popups and the loading popup are let go as they are (nothing is
+    // switched back on), so none of them, nor what they switched off, outlives the end.
+    static void forgetPopups();
 
     static void showLoading();
     static void hideLoading();

@@ -58,8 +58,7 @@ void dropTop() {
 void LocalUtil::showPopup(Node* parent, Node* popup, bool centre, PopupAnimation animation) {
     PopupItem item;
     item.m_pParent = parent;
-    item.m_vecSwitchedOff = VelaUtil::findAllTouchEnable(parent, false);
-    VelaUtil::setAllTouchEnable(item.m_vecSwitchedOff, false);
+    item.m_SwitchedOff.switchOff(VelaUtil::findAllTouchEnable(parent, false));
 
     LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 0});
     if (centre) popup->setPosition(dim->getContentSize().width / 2, dim->getContentSize().height * kCentreHeight);
@@ -90,12 +89,18 @@ bool LocalUtil::hidePopup() {
     top.m_pLayer->removeFromParent();
     SpriteFrameCache::shared().removeUnusedSpriteFrames();
     TextureCache::shared().removeUnusedTextures();
-    VelaUtil::setAllTouchEnable(top.m_vecSwitchedOff, true);
+    top.m_SwitchedOff.switchBackOn();
     dropTop();
     return true;
 }
 
 bool LocalUtil::isShowingPopup() { return !g_vecPopups.empty(); }
+
+void LocalUtil::forgetPopups() {
+    while (!g_vecPopups.empty()) dropTop();
+    releaseAndClear(g_LoadingPopupItem.m_pLayer);
+    g_LoadingPopupItem.m_pParent = nullptr;
+}
 
 void LocalUtil::showLoading() {
     if (isOnRunningScene(g_LoadingPopupItem)) return;

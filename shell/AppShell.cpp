@@ -99,6 +99,7 @@ void AppShell::leavePatcher() {
 
 void AppShell::applicationWillTerminate() {
     leavePatcher();
+    LocalUtil::forgetPopups();
     KeptWork::shared().end();
     NodeLoaderLibrary::purgeSharedLibrary();
 }
@@ -243,8 +244,7 @@ std::string AppShell::readStartScreen() {
 
     GameDrawSettingManager* settings = GameDrawSettingManager::shareInstance();
     settings->updateMainMenu();
-    const int picture =
-        asked.picture > 0 ? asked.picture : GameDrawSettingManager::getSelectedPictureId();
+    const int picture = asked.picture > 0 ? asked.picture : GameDrawSettingManager::getSelectedPictureId();
     const std::string type = settings->getMainMenuByItemId(picture).menuType;
     if (asked.picture > 0 && (type.empty() || (route->picturesOnly && !isPicture(type))))
         return refuseStart(kStartPictureKey, std::to_string(asked.picture),

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 
@@ -188,6 +189,12 @@ void TouchDispatcher::handleTouchesEnd(const std::vector<std::pair<int, Point>>&
 
 void TouchDispatcher::handleTouchesCancel(const std::vector<std::pair<int, Point>>& touches) {
     for (const auto& [id, location] : touches) finishTouch(id, location, Phase::Cancelled);
+}
+
+void TouchDispatcher::cancelAllTouches() {
+    std::vector<std::pair<int, Point>> down;
+    for (const auto& [id, touch] : m_mapTouches) down.emplace_back(id, touch->getLocationInView());
+    if (!down.empty()) handleTouchesCancel(down);
 }
 
 }   // namespace engine

@@ -58,6 +58,9 @@ public:
     void handleTouchesMove(const std::vector<std::pair<int, Point>>& touches);
     void handleTouchesEnd(const std::vector<std::pair<int, Point>>& touches);
     void handleTouchesCancel(const std::vector<std::pair<int, Point>>& touches);
+    // Cancels every finger still down where it is now (the loop ends with a finger on the
+    // screen): each claiming delegate hears touchCancelled and the touch goes.
+    void cancelAllTouches();
     // Finger ids with their contacts' major axes (view pixels), for the next begin or move of each.
     void reportMajorAxes(const std::vector<std::pair<int, float>>& axes);
 
@@ -83,8 +86,8 @@ private:
     bool m_bDispatchEvents = true;
     void applyMajorAxis(Touch* touch);
 
-    std::map<int, Touch*> m_mapTouches;   // live touches by id, retained
-    std::map<int, float> m_mapMajorAxes;  // reported sizes waiting for their touch's next event, view pixels
+    std::map<int, Touch*> m_mapTouches;    // live touches by id, retained
+    std::map<int, float> m_mapMajorAxes;   // reported sizes waiting for their touch's next event, view pixels
 };
 
 }   // namespace engine

@@ -173,6 +173,9 @@ void Director::setNextScene() {
 void Director::purge() {
     m_bPurgeNextLoop = false;
     m_pNextScene = nullptr;
+    // A finger still down as the loop ends: its delegates let it go before their scenes exit,
+    // and the dispatcher holds no touch past the end.
+    m_pTouchDispatcher->cancelAllTouches();
     if (Scene* running = m_pRunningScene) {
         m_pRunningScene = nullptr;
         running->onExitTransitionDidStart();

@@ -78,28 +78,13 @@ bool isInside(const Node* node, const Node* root) {
     return false;
 }
 
-// Switches off the inputs found that are not in `page`, keeping (and retaining) the ones it switched.
-template <typename T>
-void switchOffOutside(const std::vector<T*>& found, const Node* page, std::vector<T*>& kept,
-                      void (T::*setEnabled)(bool)) {
-    for (T* input : found) {
-        auto* node = dynamic_cast<Node*>(input);
-        if (!node || isInside(node, page)) continue;
-        (input->*setEnabled)(false);
-        node->retain();
-        kept.push_back(input);
-    }
+// An input of a node outside `page` (one that is no node is left alone).
+template <typename Input>
+bool isOutside(Input* input, const Node* page) {
+    auto* node = dynamic_cast<Node*>(input);
+    return node && !isInside(node, page);
 }
 
-template <typename T>
-void switchBackOn(std::vector<T*>& kept, void (T::*setEnabled)(bool)) {
-    std::vector<T*> held;
-    held.swap(kept);
-    for (T* input : held) {
-        (input->*setEnabled)(true);
-        dynamic_cast<Node*>(input)->release();
-    }
-}
 }   // namespace
 
 MoreAppsScene* MoreAppsScene::create(Delegate* delegate) {
@@ -439,10 +424,10 @@ void MoreAppsScene::quietenOthers() {
     restoreOthers();
     Node* parent = getParent();
     if (!parent) return;
-    switchOffOutside<Touchable>(VelaUtil::findAllTouchEnable(parent, true), this, m_vecQuietTouchables,
-                                &Touchable::setTouchEnabled);
-    switchOffOutside<Keypadable>(VelaUtil::findAllKeyPadEnable(parent, true), this, m_vecQuietKeypadables,
-                                 &Keypadable::setKeypadEnabled);
+    m_QuietTouchables.switchOff(VelaUtil::findAllTouchEnable(parent, true),
+                                [this](Touchable* input) { return isOutside(input, this); });
+    m_QuietKeypadables.switchOff(VelaUtil::findAllKeyPadEnable(parent, true),
+                                 [this](Keypadable* input) { return isOutside(input, this); });
     for (Node* child : parent->getChildren()) {
         if (!child->hasStringTag(ADForCoppa::kStringTag) || !child->isVisible()) continue;
         child->setVisible(false);
@@ -452,8 +437,8 @@ void MoreAppsScene::quietenOthers() {
 }
 
 void MoreAppsScene::restoreOthers() {
-    switchBackOn<Touchable>(m_vecQuietTouchables, &Touchable::setTouchEnabled);
-    switchBackOn<Keypadable>(m_vecQuietKeypadables, &Keypadable::setKeypadEnabled);
+    m_QuietTouchables.switchBackOn();
+    m_QuietKeypadables.switchBackOn();
     std::vector<Node*> hidden;
     hidden.swap(m_vecHiddenBanners);
     for (Node* banner : hidden) {

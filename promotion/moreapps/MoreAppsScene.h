@@ -38,6 +38,7 @@
 
 #include "framework/VelaScene.h"
 #include "framework/VelaScrollView.h"
+#include "framework/VelaSwitchedOffInputs.h"
 #include "promotion/moreapps/MoreAppsData.h"
 #include "promotion/moreapps/MoreAppsKidsLock.h"
 
@@ -138,8 +139,8 @@ private:
     LinkInfoData m_currentLink;               // the link being opened
     std::string m_strBy;                      // where it was tapped
     // What quietenOthers switched off or hid, each retained until restoreOthers; empty off the stage.
-    std::vector<engine::Touchable*> m_vecQuietTouchables;
-    std::vector<engine::Keypadable*> m_vecQuietKeypadables;
+    VelaSwitchedOffInputs<engine::Touchable> m_QuietTouchables;
+    VelaSwitchedOffInputs<engine::Keypadable> m_QuietKeypadables;
     std::vector<engine::Node*> m_vecHiddenBanners;
 };
 

@@ -201,6 +201,18 @@ public final class HostChecks {
         expectEqual("84.375,812.34375", centre == null ? null : centre[0] + "," + centre[1], "the probe's centre in pixels");
         expectEqual(null, SceneNodes.findTouchable("absent"), "a tag no node carries");
         host.play(script("expect tag:probe\ntap tag:probe+5,5\ndrag tag:probe 0.5 0.5\n"));
+        // A tried line whose node is missing is skipped whole (its frames too); the lines after it play.
+        long framesBefore = host.scriptFramesPlayed();
+        host.play(script("try tap tag:absent\ntry drag tag:absent 0.5 0.5 over 10f\ntry pinch tag:absent 100pt 200pt\n"
+                + "try answer 0\ntry tap tag:probe\nwait 3f\n"));
+        expectEqual(5L, host.scriptFramesPlayed() - framesBefore, "the frames of the tried tap on the probe and the wait alone");
+        try {
+            host.play(script("try tap tag:absent\nexpect tag:absent\n"));
+            expect(false, "an expect after a tried line still fails the run");
+        } catch (PlayScript.ExpectationFailed e) {
+            expectEqual("check.play:2: no visible, touchable node tagged \"absent\" is on the screen", e.getMessage(),
+                    "the failure names the untried line");
+        }
         try {
             host.play(script("wait 1f\nexpect tag:absent\n"));
             expect(false, "expecting an absent node fails the run");
@@ -305,6 +317,11 @@ public final class HostChecks {
                 new BadScript("wait 1f\nmark fast stroke\n", 2, "mark takes a name"),
                 new BadScript("mark a/b\n", 1, "\"a/b\" is not a mark name"),
                 new BadScript("wait 1f\nanswer yes\n", 2, "\"yes\" is not a button index"),
+                new BadScript("wait 1f\ntry wait 1s\n", 2, "try comes before one of tap, drag, pinch, pan or answer"),
+                new BadScript("wait 1f\ntry\n", 2, "try comes before one of tap"),
+                new BadScript("wait 1f\ntry try tap 0.5 0.5\n", 2, "try comes before one of tap"),
+                new BadScript("wait 1f\ntry tap 0.5\n", 2, "tap takes a position"),
+                new BadScript("background\ntry tap tag:a\n", 2, "tap in the background"),
                 new BadScript("wait 1f\nanswer\n", 2, "answer takes the index of a button"),
                 new BadScript("background\nanswer 0\n", 2, "answer in the background"),
                 new BadScript("wait 1f\nexpect-toast\n", 2, "expect-toast takes the toast's text"),

@@ -208,7 +208,7 @@ public final class MutatedInputs {
         String good = "wait 1.5s\ntap 0.5 0.25\ntap 100pt 1000pt # a comment\ndrag 0pt 0pt 384pt 0pt 0.5 0.5 over 2f\n"
                 + "back\nmenu\nbackground\nwait 3f\nforeground\nwait 1f\nscreenshot start\nmark stroke\nsurface-lost\nwait 1f\n"
                 + "hold tag:tool_3\ndrag 0.2 0.5 0.4 0.5\nrelease\npinch tag:draw+10,-5 100pt 300pt over 4f\npan 0.5 0.5 0.4 0.6\n"
-                + "wait-reload 30s\nwait-for tag:menu_1 15s\n";
+                + "wait-reload 30s\nwait-for tag:menu_1 15s\ntry tap tag:play+4,-2\ntry pinch tag:draw 100pt 200pt\ntry answer 1\n";
         for (String text : mutants(new String[] {good})) {
             try {
                 PlayScript.parse("mutant.play", text, 540, 960);

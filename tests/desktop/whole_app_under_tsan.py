@@ -4,10 +4,17 @@
 The JVM loads the core library of a tsan build; the sanitizer's runtime is preloaded into it
 (the JVM itself is not built with it). The run goes to its end: the host ends the core
 (EngineRenderer.nativeOnDestroy) and the process exits, so the exit path is checked too.
-Fails when the sanitizer wrote any report, when the host failed, or when the end did not run.
+Fails when the sanitizer wrote any report, when the host failed, when the end did not run, or when
+engine objects outlived it.
 
     whole_app_under_tsan.py --libtsan LIB --suppressions tests/tsan.supp --java JAVA
         --core LIB --desktop LIB --assets DIR --jar JAR --script assets/play/sample.play
+
+Without --libtsan the core runs as built (a default build), with the same checks but the
+sanitizer's. With --monkey-seed SEED (and --monkey-events COUNT) it plays the monkey's script of that seed
+instead (tests/desktop/monkey_play.py: every screen, then random events, then the exit), with
+--moreapps, and fails too when the app did not leave by itself at the script's end; a failure
+names the seed, from which the same script is written again.
 """
 import argparse
 import os
@@ -17,8 +24,12 @@ import subprocess
 import sys
 import tempfile
 
+import monkey_play
+
 # The host's debug line once the core has ended (shell/NativeEntry.cpp).
 END_LINE = "D/main: the app has ended; live objects: "
+# The host's line when the app ended before the script did (DesktopHost.play).
+APP_LEFT = ": the app ended; the rest of the script is not played"
 # A frame the sanitizer could not name: its symbolizer, a child of the JVM, inherits the preload
 # and does not run, so the project's frames are named here afterwards.
 UNNAMED_FRAME = re.compile(r"<null> <null> \((lib[\w.+-]+\.so)\+0x([0-9a-f]+)\)")
@@ -44,8 +55,14 @@ def name_frames(text, libraries):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for name in ("libtsan", "suppressions", "java", "core", "desktop", "assets", "jar", "script"):
+    for name in ("java", "core", "desktop", "assets", "jar"):
         parser.add_argument("--" + name, required=True)
+    parser.add_argument("--libtsan", help="the sanitizer's runtime; without it the core runs as built, checked the same")
+    parser.add_argument("--suppressions")
+    scripts = parser.add_mutually_exclusive_group(required=True)
+    scripts.add_argument("--script")
+    scripts.add_argument("--monkey-seed", type=int)
+    parser.add_argument("--monkey-events", type=int, default=3000)
     parser.add_argument("--size", default="360x640")
     parser.add_argument("--timeout", type=float, default=540, help="seconds the run may take")
     args = parser.parse_args()
@@ -57,15 +74,32 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def monkey_script(args, work):
+    """Writes the monkey's script of the seed into the work folder; answers its path."""
+    path = os.path.join(work, f"monkey-seed-{args.monkey_seed}.play")
+    with open(path, "w", encoding="utf-8") as script:
+        script.write(monkey_play.monkey_script(args.monkey_seed, args.monkey_events))
+    print(f"monkey: seed {args.monkey_seed}, {args.monkey_events} events; the same script again:"
+          f" tests/desktop/monkey_play.py --seed {args.monkey_seed} --events {args.monkey_events}")
+    return path
+
+
 def run(args, work):
     reports = os.path.join(work, "reports")
     os.makedirs(reports)
-    options = ["suppressions=" + os.path.abspath(args.suppressions), "log_path=" + os.path.join(reports, "report"),
-               "halt_on_error=0"]
-    env = dict(os.environ, LD_PRELOAD=args.libtsan, TSAN_OPTIONS=" ".join(options), SDL_AUDIODRIVER="dummy")
+    host_options = []
+    if args.monkey_seed is not None:
+        args.script = monkey_script(args, work)
+        host_options = ["--moreapps"]
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    if args.libtsan:
+        options = ["log_path=" + os.path.join(reports, "report"), "halt_on_error=0"]
+        if args.suppressions:
+            options.append("suppressions=" + os.path.abspath(args.suppressions))
+        env.update(LD_PRELOAD=args.libtsan, TSAN_OPTIONS=" ".join(options))
     command = [args.java, "-Dcolouring.core.library=" + args.core, "-Dcolouring.desktop.library=" + args.desktop,
                "-Dcolouring.assets=" + args.assets, "-jar", args.jar, "--headless", "--size", args.size,
-               "--script", args.script, "--out", os.path.join(work, "out")]
+               "--script", args.script, "--out", os.path.join(work, "out")] + host_options
     try:
         done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                               errors="replace", timeout=args.timeout)
@@ -93,6 +127,13 @@ def run(args, work):
     end = [line for line in output.splitlines() if line.startswith(END_LINE)]
     if not end:
         print(f"{args.script}: the host never ended the core (no \"{END_LINE}...\" line)")
+        failed = True
+    if end and end[-1] != END_LINE + "none":
+        print(f"{args.script}: engine objects outlived the app's end: {end[-1][len(END_LINE):]}")
+        failed = True
+    if args.monkey_seed is not None and not any(line.endswith(APP_LEFT) for line in output.splitlines()):
+        print(f"{args.script}: the app did not leave by the back presses at the script's end; its last lines:")
+        print("\n".join(output.splitlines()[-30:]))
         failed = True
     if failed:
         return 1

@@ -236,6 +236,31 @@ TEST_F(DirectorTest, AMenuItemActivatesOnlyWhenTheFingerLiftsOverIt) {
     receiver->release();
 }
 
+// The loop ending with a finger down (the app leaves mid-touch): the delegate that claimed it
+// hears it cancelled before its scene goes, and no touch outlives the end.
+TEST_F(DirectorTest, AFingerDownAsTheLoopEndsIsCancelledAndGoes) {
+    REQUIRE_GL();
+    Director& director = Director::shared();
+    auto* receiver = new TapReceiver();
+    MenuItem* item = MenuItem::create(receiver, menu_selector(TapReceiver::tapped));
+    item->setContentSize({64, 64});
+    item->retain();   // past its scene, to look at it after the end
+    Scene* scene = Scene::create();
+    scene->addChild(Menu::create({item}));
+    director.runWithScene(scene);
+    frames(1);
+    director.getTouchDispatcher().handleTouchesBegin({{0, Point(20, 44)}});   // view y runs down
+    ASSERT_TRUE(item->isSelected());
+
+    director.end();
+    frames(1);
+    EXPECT_FALSE(item->isSelected()) << "the menu heard the touch cancelled";
+    EXPECT_TRUE(receiver->senders.empty()) << "a cancelled touch activates nothing";
+    EXPECT_EQ(liveobjects::countByClass().count("engine::Touch"), 0u) << "the dispatcher let the touch go";
+    item->release();
+    receiver->release();
+}
+
 TEST_F(DirectorTest, AParticleSystemOnStageStepsWithTheMainLoop) {
     REQUIRE_GL();
     Director& director = Director::shared();

@@ -18,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
+#include "framework/VelaSwitchedOffInputs.h"
 #include "framework/VelaUtil.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Pixels.h"
@@ -172,14 +173,50 @@ TEST(NodeUtil, SwitchedOnInputIsFoundAtAnyDepthAndSwitchedTogether) {
     // What a popup does: switch off what it found, then back on.
     std::vector<Touchable*> touchables = VelaUtil::findAllTouchEnable(root, true);
     std::vector<Keypadable*> keypadables = VelaUtil::findAllKeyPadEnable(root, true);
-    VelaUtil::setAllTouchEnable(touchables, false);
-    VelaUtil::setAllKeyPadEnable(keypadables, false);
+    VelaSwitchedOffInputs<Touchable> touchOff;
+    VelaSwitchedOffInputs<Keypadable> keypadOff;
+    touchOff.switchOff(touchables);
+    keypadOff.switchOff(keypadables);
     EXPECT_TRUE(VelaUtil::findAllTouchEnable(root, true).empty());
     EXPECT_TRUE(VelaUtil::findAllKeyPadEnable(root, true).empty());
-    VelaUtil::setAllTouchEnable(touchables, true);
-    VelaUtil::setAllKeyPadEnable(keypadables, true);
+    touchOff.switchBackOn();
+    keypadOff.switchBackOn();
     EXPECT_EQ(VelaUtil::findAllTouchEnable(root, true), touchables);
     EXPECT_EQ(VelaUtil::findAllKeyPadEnable(root, true), keypadables);
+}
+
+// The scene under a popup goes on changing: an input switched off and then removed from the
+// scene stays alive until it is switched back on (or forgotten), and only then goes.
+TEST(NodeUtil, SwitchedOffInputsStayAliveUntilSwitchedBackOnOrForgotten) {
+    enum class End { SwitchBackOn, Forget, Destroy };
+    for (End end : {End::SwitchBackOn, End::Forget, End::Destroy}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Node* root = Node::create();
+        root->retain();
+        Layer* layer = Layer::create();
+        Layer* skipped = Layer::create();
+        layer->setTouchEnabled(true);
+        skipped->setTouchEnabled(true);
+        root->addChild(layer);
+        root->addChild(skipped);
+        const unsigned held = layer->retainCount();   // the scene's and the creation's
+        {
+            VelaSwitchedOffInputs<Touchable> off;
+            off.switchOff(VelaUtil::findAllTouchEnable(root, false), [&](Touchable* t) { return t != skipped; });
+            EXPECT_EQ(off.inputs(), (std::vector<Touchable*>{layer}));
+            EXPECT_TRUE(skipped->isTouchEnabled()) << "what the list does not concern stays on";
+            layer->removeFromParent();
+            EXPECT_EQ(layer->retainCount(), held) << "the list holds the removed input as the scene did";
+            if (end == End::SwitchBackOn) off.switchBackOn();
+            if (end == End::Forget) off.forget();
+            if (end != End::Destroy) {
+                EXPECT_TRUE(off.inputs().empty());
+            }
+        }
+        EXPECT_EQ(layer->retainCount(), held - 1) << "and lets it go at its end";
+        EXPECT_EQ(layer->isTouchEnabled(), end == End::SwitchBackOn);
+        root->release();
+    }
 }
 
 TEST(NodeUtil, InsideMeansTheContentRectangleEdgesIncluded) {

@@ -90,6 +90,32 @@ TEST_F(PopupTest, PopupsHiddenInReverseOrderSwitchBackOnExactlyWhatEachSwitchedO
     EXPECT_FALSE(LocalUtil::hidePopup());
 }
 
+// The scene goes on under a popup (the house-ad banner shows its next app): an input the popup
+// switched off and the scene then removed stays alive until the popup goes, which switches it
+// back on and lets it go, never reaching it freed.
+TEST_F(PopupTest, AnInputRemovedUnderThePopupLivesUntilThePopupGoes) {
+    struct WatchedLayer : Layer {
+        bool* gone = nullptr;
+        ~WatchedLayer() override { *gone = true; }
+    };
+    bool gone = false;
+    auto* removed = new WatchedLayer();
+    removed->init();
+    removed->autorelease();
+    removed->gone = &gone;
+    removed->setTouchEnabled(true);
+    m_pScene->addChild(removed);
+    step(1);   // the creation's autorelease drained: the scene alone holds it
+
+    LocalUtil::showPopup(m_pScene, Node::create(), true);
+    removed->removeFromParent();
+    step(1);
+    EXPECT_FALSE(gone) << "the popup keeps what it switched off alive";
+    EXPECT_FALSE(removed->isTouchEnabled());
+    EXPECT_TRUE(LocalUtil::hidePopup());
+    EXPECT_TRUE(gone) << "and lets it go when it is hidden";
+}
+
 TEST_F(PopupTest, EntryAnimationsShowThePopupAtOnceOnlyWhenItHasNoOpacityToFade) {
     // The surface is 64 x 64; a centred popup's holder sits at (32, 35.2), its 8 x 8 red square above right.
     struct Case {

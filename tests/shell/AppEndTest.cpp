@@ -1,22 +1,26 @@
 // The app's end as a phone's host gives it (EngineRenderer.nativeOnDestroy), against
 // the desktop host in a real JVM, drawing headless with the content pack: the canvas
 // left with a stroke on it keeps it during the end, no engine object, worker or cached
-// texture is left, and the next native init launches the app anew.
+// texture is left (a finger down or a popup showing included), and the next native init
+// launches the app anew.
 #include <gtest/gtest.h>
 #include <jni.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "JvmTestSupport.h"
 #include "engine/base/LiveObjects.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniText.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "scenebase/KeptWork.h"
+#include "scenebase/LocalUtil.h"
 #include "shell/AppShell.h"
 #include "support/GLTestEnvironment.h"
 #include "support/Sounds.h"
@@ -103,6 +107,33 @@ TEST_F(AppEnd, TheEndKeepsTheCanvasLeavesNothingAliveAndTheNextInitLaunchesAnew)
         EXPECT_TRUE(std::filesystem::exists(KeptWork::shared().workPath(kPictureId)))
             << "the canvas kept its stroke as the end ended it";
         EXPECT_EQ(liveobjects::countByClass(), (std::map<std::string, size_t>{}));
+        EXPECT_TRUE(log.contains("the app has ended; live objects: none")) << log.text();
+    }
+}
+
+// The app may end in the middle of anything (the activity destroyed, the window closed): a
+// finger still on the canvas, or a popup over it, whose switched-off input it keeps alive.
+TEST_F(AppEnd, NothingOutlivesAnEndInTheMiddleOfATouchOrAPopup) {
+    struct Case {
+        const char* name;
+        std::function<void()> leaveMidway;
+    } cases[] = {
+        {"a finger down on the canvas",
+         [] {
+             Director::shared().getTouchDispatcher().handleTouchesBegin({{0, Point(kWidth * 0.4f, kHeight * 0.5f)}});
+         }},
+        {"a popup over the canvas",
+         [] { LocalUtil::showPopup(Director::shared().getRunningScene(), Node::create(), true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchOnTheCanvas();
+        c.leaveMidway();
+        step(2);
+        testsupport::LogCapture log;
+        Java_kr_co_nuvolk_engine_EngineRenderer_nativeOnDestroy(bridgetest::env(), nullptr);
+        EXPECT_EQ(liveobjects::countByClass(), (std::map<std::string, size_t>{}));
+        EXPECT_FALSE(LocalUtil::isShowingPopup());
         EXPECT_TRUE(log.contains("the app has ended; live objects: none")) << log.text();
     }
 }

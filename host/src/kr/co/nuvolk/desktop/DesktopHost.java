@@ -255,6 +255,7 @@ public final class DesktopHost {
         MessageBoxes boxes = HostRuntime.current().messageBoxes();
         boxes.holdForScript();
         int commandLine = -1;
+        int skippedLine = -1;   // a "try" line whose node or box was missing: its other steps are not played
         for (PlayScript.Step step : script.steps()) {
             if (stopped()) {
                 System.out.println(script.where(step) + ": " + stopReason() + "; the rest of the script is not played");
@@ -268,42 +269,60 @@ public final class DesktopHost {
                     SoundOutput.forgetRecent();
                 }
             }
-            switch (step.action()) {
-                case FRAMES -> scriptedFrames(step.frames());
-                case TOUCH_BEGIN -> {
-                    float[] at = touchPoint(script, step);
-                    timedTouch(() -> EngineRenderer.nativeTouchesBegin(step.finger(), at[0], at[1]));
-                }
-                case TOUCH_MOVE -> {
-                    float[] at = touchPoint(script, step);
-                    timedTouch(() -> EngineRenderer.nativeTouchesMove(new int[] {step.finger()}, new float[] {at[0]}, new float[] {at[1]}));
-                }
-                case TOUCH_END -> {
-                    float[] at = touchPoint(script, step);
-                    timedTouch(() -> EngineRenderer.nativeTouchesEnd(step.finger(), at[0], at[1]));
-                }
-                case EXPECT -> nodeCentre(script, step, step.name());
-                case KEY -> {
-                    if (!EngineRenderer.nativeKeyDown(step.keyCode()))
-                        System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
-                }
-                case BACKGROUND -> toBackground();
-                case FOREGROUND -> toForeground();
-                case SCREENSHOT -> screenshot(step.name());
-                case SURFACE_LOST -> surfaceLost();
-                case MARK -> {
-                    if (stats != null) stats.mark(step.name());
-                }
-                case ANSWER -> {
-                    String problem = boxes.answerShowing(step.button());
-                    if (problem != null)
-                        throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
-                }
-                case EXPECT_TOAST -> expectToast(script, step);
-                case EXPECT_SOUND -> expectSound(script, step);
-                case WAIT_RELOAD -> waitForReload(script, step);
-                case WAIT_FOR -> waitForNode(script, step);
+            if (step.line() == skippedLine) continue;
+            try {
+                playStep(script, step, boxes);
+            } catch (PlayScript.ExpectationFailed failed) {
+                if (!script.isTried(step)) throw failed;
+                System.out.println(failed.getMessage() + "; tried, so the rest of its line is skipped");
+                skippedLine = step.line();
             }
+        }
+    }
+
+    /** The frames scripts have played on this host so far, in the background too. */
+    public long scriptFramesPlayed() {
+        return scriptFramesPlayed;
+    }
+
+    // One step of the script: a check of the app that fails as it plays is an ExpectationFailed.
+    private void playStep(PlayScript script, PlayScript.Step step, MessageBoxes boxes)
+            throws DesktopSurface.Failure, PlayScript.ExpectationFailed {
+        switch (step.action()) {
+            case FRAMES -> scriptedFrames(step.frames());
+            case TOUCH_BEGIN -> {
+                float[] at = touchPoint(script, step);
+                timedTouch(() -> EngineRenderer.nativeTouchesBegin(step.finger(), at[0], at[1]));
+            }
+            case TOUCH_MOVE -> {
+                float[] at = touchPoint(script, step);
+                timedTouch(() -> EngineRenderer.nativeTouchesMove(new int[] {step.finger()}, new float[] {at[0]}, new float[] {at[1]}));
+            }
+            case TOUCH_END -> {
+                float[] at = touchPoint(script, step);
+                timedTouch(() -> EngineRenderer.nativeTouchesEnd(step.finger(), at[0], at[1]));
+            }
+            case EXPECT -> nodeCentre(script, step, step.name());
+            case KEY -> {
+                if (!EngineRenderer.nativeKeyDown(step.keyCode()))
+                    System.out.println(script.where(step) + ": the app did not take the " + step.name() + " key");
+            }
+            case BACKGROUND -> toBackground();
+            case FOREGROUND -> toForeground();
+            case SCREENSHOT -> screenshot(step.name());
+            case SURFACE_LOST -> surfaceLost();
+            case MARK -> {
+                if (stats != null) stats.mark(step.name());
+            }
+            case ANSWER -> {
+                String problem = boxes.answerShowing(step.button());
+                if (problem != null)
+                    throw new PlayScript.ExpectationFailed(script.where(step) + ": answer " + step.button() + ": " + problem);
+            }
+            case EXPECT_TOAST -> expectToast(script, step);
+            case EXPECT_SOUND -> expectSound(script, step);
+            case WAIT_RELOAD -> waitForReload(script, step);
+            case WAIT_FOR -> waitForNode(script, step);
         }
     }
 

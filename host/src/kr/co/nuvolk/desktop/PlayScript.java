@@ -7,9 +7,11 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.Set;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -127,7 +129,9 @@ public final class PlayScript {
     }
 
     private static final String COMMANDS = "wait, tap, drag, pinch, pan, hold, release, expect, back, menu, background, "
-            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound, wait-reload, wait-for";
+            + "foreground, screenshot, surface-lost, mark, answer, expect-toast, expect-sound, wait-reload, wait-for, try";
+    /** The commands "try" may come before: those that look for a node or a message box as they play. */
+    private static final Set<String> TRIED_COMMANDS = Set.of("tap", "drag", "pinch", "pan", "answer");
     /** How far apart the two fingers of a pan are, in design points. */
     public static final float PAN_SPREAD_POINTS = 160;
 
@@ -147,10 +151,12 @@ public final class PlayScript {
 
     private final String name;
     private final List<Step> steps;
+    private final Set<Integer> triedLines;
 
-    private PlayScript(String name, List<Step> steps) {
+    private PlayScript(String name, List<Step> steps, Set<Integer> triedLines) {
         this.name = name;
         this.steps = List.copyOf(steps);
+        this.triedLines = Set.copyOf(triedLines);
     }
 
     public static PlayScript read(Path file, int surfaceWidth, int surfaceHeight) throws ScriptError {
@@ -170,7 +176,8 @@ public final class PlayScript {
 
     /** The script of a plain run: {@code frames} frames, then a screenshot. */
     public static PlayScript framesThenScreenshot(int frames, String shotName) {
-        return new PlayScript("--frames", List.of(Step.ofFrames(0, frames), new Step(0, Action.SCREENSHOT, 0, 0, 0, 0, shotName)));
+        return new PlayScript("--frames", List.of(Step.ofFrames(0, frames), new Step(0, Action.SCREENSHOT, 0, 0, 0, 0, shotName)),
+                Set.of());
     }
 
     public String name() {
@@ -179,6 +186,15 @@ public final class PlayScript {
 
     public List<Step> steps() {
         return steps;
+    }
+
+    /**
+     * Whether the step's line began with "try": when the node it names is not on the screen, or
+     * no message box is showing for its answer, the host skips the rest of the line instead of
+     * stopping the play (a random walk through the app cannot know what is on the screen).
+     */
+    public boolean isTried(Step step) {
+        return triedLines.contains(step.line());
     }
 
     /** "file:line" of a step, for messages. */
@@ -213,6 +229,7 @@ public final class PlayScript {
         private final float pixelsPerPoint;
         private final List<Step> steps = new ArrayList<>();
         private final Map<String, Integer> shotLines = new HashMap<>();
+        private final Set<Integer> triedLines = new HashSet<>();
         private int line;
         private boolean inBackground;
         private boolean drawnOnSurface;         // a frame was drawn on the current surface
@@ -240,12 +257,13 @@ public final class PlayScript {
                 line = holdLine;
                 throw error("the finger held here is never released (write release after the touches it rests through)");
             }
-            return new PlayScript(file, steps);
+            return new PlayScript(file, steps, triedLines);
         }
 
         private void command(String[] words) throws ScriptError {
             String command = words[0];
             switch (command) {
+                case "try" -> tried(words);
                 case "wait" -> {
                     arguments(words, 1, "a duration, like 1s or 30f");
                     frames(duration(words[1]));
@@ -312,6 +330,14 @@ public final class PlayScript {
                 }
                 default -> throw error("unknown command \"" + command + "\" (the commands are " + COMMANDS + ")");
             }
+        }
+
+        // try COMMAND ...: the command, played so that a node or a box missing as it plays skips the line.
+        private void tried(String[] words) throws ScriptError {
+            if (words.length < 2 || !TRIED_COMMANDS.contains(words[1]))
+                throw error("try comes before one of tap, drag, pinch, pan or answer (like try tap tag:play)");
+            triedLines.add(line);
+            command(Arrays.copyOfRange(words, 1, words.length));
         }
 
         // tap X Y, or tap tag:NAME[+DX,DY]
