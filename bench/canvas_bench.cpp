@@ -194,6 +194,8 @@ static void BM_KeepWork(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         colourSomething(scene, from += 13);
+        scene->takeOwedSnapshot();                 // the frame after the stroke takes its undo copy ...
+        glFinish();                                // ... and the renderer draws it before the keep
         KeptWork::shared().waitUntilWritten(10);   // each keep finds the store idle
         state.ResumeTiming();
         scene->keepWork();

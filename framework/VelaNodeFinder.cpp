@@ -1,5 +1,6 @@
 #include "framework/VelaNodeFinder.h"
 
+#include "engine/nodes/Menu.h"
 #include "engine/nodes/Node.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaScene.h"
@@ -18,6 +19,17 @@ bool isReachableAt(Node* root, Node* node, const Point& world) {
            VelaNodeFinder::touchableOwner(node);
 }
 
+// A menu item is touched through its menu, which takes touches before the scene's own
+// routing: it counts when its menu takes touches now and would pick it at that point.
+bool isMenuItemReachableAt(MenuItem* item, const Point& world) {
+    auto* menu = dynamic_cast<Menu*>(item->getParent());
+    if (!menu || !menu->takesTouches()) return false;
+    const Size window = Director::shared().getWinSize();
+    if (!Rect(Point(), window).containsPoint(world) || item->checkClipped(item->convertToNodeSpace(world)))
+        return false;
+    return menu->itemAt(world) == item;
+}
+
 // Top-most first: the children drawn last are searched first, as the hit test does.
 Node* search(Node* root, Node* node, const std::string& tag, Point* worldCentre) {
     if (!node->isVisible()) return nullptr;
@@ -25,9 +37,13 @@ Node* search(Node* root, Node* node, const std::string& tag, Point* worldCentre)
     const std::vector<Node*>& children = node->getChildren();
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         if (Node* found = search(root, *child, tag, worldCentre)) return found;
-    if (!node->hasStringTag(tag) || !VelaNodeFinder::touchableOwner(node)) return nullptr;
+    if (!node->hasStringTag(tag)) return nullptr;
     Point world = node->convertToWorldSpace(VelaUtil::getCenterOfContentSize(node));
-    if (!isReachableAt(root, node, world)) return nullptr;
+    if (auto* item = dynamic_cast<MenuItem*>(node)) {
+        if (!isMenuItemReachableAt(item, world)) return nullptr;
+    } else if (!VelaNodeFinder::touchableOwner(node) || !isReachableAt(root, node, world)) {
+        return nullptr;
+    }
     if (worldCentre) *worldCentre = world;
     return node;
 }

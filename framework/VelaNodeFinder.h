@@ -5,8 +5,10 @@
 // visible, it or an ancestor is tagged "#touchable#", its centre lies on the
 // window and no clipping ancestor cuts it away there, and, when the root is a
 // VelaScene, the scene's hit test at that centre finds it (or the touchable
-// ancestor it belongs to): nothing touchable covers it. Among several, the
-// top-most (drawn last) wins.
+// ancestor it belongs to): nothing touchable covers it. A menu item counts
+// when its menu takes touches now and picks it at its centre (menus take
+// touches before the scene's routing). Among several, the top-most (drawn
+// last) wins.
 //
 // Threading: engine thread only.
 //

@@ -13,6 +13,7 @@
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutAnimationManager.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Menu.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "framework/VelaClipLayer.h"
@@ -440,6 +441,19 @@ TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) 
         const char* found;   // the name of the node found, null for none
         Point centre;
     };
+    // A menu at the origin holding one 8 x 6 item tagged "play", centred on (x, y).
+    auto menuItem = [](Node* parent, const char* name, float x, float y, bool enabled) {
+        MenuItem* item = MenuItem::create(nullptr, nullptr);
+        item->setContentSize(Size(8, 6));
+        item->setPosition(x, y);
+        item->addStringTag(name);
+        item->addStringTag("play");
+        Menu* menu = Menu::create({item});
+        menu->setPosition(0, 0);
+        menu->setEnabled(enabled);
+        parent->addChild(menu);
+        return menu;
+    };
     auto touchable = [](Node* parent, const char* name, float x, float y, float w, float h) {
         Node* node = box(parent, name, x, y, w, h);
         node->addStringTag("#touchable#");
@@ -482,6 +496,18 @@ TEST_F(SceneRoutingTest, ATagFindsTheTouchableNodeAPersonCouldTouchAtItsCentre) 
          },
          "over",
          {25, 25}},
+        {"a menu item", [&](Node* s) { menuItem(s, "item", 30, 30, true); }, "item", {30, 30}},
+        {"a menu item of a menu switched off", [&](Node* s) { menuItem(s, "item", 30, 30, false); }, nullptr, {}},
+        {"a menu item under another of its menu",
+         [&](Node* s) {
+             Menu* menu = menuItem(s, "item", 30, 30, true);
+             MenuItem* cover = MenuItem::create(nullptr, nullptr);
+             cover->setContentSize(Size(20, 20));
+             cover->setPosition(30, 30);
+             menu->addChild(cover);
+         },
+         nullptr,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -209,12 +209,16 @@ public final class PlayScript {
 
     /**
      * Where a target lands on the surface, in pixels: its own pixels, or the centre of its
-     * node ({@code nodeCentre}, surface pixels) moved by its offset in design points (y up).
+     * node ({@code nodeCentre}: surface pixels, then the node's scale on the screen across and
+     * up when given) moved by its offset in the node's own points (y up).
      */
     public static float[] placeOnSurface(Target target, float[] nodeCentre, int surfaceWidth) {
         if (target.tag() == null) return new float[] {target.x(), target.y()};
-        float scale = pixelsPerPoint(surfaceWidth);
-        return new float[] {nodeCentre[0] + target.dx() * scale, nodeCentre[1] - target.dy() * scale};
+        // Offsets are the node's own points: a node drawn smaller (the paper on a tablet) keeps
+        // them on the same part of itself.
+        float scaleX = pixelsPerPoint(surfaceWidth) * (nodeCentre.length > 2 ? nodeCentre[2] : 1);
+        float scaleY = pixelsPerPoint(surfaceWidth) * (nodeCentre.length > 3 ? nodeCentre[3] : 1);
+        return new float[] {nodeCentre[0] + target.dx() * scaleX, nodeCentre[1] - target.dy() * scaleY};
     }
 
     /** The point a fraction (0 to 1) of the way along the path, by length. */
