@@ -5,20 +5,14 @@
 // LP_NUM_THREADS=2 for the renderer threads of a small phone). Counters: the
 // frame median and 95th percentile in milliseconds, draw calls per frame and
 // overdraw (pixels shaded per frame over the screen's pixels).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
+#include "ScreenFrames.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FrameStats.h"
-#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "promotion/moreapps/PopupKidsLock.h"
 
@@ -53,10 +47,6 @@ Scene* gateScene(int width) {
     return scene;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 }   // namespace
 
 static void BM_GrownUpGateFrame(benchmark::State& state) {
@@ -65,30 +55,7 @@ static void BM_GrownUpGateFrame(benchmark::State& state) {
         state.SkipWithError("the gate could not be built from the content pack");
         return;
     }
-    const Size window = Director::shared().getWinSize();
-    RenderTexture* target =
-        RenderTexture::createAtScreenDensity(static_cast<int>(window.width), static_cast<int>(window.height));
-    target->retain();
-    std::vector<double> frames;
-    const stats::FrameCounters before = stats::currentFrame();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        target->beginWithClear(0, 0, 0, 1);
-        scene->visit();
-        target->end();
-        glFinish();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    const stats::FrameCounters& after = stats::currentFrame();
-    const double count = static_cast<double>(frames.size());
-    const double screenPixels =
-        static_cast<double>(target->getTexture()->getPixelsWide()) * target->getTexture()->getPixelsHigh();
-    state.counters["frame_median_ms"] = percentile(frames, 0.5);
-    state.counters["frame_p95_ms"] = percentile(frames, 0.95);
-    state.counters["draw_calls"] = static_cast<double>(after.drawCalls - before.drawCalls) / count;
-    state.counters["overdraw"] = static_cast<double>(after.pixelsShaded - before.pixelsShaded) / count / screenPixels;
-
-    target->release();
+    benchsupport::measureScreenFrames(state, scene);
     Director::shared().end();
     Director::shared().mainLoop(kFrame);
     Director::shared().setRedrawEveryFrame(false);

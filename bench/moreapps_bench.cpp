@@ -3,22 +3,17 @@
 // target of the screen's pixel size, each frame to glFinish (run with LP_NUM_THREADS=2).
 // Counters: the frame median and 95th percentile in milliseconds, draw calls per frame and
 // overdraw (pixels shaded per frame over the screen's pixels).
-#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "ScreenFrames.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/nodes/RenderTexture.h"
 #include "engine/nodes/Scene.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/FrameStats.h"
-#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "promotion/moreapps/MoreAppsMgr.h"
 #include "promotion/moreapps/MoreAppsScene.h"
@@ -51,10 +46,6 @@ std::string largestCatalogue() {
            ids + R"(], "app_ids": [)" + ids + "]}}";
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 }   // namespace
 
 static void BM_MoreAppsPageFrame(benchmark::State& state) {
@@ -79,30 +70,7 @@ static void BM_MoreAppsPageFrame(benchmark::State& state) {
     }
     scene->addChild(page);
     for (int i = 0; i < 120; ++i) director.mainLoop(kFrame);   // the images have loaded and faded in
-    const Size window = director.getWinSize();
-    RenderTexture* target =
-        RenderTexture::createAtScreenDensity(static_cast<int>(window.width), static_cast<int>(window.height));
-    target->retain();
-    std::vector<double> frames;
-    const stats::FrameCounters before = stats::currentFrame();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        target->beginWithClear(0, 0, 0, 1);
-        scene->visit();
-        target->end();
-        glFinish();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    const stats::FrameCounters& after = stats::currentFrame();
-    const double count = static_cast<double>(frames.size());
-    const double screenPixels =
-        static_cast<double>(target->getTexture()->getPixelsWide()) * target->getTexture()->getPixelsHigh();
-    state.counters["frame_median_ms"] = percentile(frames, 0.5);
-    state.counters["frame_p95_ms"] = percentile(frames, 0.95);
-    state.counters["draw_calls"] = static_cast<double>(after.drawCalls - before.drawCalls) / count;
-    state.counters["overdraw"] = static_cast<double>(after.pixelsShaded - before.pixelsShaded) / count / screenPixels;
-
-    target->release();
+    benchsupport::measureScreenFrames(state, scene);
     director.end();
     director.mainLoop(kFrame);
     director.setRedrawEveryFrame(false);
