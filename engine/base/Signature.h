@@ -1,5 +1,6 @@
 // Signature: a 64-bit FNV-1a hash of bytes, for telling whether what a frame
-// would draw is the same as the last one's (Node::addToSignature).
+// would draw is the same as the last one's (Node::addOwnDrawingToSignature,
+// FrameDamage).
 //
 //   uint64_t signature = kSignatureStart;
 //   mixIntoSignature(signature, &value, sizeof value);
