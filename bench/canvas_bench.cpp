@@ -61,6 +61,13 @@ GameDrawScene* makeScene(bool fast) {
     return scene;
 }
 
+// The same with the fast strokes, or null with the benchmark marked skipped.
+GameDrawScene* sceneOrSkip(benchmark::State& state) {
+    GameDrawScene* scene = makeScene(true);
+    if (!scene) state.SkipWithError("the canvas could not be built from the content pack");
+    return scene;
+}
+
 void touch(GameDrawScene* scene, int eventCode, const Point& p) {
     Point world = scene->getDrawNode()->convertToWorldSpace(p);
     scene->onTouchEvent(scene->getDrawNode(), Touch::create(0, Director::shared().convertToUI(world)), eventCode);
@@ -185,11 +192,8 @@ void colourSomething(GameDrawScene* scene, int from) {
 // The engine thread's part of one keep: the picture and its thumbnail read back, handed over.
 static void BM_KeepWork(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
+    GameDrawScene* scene = sceneOrSkip(state);
+    if (!scene) return;
     int from = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -241,11 +245,8 @@ BENCHMARK(BM_OpenPicture)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMil
 // The slowest of 30 stroke frames drawn right after a keep, while the store encodes and writes.
 static void BM_StrokeFramesWhileKeeping(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
+    GameDrawScene* scene = sceneOrSkip(state);
+    if (!scene) return;
     double slowest = 0;
     int from = 0;
     for (auto _ : state) {
@@ -274,11 +275,8 @@ BENCHMARK(BM_StrokeFramesWhileKeeping)->ArgName("width")->Arg(1080)->Arg(540)->U
 // does not wait for the GPU). `history_peak_bytes`: the full history's snapshots and its copy in memory.
 static void BM_UndoSnapshot(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
+    GameDrawScene* scene = sceneOrSkip(state);
+    if (!scene) return;
     double callMs = 0;
     int from = 0;
     for (auto _ : state) {
@@ -310,11 +308,8 @@ BENCHMARK(BM_UndoSnapshot)->ArgName("width")->Arg(1080)->Arg(540)->Unit(benchmar
 // into the canvas.
 static void BM_Undo(benchmark::State& state) {
     PhoneScreen screen(static_cast<int>(state.range(0)));
-    GameDrawScene* scene = makeScene(true);
-    if (!scene) {
-        state.SkipWithError("the canvas could not be built from the content pack");
-        return;
-    }
+    GameDrawScene* scene = sceneOrSkip(state);
+    if (!scene) return;
     int from = 0;
     for (auto _ : state) {
         state.PauseTiming();

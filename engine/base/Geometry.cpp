@@ -31,16 +31,20 @@ AffineTransform AffineTransform::inverted() const {
 }
 
 Rect AffineTransform::applyToRect(const Rect& r) const {
-    Point p[4] = {apply({r.getMinX(), r.getMinY()}), apply({r.getMaxX(), r.getMinY()}),
-                  apply({r.getMinX(), r.getMaxY()}), apply({r.getMaxX(), r.getMaxY()})};
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (const Point& q : p) {
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    PointBounds box;
+    box.add(apply({r.getMinX(), r.getMinY()}));
+    box.add(apply({r.getMaxX(), r.getMinY()}));
+    box.add(apply({r.getMinX(), r.getMaxY()}));
+    box.add(apply({r.getMaxX(), r.getMaxY()}));
+    return box.rect();
+}
+
+void PointBounds::add(float x, float y) {
+    m_fLeft = m_bAny ? std::min(m_fLeft, x) : x;
+    m_fRight = m_bAny ? std::max(m_fRight, x) : x;
+    m_fBottom = m_bAny ? std::min(m_fBottom, y) : y;
+    m_fTop = m_bAny ? std::max(m_fTop, y) : y;
+    m_bAny = true;
 }
 
 }   // namespace engine

@@ -100,6 +100,19 @@ struct AffineTransform {
     constexpr bool operator==(const AffineTransform& o) const = default;
 };
 
+// The axis-aligned box around the points added to it (an empty rectangle at the origin
+// before the first): the one loop for boxes of corners, vertices and quads.
+class PointBounds {
+public:
+    void add(float x, float y);
+    void add(const Point& p) { add(p.x, p.y); }
+    Rect rect() const { return m_bAny ? Rect(m_fLeft, m_fBottom, m_fRight - m_fLeft, m_fTop - m_fBottom) : Rect(); }
+
+private:
+    float m_fLeft = 0, m_fRight = 0, m_fBottom = 0, m_fTop = 0;
+    bool m_bAny = false;
+};
+
 // A rectangle of whole pixels of a GL target (x, y from the bottom left).
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;

@@ -66,15 +66,9 @@ void DrawNode::addOwnDrawingToSignature(uint64_t& signature) const {
 }
 
 Rect DrawNode::ownDrawnRect() const {
-    if (m_vecTriangles.empty()) return Rect();
-    float left = m_vecTriangles[0].x, right = left, bottom = m_vecTriangles[0].y, top = bottom;
-    for (const V2F_C4B& vertex : m_vecTriangles) {
-        left = std::min(left, vertex.x);
-        right = std::max(right, vertex.x);
-        bottom = std::min(bottom, vertex.y);
-        top = std::max(top, vertex.y);
-    }
-    return Rect(left, bottom, right - left, top - bottom);
+    PointBounds box;
+    for (const V2F_C4B& vertex : m_vecTriangles) box.add(vertex.x, vertex.y);
+    return box.rect();
 }
 
 void DrawNode::draw() {

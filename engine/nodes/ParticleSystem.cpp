@@ -72,19 +72,12 @@ void ParticleSystem::addOwnDrawingToSignature(uint64_t& signature) const {
 Rect ParticleSystem::ownDrawnRect() const {
     if (!m_pTexture || m_vecParticles.empty()) return Rect();
     const AffineTransform toNode = nodeToParticleSpace().inverted();
-    float left = 0, right = 0, bottom = 0, top = 0;
-    bool first = true;
+    PointBounds box;
     for (const Particle& particle : m_vecParticles) {
         const Quad quad = makeQuad(particle, toNode, false);
-        for (const V2F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
-            left = first ? corner->x : std::min(left, corner->x);
-            right = first ? corner->x : std::max(right, corner->x);
-            bottom = first ? corner->y : std::min(bottom, corner->y);
-            top = first ? corner->y : std::max(top, corner->y);
-            first = false;
-        }
+        for (const V2F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) box.add(corner->x, corner->y);
     }
-    return Rect(left, bottom, right - left, top - bottom);
+    return box.rect();
 }
 
 void ParticleSystem::update(float dt) {

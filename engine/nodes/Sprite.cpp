@@ -228,9 +228,9 @@ void Sprite::addOwnDrawingToSignature(uint64_t& signature) const {
 Rect Sprite::ownDrawnRect() const {
     if (!m_pTexture) return Rect();
     const Quad& q = ownQuad();
-    const float left = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), right = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-    const float bottom = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), top = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-    return Rect(left, bottom, right - left, top - bottom);
+    PointBounds box;
+    for (const V2F_C4B_T2F* corner : {&q.bl, &q.br, &q.tl, &q.tr}) box.add(corner->x, corner->y);
+    return box.rect();
 }
 
 // The quad maps texture coordinates to its own space by an affine map (its corners are a
@@ -260,15 +260,9 @@ bool Sprite::rectShowingTexels(const PixelRect& texels, Rect& rect) const {
         return Point(q.bl.x + alpha * (q.br.x - q.bl.x) + beta * (q.tl.x - q.bl.x),
                      q.bl.y + alpha * (q.br.y - q.bl.y) + beta * (q.tl.y - q.bl.y));
     };
-    const Point corners[4] = {place(u0, v0), place(u1, v0), place(u0, v1), place(u1, v1)};
-    float left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
-    for (const Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        bottom = std::min(bottom, corner.y);
-        top = std::max(top, corner.y);
-    }
-    rect = Rect(left, bottom, right - left, top - bottom);
+    PointBounds box;
+    for (const Point& corner : {place(u0, v0), place(u1, v0), place(u0, v1), place(u1, v1)}) box.add(corner);
+    rect = box.rect();
     return true;
 }
 
